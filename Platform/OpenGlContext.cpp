@@ -1,0 +1,167 @@
+#include "Platform/OpenGlContext.h"
+
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QSurfaceFormat>
+#include <QtGui/QWindow>
+#include <QtOpenGL/QOpenGLFramebufferObject>
+
+struct OpenGlContext::Impl
+{
+    std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<QOffscreenSurface> offscreen;
+    std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+    QWindow* window = nullptr;
+};
+
+namespace
+{
+QSurfaceFormat compatibilityFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(8);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSwapInterval(1);
+    return format;
+}
+
+thread_local OpenGlContext* currentContext = nullptr;
+}
+
+OpenGlContext::OpenGlContext() : impl_(std::make_unique<Impl>()) {}
+
+OpenGlContext::~OpenGlContext()
+{
+    if (impl_->framebuffer && impl_->context)
+    {
+        // The framebuffer object must be released while its context is current.
+        QOpenGLContext* previous = QOpenGLContext::currentContext();
+        QSurface* previousSurface = previous ? previous->surface() : nullptr;
+        if (impl_->context->makeCurrent(impl_->offscreen.get()))
+            impl_->framebuffer.reset();
+        if (previous && previous != impl_->context.get() && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else
+            impl_->context->doneCurrent();
+    }
+    else if (impl_->context && QOpenGLContext::currentContext() == impl_->context.get())
+    {
+        impl_->context->doneCurrent();
+    }
+    if (currentContext == this)
+        currentContext = nullptr;
+}
+
+std::unique_ptr<OpenGlContext> OpenGlContext::CreateForWindow(QWindow* window, OpenGlContext* shareWith)
+{
+    if (!window)
+        return nullptr;
+    std::unique_ptr<OpenGlContext> result(new OpenGlContext());
+    window->setSurfaceType(QSurface::OpenGLSurface);
+    window->setFormat(compatibilityFormat());
+    result->impl_->window = window;
+    result->impl_->context = std::make_unique<QOpenGLContext>();
+    result->impl_->context->setFormat(compatibilityFormat());
+    if (shareWith)
+        result->impl_->context->setShareContext(shareWith->impl_->context.get());
+    if (!result->impl_->context->create())
+        return nullptr;
+    return result;
+}
+
+std::unique_ptr<OpenGlContext> OpenGlContext::CreateOffscreen(int width, int height, OpenGlContext* shareWith)
+{
+    std::unique_ptr<OpenGlContext> result(new OpenGlContext());
+    result->impl_->offscreen = std::make_unique<QOffscreenSurface>();
+    result->impl_->offscreen->setFormat(compatibilityFormat());
+    result->impl_->offscreen->create();
+    if (!result->impl_->offscreen->isValid())
+        return nullptr;
+    result->impl_->context = std::make_unique<QOpenGLContext>();
+    result->impl_->context->setFormat(compatibilityFormat());
+    if (shareWith)
+        result->impl_->context->setShareContext(shareWith->impl_->context.get());
+    if (!result->impl_->context->create())
+        return nullptr;
+    if (!result->MakeCurrent())
+        return nullptr;
+    if (!result->ResizeFramebuffer(width, height))
+        return nullptr;
+    return result;
+}
+
+bool OpenGlContext::ResizeFramebuffer(int width, int height)
+{
+    if (!impl_->offscreen || width <= 0 || height <= 0)
+        return false;
+    if (QOpenGLContext::currentContext() != impl_->context.get() && !MakeCurrent())
+        return false;
+    impl_->framebuffer.reset();
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setInternalTextureFormat(0x8058 /* GL_RGBA8 */);
+    impl_->framebuffer = std::make_unique<QOpenGLFramebufferObject>(width, height, format);
+    if (!impl_->framebuffer->isValid())
+    {
+        impl_->framebuffer.reset();
+        return false;
+    }
+    impl_->framebuffer->bind();
+    return true;
+}
+
+bool OpenGlContext::MakeCurrent()
+{
+    bool ok = false;
+    if (impl_->offscreen)
+        ok = impl_->context->makeCurrent(impl_->offscreen.get());
+    else if (impl_->window)
+        ok = impl_->context->makeCurrent(impl_->window);
+    if (!ok)
+        return false;
+    currentContext = this;
+    if (impl_->framebuffer)
+        impl_->framebuffer->bind();
+    return true;
+}
+
+void OpenGlContext::DoneCurrent()
+{
+    impl_->context->doneCurrent();
+    if (currentContext == this)
+        currentContext = nullptr;
+}
+
+void OpenGlContext::SwapBuffers()
+{
+    if (impl_->window && impl_->window->isExposed())
+        impl_->context->swapBuffers(impl_->window);
+}
+
+void OpenGlContext::BindFramebuffer()
+{
+    if (impl_->framebuffer)
+        impl_->framebuffer->bind();
+}
+
+int OpenGlContext::FramebufferWidth() const { return impl_->framebuffer ? impl_->framebuffer->width() : 0; }
+int OpenGlContext::FramebufferHeight() const { return impl_->framebuffer ? impl_->framebuffer->height() : 0; }
+bool OpenGlContext::IsOffscreen() const { return impl_->offscreen != nullptr; }
+bool OpenGlContext::IsCurrent() const { return QOpenGLContext::currentContext() == impl_->context.get(); }
+
+bool OpenGlContext::HasCurrent() { return QOpenGLContext::currentContext() != nullptr; }
+
+OpenGlContext* OpenGlContext::Current()
+{
+    if (currentContext && currentContext->IsCurrent())
+        return currentContext;
+    return nullptr;
+}

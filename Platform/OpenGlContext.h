@@ -1,0 +1,47 @@
+#pragma once
+// The OpenGL context seam. Qt's OpenGL headers stay inside OpenGlContext.cpp,
+// so render code that includes glew.h can use this header too.
+#include <memory>
+
+class QWindow;
+
+class OpenGlContext
+{
+public:
+    ~OpenGlContext();
+    OpenGlContext(const OpenGlContext&) = delete;
+    OpenGlContext& operator=(const OpenGlContext&) = delete;
+
+    // A compatibility-profile 2.1 context that draws into a QWindow.
+    static std::unique_ptr<OpenGlContext> CreateForWindow(QWindow* window, OpenGlContext* shareWith = nullptr);
+    // A context on an off-screen surface that draws into a framebuffer object
+    // of the given size with a depth buffer; the object is bound on MakeCurrent.
+    static std::unique_ptr<OpenGlContext> CreateOffscreen(int width, int height, OpenGlContext* shareWith = nullptr);
+
+    bool MakeCurrent();
+    void DoneCurrent();
+    void SwapBuffers();
+    // Off-screen contexts: binds the framebuffer object again (after a caller bound another).
+    void BindFramebuffer();
+    // Off-screen contexts: replaces the framebuffer object by one of a new size.
+    bool ResizeFramebuffer(int width, int height);
+    int FramebufferWidth() const;
+    int FramebufferHeight() const;
+    bool IsOffscreen() const;
+    bool IsCurrent() const;
+
+    // True when any OpenGL context is current on this thread.
+    static bool HasCurrent();
+    // The context of this seam that is current on this thread, or null.
+    static OpenGlContext* Current();
+
+    // GLEW: loads the entry points once a context is current; false when that failed.
+    static bool InitialiseGlew();
+    static bool HasOpenGl21();
+    static bool HasPixelBufferObjects();
+
+private:
+    OpenGlContext();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
