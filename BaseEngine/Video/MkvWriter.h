@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <mkvmuxer/mkvmuxer.h>
+
+// libwebm's writer interface on a file of our own. The file is created (an
+// existing one replaced) when the writer is made; every write and seek
+// result is kept, so the muxer and the video writer learn of a full disk, a
+// vanished directory or a file that could not be created at all.
+class MkvWriter : public mkvmuxer::IMkvWriter {
+public:
+    // fileName is UTF-8. Whether the file could be created: IsOpen().
+    explicit MkvWriter(std::string fileName);
+    // Closes the file if Finalize was not called.
+    ~MkvWriter() override;
+
+    MkvWriter(const MkvWriter&) = delete;
+    MkvWriter& operator=(const MkvWriter&) = delete;
+
+    // 0 on success, -1 when the file is not open or the bytes were not all written.
+    mkvmuxer::int32 Write(const void* buf, mkvmuxer::uint32 len) override;
+    // The current offset from the start of the file, -1 when unknown.
+    mkvmuxer::int64 Position() const override;
+    // Moves to position from the start of the file: 0 on success, -1 on failure.
+    mkvmuxer::int32 Position(mkvmuxer::int64 position) override;
+    // True: libwebm rewrites sizes and cues in place when finalising.
+    bool Seekable() const override;
+    void ElementStartNotify(mkvmuxer::uint64 element_id, mkvmuxer::int64 position) override;
+
+    // Flushes and closes the file. False when the file never opened, or a
+    // write, seek, flush or close failed at any point.
+    bool Finalize();
+
+    bool IsOpen() const { return fileHandle_ != nullptr; }
+    // A write or seek has failed, or the file could not be created.
+    bool HasFailed() const { return failed_; }
+    const std::string& GetFileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    std::FILE* fileHandle_ = nullptr;
+    bool failed_ = false;
+};
