@@ -1,0 +1,7 @@
+#include "ElementEngine/ElementGroup.h"
+
+#include <utility>
+
+ElementGroup::ElementGroup(std::string name) : Name(std::move(name))
+{
+}
