@@ -1,0 +1,83 @@
+#pragma once
+// The main window's display metrics. Every size on screen, every conversion
+// between points (1/72 inch) and pixels and every font size derives from the
+// numbers fixed here once at start-up:
+//   1. SetPixelScale() reads the screen's DPI and computes the layout DPI
+//      (clamped to 144..192), the widget DPI, the pixel scale and the fonts;
+//   2. SetLayoutMetrics() computes the bar and panel heights and the height of
+//      the OpenGL view from the desktop work area.
+// Both steps compute from fixed base values, so running them again (tests do)
+// gives the same result for the same input. Before they run, the fields hold
+// their load values (96 DPI, scale 1.0, ...).
+//
+// This header includes no Qt widget header: the window itself lives behind it
+// in the .cpp files of the shell.
+
+class PrimaryWindow
+{
+public:
+    PrimaryWindow() = delete;
+
+    // Step A: reads the vertical DPI of the primary screen (96 when there is
+    // no screen) and computes the DPI fields, the pixel scale and the fonts.
+    static void SetPixelScale();
+    // Step A with a given screen DPI instead of the screen's (tests, and any
+    // caller that knows the DPI).
+    static void SetPixelScale(double screenDpi);
+    // Tests: step A with this screen DPI, then step B with this work area.
+    static void SetDpiForTesting(double screenDpi, int workAreaRight = 1920, int workAreaBottom = 1040);
+
+    // Step B: reads the available geometry of the primary screen.
+    static void SetLayoutMetrics();
+    // Step B with the work area's right and bottom edges (the work area is
+    // taken to start at 0,0).
+    static void SetLayoutMetrics(int workAreaRight, int workAreaBottom);
+
+    // The screen's vertical DPI as Qt reports it in its own pixels (the
+    // logical DPI of the primary screen), or 96 without a screen.
+    static double ReadScreenDpi();
+
+    static double GetDpi() { return dpi_; }
+    static double GetDpiWidget() { return dpiWidget_; }
+    static double GetPixelScale() { return pixelScale_; }
+    static bool UseSmallFontForForms() { return useSmallFontForForms_; }
+
+    static float GetFontSize() { return fontSize_; }
+    static float GetFontSizeLabel() { return fontSizeLabel_; }
+    static float GetFontSizeWidget() { return fontSizeWidget_; }
+    // The interface font size handed to the shared fonts: whole part of 0.56 x th.
+    static int GetInterfaceFontSize() { return interfaceFontSize_; }
+
+    static int GetTitlebarHeight() { return titlebarHeight_; }
+    static int GetToolbarHeight() { return toolbarHeight_; }
+    static int GetRenderVerticalMargin() { return renderVerticalMargin_; }
+    static double GetWidgetHeight() { return widgetHeight_; }
+    static int GetWidth() { return width_; }
+    static int GetHeight() { return height_; }
+    static double GetRenderHeight() { return static_cast<double>(renderHeight_); }
+    static int GetRenderHeightPixels() { return renderHeight_; }
+
+    // pixel / dpi x 72
+    static double PixelToPoint(double pixel);
+    // dpi x (point / 72)
+    static double PointToPixel(double point);
+    // point / 72 x 192, whatever the screen.
+    static double PointToPixelDpi192(double point);
+
+private:
+    static double dpi_;
+    static double dpiWidget_;
+    static double pixelScale_;
+    static bool useSmallFontForForms_;
+    static float fontSize_;
+    static float fontSizeLabel_;
+    static float fontSizeWidget_;
+    static int interfaceFontSize_;
+    static int titlebarHeight_;
+    static int toolbarHeight_;
+    static int renderVerticalMargin_;
+    static double widgetHeight_;
+    static int width_;
+    static int height_;
+    static int renderHeight_;
+};
