@@ -1,5 +1,9 @@
 #include "ElementEngine/StandardLibrary/PieChart.h"
 
+#include "BaseEngine/PageElement.h"
+#include "InterfaceEngine/Images.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,12 +12,17 @@ PieChart::PieChart(std::string name, const std::string& svgPath, double referenc
     : SimpleElement(std::move(name), svgPath, referenceWidth, referenceHeight, std::move(directionPercents))
 {
     RequiresData = true;
+    TheIcon = Images::Image103;
 }
 
 QImage PieChart::CreateDataTexture(PageElement* pageElement) const
 {
-    // The legend is not drawn yet: an empty bitmap.
-    QImage image(1, 1, QImage::Format_ARGB32);
+    // The legend bitmap of the element's texture size; the legend itself is
+    // not drawn yet, so it stays fully transparent.
+    if (pageElement == nullptr)
+        return QImage();
+    QImage image(std::max(1, pageElement->GetTextTextureWidth()), std::max(1, pageElement->GetTextTextureHeight()),
+                 QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
 }
@@ -25,7 +34,10 @@ double PieChart::GetTextTextureOffsetX(double width, double height) const
 
 double PieChart::GetTextTextureOffsetY(double width, double height) const
 {
-    return ComputeTextTextureOffsetY(width, height, false, 1.0);
+    // The editor's value until the interaction engine reports playing
+    // presentations (InteractionEngine::IsPresentingOrIsVideoRendering).
+    const bool isPresenting = false;
+    return ComputeTextTextureOffsetY(width, height, isPresenting, PrimaryWindow::GetPixelScale());
 }
 
 double PieChart::ComputeTextTextureOffsetY(double width, double height, bool isPresenting, double pixelScale)

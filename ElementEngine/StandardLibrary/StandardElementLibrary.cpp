@@ -3,6 +3,7 @@
 #include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/SvgToolbox.h"
 #include "ElementEngine/StandardLibrary/PieChart.h"
+#include "InterfaceEngine/Images.h"
 
 #include <charconv>
 #include <cmath>
@@ -240,6 +241,7 @@ void StandardElementLibrary::addBasicElements()
                    {makePart(folderBody, fillBottom), makePart("M 0 40 L 0 100 L 500 100 L 500 40 Z", stayTopLeft)},
                    800.0));
     leftFolder.IsLeftFolder = true;
+    leftFolder.TheIcon = Images::Image108;
 
     std::string starPath;
     std::string starMarkedPath;
@@ -251,6 +253,7 @@ void StandardElementLibrary::addBasicElements()
         {makePart(folderBody, fillBottom), makePart("M 300 40 L 300 100 L 800 100 L 800 40 Z", stayTopRight)},
         800.0));
     rightFolder.IsRightFolder = true;
+    rightFolder.TheIcon = Images::Image109;
 
     elements.push_back(std::make_unique<PieChart>("Pie chart", SQUARE_PATH, 100.0, 100.0, TABLE_1));
 
