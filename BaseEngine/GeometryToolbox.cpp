@@ -1,10 +1,14 @@
 #include "BaseEngine/GeometryToolbox.h"
 
-// Boost 1.74 includes one of its own deprecated headers.
+// Boost 1.74 includes one of its own deprecated headers, and its rescaling
+// policy draws a false maybe-uninitialized warning.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,14 @@ using BoostPolygon = bg::model::polygon<BoostPoint>; // clockwise, closed
 
 const double pi = 3.14159265358979323846;
 
+// The library reads its polygons as clockwise: a counter-clockwise outline
+// would be taken for everything outside it, so the direction is corrected.
+void correctDirection(BoostPolygon& polygon)
+{
+    if (bg::area(polygon) < 0.0)
+        bg::reverse(polygon);
+}
+
 // The polygon's points in their order, closed by its first point again.
 BoostPolygon toBoostPolygon(const Polygon& polygon)
 {
@@ -28,6 +40,7 @@ BoostPolygon toBoostPolygon(const Polygon& polygon)
     for (std::size_t i = 0; i < count; ++i)
         ring.emplace_back(polygon[2 * i], polygon[2 * i + 1]);
     ring.emplace_back(polygon[0], polygon[1]);
+    correctDirection(result);
     return result;
 }
 
@@ -40,6 +53,7 @@ BoostPolygon rectangleToBoostPolygon(double x, double y, double width, double he
     ring.emplace_back(x + width, y + height);
     ring.emplace_back(x + width, y);
     ring.emplace_back(x, y);
+    correctDirection(result); // a negative width or height turns the rectangle round
     return result;
 }
 } // namespace
@@ -49,10 +63,13 @@ double vectorAngle(double ux, double uy, double vx, double vy)
     const double lengths = std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy);
     if (!(lengths > 0.0))
         return 0.0; // no direction to measure from
-    // Rounding can push the cosine of (anti)parallel vectors just past +-1.
-    const double cosine = std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0);
-    const double angle = std::acos(cosine);
-    return ux * vy - uy * vx < 0.0 ? -angle : angle;
+    // The angle whose cosine is dot / lengths, measured as atan2(|cross|, dot):
+    // the same angle, but it stays exact for nearly parallel vectors (where the
+    // arc cosine loses half the digits) and rounding can never push it out of
+    // its domain.
+    const double cross = ux * vy - uy * vx;
+    const double angle = std::atan2(std::fabs(cross), ux * vx + uy * vy);
+    return cross < 0.0 ? -angle : angle;
 }
 
 VectorOrientation GeometryToolbox::DetermineVectorOrientation(double ux, double uy, double vx, double vy)

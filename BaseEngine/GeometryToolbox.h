@@ -44,9 +44,11 @@ public:
                                                           int numberOfOutputPoints);
     // Never negative, whatever the direction of the points.
     static double PolygonArea(const Polygon& polygon);
-    // False for a polygon of fewer than three points, and when the test fails.
+    // The two overlap tests take polygons in either direction. Disjoint is false
+    // for a polygon of fewer than three points; input the geometry library
+    // rejects (infinite coordinates) counts as no overlap.
     static bool IsPolygonRectangleDisjoint(const Polygon& polygon, double x, double y,
                                            double width, double height);
-    // 0 when either polygon has fewer than three points, and when the test fails.
+    // 0 when either polygon has fewer than three points, and for rejected input.
     static double PolygonPolygonIntersectionArea(const Polygon& polygon1, const Polygon& polygon2);
 };

@@ -1,0 +1,287 @@
+#include "BaseEngine/GeometryToolbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+const double pi = 3.14159265358979323846;
+
+// ---- vectorAngle --------------------------------------------------------
+
+struct AngleCase
+{
+    double ux, uy, vx, vy;
+    double expected;
+};
+
+class VectorAngleTest : public ::testing::TestWithParam<AngleCase>
+{
+};
+
+TEST_P(VectorAngleTest, SignedAngleFromUToV)
+{
+    const AngleCase c = GetParam();
+    const double angle = vectorAngle(c.ux, c.uy, c.vx, c.vy);
+    ASSERT_FALSE(std::isnan(angle));
+    EXPECT_NEAR(angle, c.expected, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VectorAngleTest,
+    ::testing::Values(AngleCase{1, 0, 0, 1, pi / 2}, AngleCase{1, 0, 0, -1, -pi / 2},
+                      AngleCase{1, 0, 2, 0, 0}, AngleCase{1, 0, 1, 1, pi / 4}, AngleCase{0, 1, 1, 0, -pi / 2},
+                      AngleCase{1, 1, -3, -3, pi},
+                      // zero vectors have no direction
+                      AngleCase{0, 0, 1, 0, 0}, AngleCase{1, 0, 0, 0, 0}, AngleCase{0, 0, 0, 0, 0},
+                      // parallel vectors whose cosine rounds to just above 1
+                      AngleCase{-1.1309421239213453, -5.408455595010345, -0.77840274642323737,
+                                -3.7225217807493842, 0}));
+
+TEST(VectorAngleTest, AntiParallelVectorsWhoseCosineRoundsBelowMinusOne)
+{
+    // The cosine of these comes out as -1.0000000000000002.
+    const double angle = vectorAngle(9.9808103093054719, -5.2782204740366154, -20.644163089942293,
+                                     10.917394571570297);
+    ASSERT_FALSE(std::isnan(angle));
+    EXPECT_NEAR(std::fabs(angle), pi, 1e-7);
+}
+
+TEST(VectorAngleTest, NearlyParallelVectorsKeepTheirSmallAngle)
+{
+    EXPECT_NEAR(vectorAngle(1, 0, 1, 1e-10), 1e-10, 1e-20);
+    EXPECT_NEAR(vectorAngle(1, 0, 1, -1e-10), -1e-10, 1e-20);
+}
+
+// ---- orientation ----------------------------------------------------------
+
+struct OrientationCase
+{
+    double ux, uy, vx, vy;
+    VectorOrientation expected;
+};
+
+class VectorOrientationTest : public ::testing::TestWithParam<OrientationCase>
+{
+};
+
+TEST_P(VectorOrientationTest, ByTheSignOfTheCrossProduct)
+{
+    const OrientationCase c = GetParam();
+    EXPECT_EQ(GeometryToolbox::DetermineVectorOrientation(c.ux, c.uy, c.vx, c.vy), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VectorOrientationTest,
+                         ::testing::Values(OrientationCase{1, 0, 0, 1, VectorOrientation::Left},
+                                           OrientationCase{1, 0, 0, -1, VectorOrientation::Right},
+                                           OrientationCase{1, 0, 2, 0, VectorOrientation::Collinear},
+                                           OrientationCase{1, 0, -2, 0, VectorOrientation::Collinear},
+                                           OrientationCase{0, 0, 3, 4, VectorOrientation::Collinear},
+                                           OrientationCase{1, 1, 1, 1.000001, VectorOrientation::Left}));
+
+// ---- point in polygon ---------------------------------------------------
+
+struct InsideCase
+{
+    double x, y;
+    bool inside;
+};
+
+class PointInSquareTest : public ::testing::TestWithParam<InsideCase>
+{
+};
+
+TEST_P(PointInSquareTest, InEitherDirection)
+{
+    const InsideCase c = GetParam();
+    const Polygon clockwise{0, 0, 0, 10, 10, 10, 10, 0};
+    const Polygon counterClockwise{0, 0, 10, 0, 10, 10, 0, 10};
+    EXPECT_EQ(GeometryToolbox::IsPointInPolygon(c.x, c.y, clockwise), c.inside);
+    EXPECT_EQ(GeometryToolbox::IsPointInPolygon(c.x, c.y, counterClockwise), c.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PointInSquareTest,
+                         ::testing::Values(InsideCase{5, 5, true}, InsideCase{5, 0, true}, InsideCase{0, 5, true},
+                                           InsideCase{0, 0, true}, InsideCase{10, 5, false},
+                                           InsideCase{5, 10, false}, InsideCase{-1, 5, false},
+                                           InsideCase{5, -0.001, false}, InsideCase{20, 20, false}));
+
+TEST(GeometryToolboxTest, PointInConcaveAndDegeneratePolygons)
+{
+    // A U shape: the notch between the arms is outside.
+    const Polygon u{0, 0, 0, 10, 3, 10, 3, 3, 7, 3, 7, 10, 10, 10, 10, 0};
+    EXPECT_TRUE(GeometryToolbox::IsPointInPolygon(1, 8, u));
+    EXPECT_TRUE(GeometryToolbox::IsPointInPolygon(5, 1, u));
+    EXPECT_FALSE(GeometryToolbox::IsPointInPolygon(5, 8, u));
+
+    EXPECT_FALSE(GeometryToolbox::IsPointInPolygon(0, 0, Polygon{}));
+    EXPECT_FALSE(GeometryToolbox::IsPointInPolygon(1, 1, Polygon{1, 1}));
+    EXPECT_FALSE(GeometryToolbox::IsPointInPolygon(1, 1, Polygon{0, 0, 2, 2}));
+}
+
+// ---- distances ----------------------------------------------------------
+
+struct SegmentDistanceCase
+{
+    double x, y;
+    std::vector<double> segment;
+    double expected;
+};
+
+class PointSegmentDistanceTest : public ::testing::TestWithParam<SegmentDistanceCase>
+{
+};
+
+TEST_P(PointSegmentDistanceTest, ToTheNearestPointOfTheSegment)
+{
+    const SegmentDistanceCase& c = GetParam();
+    EXPECT_NEAR(GeometryToolbox::PointLineSegmentDistance(c.x, c.y, c.segment), c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PointSegmentDistanceTest,
+    ::testing::Values(SegmentDistanceCase{0, 5, {0, 0, 0, 0}, 5},              // a point, not a segment
+                      SegmentDistanceCase{0, 1, {1, 0, 3, 0}, std::sqrt(2.0)}, // before the first end
+                      SegmentDistanceCase{5, 0, {1, 0, 3, 0}, 2},              // beyond the second end
+                      SegmentDistanceCase{2, 3, {1, 0, 3, 0}, 3},              // above the middle
+                      SegmentDistanceCase{2, 0, {1, 0, 3, 0}, 0},              // on it
+                      SegmentDistanceCase{0, 2, {0, 0, 2, 2}, std::sqrt(2.0)}));
+
+TEST(GeometryToolboxTest, LengthsAndPointDistances)
+{
+    EXPECT_DOUBLE_EQ(GeometryToolbox::LineSegmentLength({0, 0, 3, 4}), 5);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::LineSegmentLength({2, 2, 2, 2}), 0);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PointPointDistance(1, 1, -2, -3), 5);
+    EXPECT_THROW(GeometryToolbox::LineSegmentLength({0, 0, 3}), std::out_of_range);
+    EXPECT_THROW(GeometryToolbox::PointLineSegmentDistance(0, 0, {}), std::out_of_range);
+}
+
+// ---- circle and curve ---------------------------------------------------
+
+TEST(GeometryToolboxTest, CirclePolygonHas145PointsClockwiseFromAngleZero)
+{
+    const Polygon circle = GeometryToolbox::CreateCirclePolygon(10, 20);
+    ASSERT_EQ(circle.size(), 2u * 145u);
+    EXPECT_NEAR(circle[0], 10, 1e-12);
+    EXPECT_NEAR(circle[1], 5, 1e-12);
+    EXPECT_NEAR(circle[2], 10, 1e-12); // 360 degrees repeats the first point
+    EXPECT_NEAR(circle[3], 5, 1e-12);
+    for (std::size_t i = 0; i < 145; ++i)
+        EXPECT_NEAR(GeometryToolbox::PointPointDistance(circle[2 * i], circle[2 * i + 1], 5, 5), 5, 1e-9);
+    // 357.5 degrees, then down to 2.5 degrees: clockwise with y up.
+    EXPECT_LT(circle[5], 5);
+    EXPECT_NEAR(circle[288], 5 + 5 * std::cos(2.5 * pi / 180), 1e-12);
+    EXPECT_NEAR(circle[289], 5 + 5 * std::sin(2.5 * pi / 180), 1e-12);
+    EXPECT_NEAR(GeometryToolbox::PolygonArea(circle), pi * 25, 0.1);
+}
+
+struct CurveCase
+{
+    int count;
+    std::vector<double> expected;
+};
+
+class QuadraticBezierTest : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(QuadraticBezierTest, PointsStrictlyBetweenStartAndEnd)
+{
+    const CurveCase& c = GetParam();
+    // From (0, 0) over the control (2, 4) to (4, 0).
+    const std::vector<double> points = GeometryToolbox::CreateQuadraticBezierCurve(0, 0, 2, 4, 4, 0, c.count);
+    ASSERT_EQ(points.size(), c.expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(points[i], c.expected[i], 1e-12) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuadraticBezierTest,
+                         ::testing::Values(CurveCase{1, {2, 2}},                        // t = 0.5 only
+                                           CurveCase{3, {1, 1.5, 2, 2, 3, 1.5}},         // t = 1/4, 1/2, 3/4
+                                           CurveCase{0, {}}, CurveCase{-3, {}}));
+
+// ---- areas and overlap --------------------------------------------------
+
+TEST(GeometryToolboxTest, PolygonAreaIgnoresDirection)
+{
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PolygonArea({0, 0, 0, 1, 1, 1, 1, 0}), 1);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PolygonArea({0, 0, 1, 0, 1, 1, 0, 1}), 1);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PolygonArea({0, 0, 4, 0, 0, 3}), 6);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PolygonArea({}), 0);
+    EXPECT_DOUBLE_EQ(GeometryToolbox::PolygonArea({1, 1, 5, 5}), 0);
+}
+
+struct DisjointCase
+{
+    Polygon polygon;
+    double x, y, width, height;
+    bool disjoint;
+};
+
+class PolygonRectangleDisjointTest : public ::testing::TestWithParam<DisjointCase>
+{
+};
+
+TEST_P(PolygonRectangleDisjointTest, Table)
+{
+    const DisjointCase& c = GetParam();
+    EXPECT_EQ(GeometryToolbox::IsPolygonRectangleDisjoint(c.polygon, c.x, c.y, c.width, c.height), c.disjoint);
+}
+
+const Polygon square{0, 0, 0, 10, 10, 10, 10, 0};
+const Polygon squareCounterClockwise{0, 0, 10, 0, 10, 10, 0, 10};
+const double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PolygonRectangleDisjointTest,
+    ::testing::Values(DisjointCase{{0, 0, 100, 100}, 500, 500, 1, 1, false}, // two points: never disjoint
+                      DisjointCase{{}, 500, 500, 1, 1, false},
+                      DisjointCase{square, 20, 20, 5, 5, true}, DisjointCase{square, 5, 5, 10, 10, false},
+                      DisjointCase{square, 2, 2, 1, 1, false},      // inside
+                      DisjointCase{square, -5, -5, 30, 30, false},  // around
+                      DisjointCase{square, 10, 0, 5, 5, false},     // touching edges meet
+                      DisjointCase{squareCounterClockwise, 20, 20, 5, 5, true},
+                      DisjointCase{squareCounterClockwise, 5, 5, 10, 10, false},
+                      DisjointCase{square, 15, 15, -10, -10, false}, // a rectangle given from its far corner
+                      DisjointCase{{0, 0, infinity, 10, 10, 10, 10, 0}, 5, 5, 1, 1, true})); // unusable input
+
+struct IntersectionCase
+{
+    Polygon first;
+    Polygon second;
+    double area;
+};
+
+class PolygonIntersectionAreaTest : public ::testing::TestWithParam<IntersectionCase>
+{
+};
+
+TEST_P(PolygonIntersectionAreaTest, Table)
+{
+    const IntersectionCase& c = GetParam();
+    EXPECT_NEAR(GeometryToolbox::PolygonPolygonIntersectionArea(c.first, c.second), c.area, 1e-9);
+    EXPECT_NEAR(GeometryToolbox::PolygonPolygonIntersectionArea(c.second, c.first), c.area, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PolygonIntersectionAreaTest,
+    ::testing::Values(IntersectionCase{square, {0, 0, 10, 10}, 0}, // two points have no area
+                      IntersectionCase{square, {}, 0},
+                      IntersectionCase{square, {5, 5, 5, 15, 15, 15, 15, 5}, 25},
+                      IntersectionCase{squareCounterClockwise, {5, 5, 15, 5, 15, 15, 5, 15}, 25},
+                      IntersectionCase{square, {5, 5, 15, 5, 15, 15, 5, 15}, 25},
+                      IntersectionCase{square, {2, 2, 2, 4, 4, 4, 4, 2}, 4},     // contained
+                      IntersectionCase{square, {20, 20, 20, 30, 30, 30, 30, 20}, 0},
+                      IntersectionCase{square, {10, 0, 10, 10, 20, 10, 20, 0}, 0}, // sharing an edge
+                      IntersectionCase{square, {0, 0, infinity, 10, 10, 10, 10, 0}, 0})); // unusable input
+
+TEST(GeometryToolboxTest, CircleOverlapsItsBoundingSquareByItsArea)
+{
+    const Polygon circle = GeometryToolbox::CreateCirclePolygon(10, 10);
+    EXPECT_NEAR(GeometryToolbox::PolygonPolygonIntersectionArea(circle, square), GeometryToolbox::PolygonArea(circle),
+                1e-9);
+}
+} // namespace
