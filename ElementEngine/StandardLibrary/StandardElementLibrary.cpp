@@ -7,13 +7,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 namespace
 {
 const char* const SQUARE_PATH = "M 0 0 L 0 100 L 100 100 L 100 0 Z";
-const char* const FOLDER_PATH = "M 0 0 L 0 100 L 800 100 L 800 0 Z";
 const char* const FOLDER_MARKED_PATH = "M 0 0 U L 0 100 I L 800 100 O L 800 0 P Z";
 
 // Outline positions: left start, left end, top start, top end, right start,
@@ -26,9 +26,20 @@ const std::vector<double> TABLE_4 = {0.025, 0.225, 0.275, 0.475, 0.525, 0.725, 0
 // The band a card's picture area is squeezed into, as a share of the height.
 const double CARD_PICTURE_SHARE = 0.45;
 
-std::vector<double> marked(const std::string& markedPath)
+// The outline path of a marked path: the path without its side markers.
+std::string unmarked(const std::string& markedPath)
 {
-    return SvgToolbox::GetAugmentedSvgPathPercents(markedPath);
+    std::istringstream tokens(markedPath);
+    std::string path;
+    std::string token;
+    while (tokens >> token) {
+        if (token == "U" || token == "I" || token == "O" || token == "P")
+            continue;
+        if (!path.empty())
+            path += ' ';
+        path += token;
+    }
+    return path;
 }
 
 ElementPart makePart(const std::string& path, void (*setFlags)(ElementPart&))
@@ -48,34 +59,26 @@ std::string fixed6(double value)
     return std::string(buffer, result.ptr);
 }
 
-// The five-pointed star: outer points on radius 50, inner points on radius
-// 25, about (50, 50), starting at the top point and running clockwise. The
-// marked copy starts the right side after the second outer point, the bottom
-// after the third, the left after the fourth and the top after the fifth.
-void buildStarPaths(std::string& outline, std::string& markedOutline)
+// The five-pointed star, marked: outer points on radius 50, inner points on
+// radius 25, about (50, 50), starting at the top point and running clockwise.
+// The right side begins after the second outer point, the bottom after the
+// third, the left after the fourth and the top after the fifth.
+std::string markedStarPath()
 {
-    const double pi = std::acos(-1.0);
     const char* const markers[] = {"", "O ", "P ", "U ", "I "};
-    outline = "M 50 100 ";
-    markedOutline = outline;
+    const auto lineTo = [](double radius, double degrees) {
+        const double angle = degrees * std::acos(-1.0) / 180.0;
+        return "L " + fixed6(50.0 + radius * std::cos(angle)) + " " + fixed6(50.0 + radius * std::sin(angle)) + " ";
+    };
+    std::string path = "M 50 100 ";
     for (int i = 0; i < 5; ++i) {
-        if (i > 0) {
-            const double angle = (90.0 - i * 72.0) * pi / 180.0;
-            const std::string point =
-                "L " + fixed6(50.0 + 50.0 * std::cos(angle)) + " " + fixed6(50.0 + 50.0 * std::sin(angle)) + " ";
-            outline += point;
-            markedOutline += point;
-        }
-        markedOutline += markers[i];
+        if (i > 0)
+            path += lineTo(50.0, 90.0 - i * 72.0);
+        path += markers[i];
         const int j = (i - 2 < 0) ? i + 3 : i - 2;
-        const double innerAngle = (270.0 - j * 72.0) * pi / 180.0;
-        const std::string innerPoint = "L " + fixed6(50.0 + 25.0 * std::cos(innerAngle)) + " " +
-                                       fixed6(50.0 + 25.0 * std::sin(innerAngle)) + " ";
-        outline += innerPoint;
-        markedOutline += innerPoint;
+        path += lineTo(25.0, 270.0 - j * 72.0);
     }
-    outline += "Z";
-    markedOutline += "Z";
+    return path + "Z";
 }
 
 std::unique_ptr<SimpleElement> createCard(const SimpleElement& baseElement, const std::string& name, bool top)
@@ -157,8 +160,13 @@ void StandardElementLibrary::addBasicElements()
         cardNumber += 2;
     };
     const auto simple = [](const char* name, const std::string& path, std::vector<double> percents,
-                           std::vector<ElementPart> parts = {}, double referenceWidth = 100.0) {
-        return std::make_unique<SimpleElement>(name, path, referenceWidth, 100.0, std::move(percents),
+                           std::vector<ElementPart> parts = {}) {
+        return std::make_unique<SimpleElement>(name, path, 100.0, 100.0, std::move(percents), std::move(parts));
+    };
+    const auto markedShape = [](const char* name, const std::string& markedPath, std::vector<ElementPart> parts = {},
+                                double referenceWidth = 100.0) {
+        return std::make_unique<SimpleElement>(name, unmarked(markedPath), referenceWidth, 100.0,
+                                               SvgToolbox::GetAugmentedSvgPathPercents(markedPath),
                                                std::move(parts));
     };
 
@@ -174,28 +182,22 @@ void StandardElementLibrary::addBasicElements()
                         "M 25 25 L 10 40 A 14 14 0 0 0 10 60 L 40 90 A 14 14 0 0 0 60 90 L 90 60 "
                         "A 14 14 0 0 0 90 40 L 60 10 A 14 14 0 0 0 40 10 Z",
                         TABLE_4));
-    addWithCards(simple("Parallelogram", "M 0 0 L 20 100 L 100 100 L 80 0 Z",
-                        marked("M 0 0 U L 20 100 I L 100 100 O L 80 0 P Z")));
-    addWithCards(simple("Trapezoid", "M 0 0 L 20 100 L 80 100 L 100 0 Z",
-                        marked("M 0 0 U L 20 100 I L 80 100 O L 100 0 P Z")));
-    addWithCards(simple("E1", "M 20 0 A 20 50 0 0 0 20 100 L 80 100 A 20 50 0 0 0 80 0 Z",
-                        marked("M 20 0 U A 20 50 0 0 0 20 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z")));
-    addWithCards(simple("E2", "M 0 0 L 0 40 L 100 100 L 100 0 Z",
-                        marked("M 0 0 U L 0 40 I L 100 100 O L 100 0 P Z")));
-    addWithCards(simple("E3", "M 20 0 L 0 100 L 100 100 L 80 0 Z",
-                        marked("M 20 0 U L 0 100 I L 100 100 O L 80 0 P Z")));
-    addWithCards(simple("E4", "M 20 0 L 0 50 L 20 100 L 80 100 L 100 50 L 80 0 Z",
-                        marked("M 20 0 U L 0 50 L 20 100 I L 80 100 O L 100 50 L 80 0 P Z")));
-    addWithCards(simple("E5", "M 0 50 L 0 100 L 100 100 L 100 15 C 65 65 35 -35 0 15 Z",
-                        marked("M 0 50 L 0 100 I L 100 100 O L 100 15 P C 65 65 35 -35 0 15 U Z")));
-    addWithCards(simple("E6", "M 50 0 L 0 50 L 0 100 L 100 100 L 100 50 Z",
-                        marked("M 50 0 L 0 50 U L 0 100 I L 100 100 O L 100 50 P Z")));
-    addWithCards(simple("E7", "M 0 0 L 0 100 L 80 100 A 20 50 0 0 0 80 0 Z",
-                        marked("M 0 0 U L 0 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z")));
-    addWithCards(simple("E8", "M 0 0 A 20 50 0 0 1 0 100 L 80 100 A 20 50 0 0 0 80 0 Z",
-                        marked("M 0 0 U A 20 50 0 0 1 0 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z")));
-    addWithCards(simple("E9", "M 20 0 A 20 50 0 0 0 20 100 L 100 100 A 20 50 0 0 1 100 0 Z",
-                        marked("M 20 0 U A 20 50 0 0 0 20 100 I L 100 100 O A 20 50 0 0 1 100 0 P Z")));
+    // Outlines whose connection sides come from their marked paths.
+    const char* const markedCardBases[][2] = {
+        {"Parallelogram", "M 0 0 U L 20 100 I L 100 100 O L 80 0 P Z"},
+        {"Trapezoid", "M 0 0 U L 20 100 I L 80 100 O L 100 0 P Z"},
+        {"E1", "M 20 0 U A 20 50 0 0 0 20 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z"},
+        {"E2", "M 0 0 U L 0 40 I L 100 100 O L 100 0 P Z"},
+        {"E3", "M 20 0 U L 0 100 I L 100 100 O L 80 0 P Z"},
+        {"E4", "M 20 0 U L 0 50 L 20 100 I L 80 100 O L 100 50 L 80 0 P Z"},
+        {"E5", "M 0 50 L 0 100 I L 100 100 O L 100 15 P C 65 65 35 -35 0 15 U Z"},
+        {"E6", "M 50 0 L 0 50 U L 0 100 I L 100 100 O L 100 50 P Z"},
+        {"E7", "M 0 0 U L 0 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z"},
+        {"E8", "M 0 0 U A 20 50 0 0 1 0 100 I L 80 100 O A 20 50 0 0 0 80 0 P Z"},
+        {"E9", "M 20 0 U A 20 50 0 0 0 20 100 I L 100 100 O A 20 50 0 0 1 100 0 P Z"},
+    };
+    for (const auto& base : markedCardBases)
+        addWithCards(markedShape(base[0], base[1]));
 
     // Bars of 20 units beside a body, 5 units apart: the bars keep their size
     // once the element is at least as large as the reference frame.
@@ -237,19 +239,16 @@ void StandardElementLibrary::addBasicElements()
     // frame.
     const char* const folderBody = "M 0 0 L 0 70 L 800 70 L 800 0 Z";
     SimpleElement& leftFolder =
-        add(simple("E17", FOLDER_PATH, marked(FOLDER_MARKED_PATH),
-                   {makePart(folderBody, fillBottom), makePart("M 0 40 L 0 100 L 500 100 L 500 40 Z", stayTopLeft)},
-                   800.0));
+        add(markedShape("E17", FOLDER_MARKED_PATH,
+                        {makePart(folderBody, fillBottom), makePart("M 0 40 L 0 100 L 500 100 L 500 40 Z", stayTopLeft)},
+                        800.0));
     leftFolder.IsLeftFolder = true;
     leftFolder.TheIcon = Images::Image108;
 
-    std::string starPath;
-    std::string starMarkedPath;
-    buildStarPaths(starPath, starMarkedPath);
-    addWithCards(simple("E10", starPath, marked(starMarkedPath)));
+    addWithCards(markedShape("E10", markedStarPath()));
 
-    SimpleElement& rightFolder = add(simple(
-        "E18", FOLDER_PATH, marked(FOLDER_MARKED_PATH),
+    SimpleElement& rightFolder = add(markedShape(
+        "E18", FOLDER_MARKED_PATH,
         {makePart(folderBody, fillBottom), makePart("M 300 40 L 300 100 L 800 100 L 800 40 Z", stayTopRight)},
         800.0));
     rightFolder.IsRightFolder = true;

@@ -1,5 +1,6 @@
 #include "ElementEngine/StandardLibrary/PieChart.h"
 
+#include "BaseEngine/PageElement.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 
 #include <gtest/gtest.h>
@@ -53,5 +54,17 @@ TEST(PieChartTest, LibraryHoldsOnePieChart)
     ASSERT_NE(chart, nullptr);
     EXPECT_DOUBLE_EQ(chart->GetTextTextureOffsetX(300, 100), 100);
     EXPECT_TRUE(chart->CreateDataTexture(nullptr).isNull());
+}
+
+TEST(PieChartTest, DataTextureHasTheElementsTextureSizeAndIsTransparent)
+{
+    PieChart chart("Pie chart", "M 0 0 L 0 100 L 100 100 L 100 0 Z", 100, 100, TABLE_1);
+    PageElement element(&chart, 0, 0, 300, 100, std::make_unique<PageElementFormat>(), "", nullptr, false);
+    const QImage legend = chart.CreateDataTexture(&element);
+    ASSERT_FALSE(legend.isNull());
+    EXPECT_EQ(legend.width(), element.GetTextTextureWidth());
+    EXPECT_EQ(legend.height(), element.GetTextTextureHeight());
+    EXPECT_TRUE(legend.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(legend.pixel(0, 0)), 0);
 }
 } // namespace

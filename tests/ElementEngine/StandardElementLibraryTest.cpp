@@ -261,6 +261,19 @@ TEST(StandardElementLibraryTest, FolderTabKeepsItsSize)
     EXPECT_EQ(left[1], (Polygon{0, 140, 0, 200, 500, 200, 500, 140}));
 }
 
+TEST(StandardElementLibraryTest, FolderSidesComeFromItsMarkedOutline)
+{
+    const std::vector<double> expected = {0.011111, 0.046667, 0.144444, 0.428889,
+                                          0.511111, 0.546667, 0.644444, 0.928889};
+    for (const char* name : {"E17", "E18"}) {
+        const std::vector<double>& percents = shape(name).GetDirectionPercents();
+        ASSERT_EQ(percents.size(), 8u);
+        for (std::size_t k = 0; k < 8; ++k)
+            EXPECT_NEAR(percents[k], expected[k], 1e-6) << name << " " << k;
+        EXPECT_EQ(shape(name).GetReferenceBoundaryPolygon(), (Polygon{0, 0, 0, 100, 800, 100, 800, 0}));
+    }
+}
+
 TEST(StandardElementLibraryTest, FolderPanelsAndTextOffsets)
 {
     const SimpleElement& left = shape("E17");
