@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/Page.h"
 #include "BaseEngine/PageElementFormat.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
@@ -376,12 +377,6 @@ void prepareTextPainter(QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-// Labels are drawn black on pages with black borders and connections.
-bool labelPageHasBlackBorders(const Page&)
-{
-    return false;
-}
-
 void drawText(QPainter& painter, QImage& canvas, std::string_view text, const QFont& font, const QRectF& rect,
               Qt::Alignment horizontal, Qt::Alignment vertical, const QColor& color)
 {
@@ -662,8 +657,9 @@ QImage InterfaceToolbox::ConvertLabelToBitmapTexture(std::string_view text, floa
     QImage canvas = makeCanvas(branch->GetLabelTextureWidth(), branch->GetLabelTextureHeight());
     if (canvas.isNull())
         return canvas;
-    Page* page = branch->GetPage();
-    const bool blackText = page && labelPageHasBlackBorders(*page);
+    // Black on pages with black borders and connections, white otherwise.
+    const Page* page = branch->GetPage();
+    const bool blackText = page && page->GetIsBlackBordersAndConnections();
     QPainter painter(&canvas);
     prepareTextPainter(painter);
     const QFont font = makeFont(fontSize, canvas, branch->LabelIsBold, branch->LabelIsItalic,

@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
 #include "BaseEngine/PageElementFormat.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "InterfaceEngine/InterfaceToolbox.h"
 #include "InterfaceEngine/PrimaryWindow.h"
+#include "ElementEngine/SimpleElement.h"
 #include "Platform/GlTextures.h"
 #include "support/GlTestContext.h"
 
@@ -603,6 +607,128 @@ TEST(InterfaceToolboxTextureTest, NonFiniteTextAreaDrawsNoText)
         InterfaceToolbox::ConvertTextToBitmapTexture("Text", nan, nan, 64, 64, 20.0f, nullptr, format.get(), false);
     ASSERT_EQ(image.size(), QSize(64, 64));
     EXPECT_EQ(findInk(image, kRed, 0).Found(), false);
+}
+
+// ---------------------------------------------------------------------------
+// Connection label textures
+
+// A branch whose source lies on a page of no book.
+class LabelFixture
+{
+public:
+    explicit LabelFixture(bool blackBorders) : page_(nullptr)
+    {
+        page_.SetIsBlackBordersAndConnections(blackBorders);
+        source_ = std::make_unique<PageElement>(&shape(), 0, 0, 100, 100, std::make_unique<PageElementFormat>(), "",
+                                                &page_, false);
+        branch_ = std::make_unique<HyperConnectionBranch>(source_.get());
+    }
+    ~LabelFixture()
+    {
+        branch_.reset();
+        source_.reset();
+    }
+    HyperConnectionBranch& Branch() { return *branch_; }
+
+private:
+    static SimpleElement& shape()
+    {
+        static SimpleElement square("Label test square", "M 0 0 L 0 100 L 100 100 L 100 0 Z", 100.0, 100.0);
+        return square;
+    }
+    Page page_;
+    std::unique_ptr<PageElement> source_;
+    std::unique_ptr<HyperConnectionBranch> branch_;
+};
+
+bool isPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+class LabelTextureDpiTest : public ::testing::TestWithParam<double>
+{
+protected:
+    void TearDown() override { PrimaryWindow::SetPixelScale(); }
+};
+
+TEST_P(LabelTextureDpiTest, MeasuredTextSizesTheLabelAndItsTexture)
+{
+    PrimaryWindow::SetDpiForTesting(GetParam());
+    LabelFixture fixture(false);
+    HyperConnectionBranch& branch = fixture.Branch();
+    const float fontSize = PrimaryWindow::GetFontSizeLabel();
+    const QImage image = InterfaceToolbox::ConvertLabelToBitmapTexture("Label", fontSize, &branch);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), branch.GetLabelTextureWidth());
+    EXPECT_EQ(image.height(), branch.GetLabelTextureHeight());
+    EXPECT_TRUE(isPowerOfTwo(image.width()));
+    EXPECT_TRUE(isPowerOfTwo(image.height()));
+    // One line: about 1.15 font sizes high; "Label" is about 2.3 font sizes wide.
+    EXPECT_NEAR(branch.GetLabelHeight() / fontSize, 1.15, 0.15);
+    EXPECT_NEAR(branch.GetLabelWidth() / fontSize, 2.3, 0.4);
+    EXPECT_GE(image.width(), branch.GetLabelWidth());
+    EXPECT_GE(image.height(), branch.GetLabelHeight());
+    EXPECT_LT(image.width(), 2 * branch.GetLabelWidth());
+}
+
+TEST_P(LabelTextureDpiTest, LongLabelWrapsWithinTheScaledLimit)
+{
+    PrimaryWindow::SetDpiForTesting(GetParam());
+    LabelFixture fixture(false);
+    HyperConnectionBranch& branch = fixture.Branch();
+    const QImage image = InterfaceToolbox::ConvertLabelToBitmapTexture(
+        "A rather long label that has to wrap over several lines", PrimaryWindow::GetFontSizeLabel(), &branch);
+    const int limit = static_cast<int>(256 * PrimaryWindow::GetPixelScale());
+    EXPECT_LE(branch.GetLabelWidth(), limit);
+    EXPECT_GT(branch.GetLabelWidth(), limit / 2);
+    EXPECT_GT(branch.GetLabelHeight(), 2 * PrimaryWindow::GetFontSizeLabel());
+    EXPECT_LE(static_cast<long>(image.width()) * image.height(), 16384L);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenDpi, LabelTextureDpiTest, ::testing::Values(96.0, 144.0, 192.0));
+
+class LabelColourTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(LabelColourTest, TextIsBlackOnBlackBorderedPagesAndWhiteOtherwise)
+{
+    const bool blackBorders = GetParam();
+    LabelFixture fixture(blackBorders);
+    HyperConnectionBranch& branch = fixture.Branch();
+    const QImage image = InterfaceToolbox::ConvertLabelToBitmapTexture("Yes", 26.0f, &branch);
+    const QRgb textColor = blackBorders ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255);
+    const Ink ink = findInk(image, qRgba(0, 0, 0, 0), textColor);
+    ASSERT_TRUE(ink.Found());
+    EXPECT_GT(ink.exact, 10);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ASSERT_EQ(qRgb(qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))),
+                          qRgb(qRed(textColor), qGreen(textColor), qBlue(textColor)));
+    // Near (left) aligned, inside the label rectangle.
+    EXPECT_LE(ink.left, 3);
+    EXPECT_LE(ink.right, branch.GetLabelWidth());
+    EXPECT_LE(ink.bottom, branch.GetLabelHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(BlackBorders, LabelColourTest, ::testing::Bool());
+
+TEST(InterfaceToolboxLabelTest, StyleBitsComeFromTheBranch)
+{
+    LabelFixture plain(false);
+    LabelFixture bold(false);
+    bold.Branch().LabelIsBold = true;
+    const QImage a = InterfaceToolbox::ConvertLabelToBitmapTexture("Wide label", 26.0f, &plain.Branch());
+    const QImage b = InterfaceToolbox::ConvertLabelToBitmapTexture("Wide label", 26.0f, &bold.Branch());
+    EXPECT_GT(bold.Branch().GetLabelWidth(), plain.Branch().GetLabelWidth());
+    EXPECT_NE(a, b);
+}
+
+TEST(InterfaceToolboxLabelTest, NoBranchGivesNoBitmap)
+{
+    EXPECT_TRUE(InterfaceToolbox::ConvertLabelToBitmapTexture("x", 26.0f, nullptr).isNull());
 }
 
 // ---------------------------------------------------------------------------
