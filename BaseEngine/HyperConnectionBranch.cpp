@@ -119,8 +119,9 @@ void HyperConnectionBranch::calculateMidPointsCurve()
         const double d2 = GeometryToolbox::PointPointDistance(nx, ny, kx, ky);
         const double cut = std::min({maxCut, d1, d2});
         // A short leg (or a degenerate, non-finite one) keeps the corner sharp;
-        // otherwise d1 and d2 are at least 1, so the divisions below are safe.
-        if (!(cut >= 1.0) || !std::isfinite(cut))
+        // otherwise d1 and d2 are finite and at least 1, so the divisions below
+        // are safe and give no NaN.
+        if (!(cut >= 1.0) || !std::isfinite(d1) || !std::isfinite(d2))
         {
             midPointsCurve_.push_back(kx);
             midPointsCurve_.push_back(ky);
