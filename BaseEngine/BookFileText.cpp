@@ -205,48 +205,6 @@ bool BookFileText::DecodeHex(std::string_view text, std::vector<std::uint8_t>& b
     return true;
 }
 
-std::uint64_t BookFileText::Utf16Length(std::string_view text)
-{
-    std::uint64_t units = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end && *p != 0)
-    {
-        const unsigned char c = *p;
-        int length = 0;
-        std::uint32_t codePoint = 0;
-        if (c < 0x80)
-            length = 1, codePoint = c;
-        else if (c >= 0xC2 && c <= 0xDF)
-            length = 2, codePoint = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3, codePoint = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4, codePoint = c & 0x07;
-        bool valid = length > 0 && end - p >= length;
-        for (int i = 1; valid && i < length; ++i)
-        {
-            if ((p[i] & 0xC0) != 0x80)
-                valid = false;
-            else
-                codePoint = (codePoint << 6) | (p[i] & 0x3F);
-        }
-        if (valid && length == 3 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF)))
-            valid = false;
-        if (valid && length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF))
-            valid = false;
-        if (!valid)
-        {
-            ++units;
-            ++p;
-            continue;
-        }
-        units += codePoint >= 0x10000 ? 2 : 1;
-        p += length;
-    }
-    return units;
-}
-
 bool BookFileText::IsNestingWithin(const char* text, int maximumDepth)
 {
     // Mirrors the lexer of the XML parser (default flags): the declaration,

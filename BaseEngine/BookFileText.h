@@ -1,6 +1,6 @@
 #pragma once
 // The text layer of the document file: numbers in the C locale, escaping,
-// the hexadecimal picture text, UTF-16 lengths and the nesting pre-check that
+// the hexadecimal picture text and the nesting pre-check that
 // keeps the XML parser's recursion bounded. No model types here.
 #include <cstddef>
 #include <cstdint>
@@ -38,10 +38,6 @@ public:
     // result would exceed maximumBytes.
     static bool DecodeHex(std::string_view text, std::vector<std::uint8_t>& bytes, std::size_t maximumBytes);
 
-    // Number of UTF-16 units of UTF-8 text (a character outside the basic
-    // plane counts two); an invalid byte sequence counts one unit, as its
-    // replacement character would. The text ends at its first NUL.
-    static std::uint64_t Utf16Length(std::string_view text);
 
     // Follows the XML lexer over a NUL-terminated buffer and tells whether its
     // element nesting stays within maximumDepth. A buffer that is not
