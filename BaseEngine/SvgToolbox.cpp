@@ -295,9 +295,10 @@ void walkPath(std::string_view path, bool withMarkers, Visitor& visitor)
 
             // One point per 2.5 degrees of the parameter angle, at least three;
             // the small allowance keeps a whole quarter turn from losing a point to rounding.
-            int n = static_cast<int>(72.0 * std::fabs(deltaTheta) / pi + 1e-9);
-            if (n < 3)
-                n = 3;
+            const double steps = 72.0 * std::fabs(deltaTheta) / pi + 1e-9;
+            int n = 3;
+            if (steps > 3.0) // at most 144 (NaN from unusable numbers stays at 3)
+                n = static_cast<int>(steps);
             for (int i = 1; i <= n; ++i)
             {
                 const double theta = theta1 + deltaTheta * i / n;
