@@ -57,14 +57,32 @@ TEST(PageElementTest, SizeLimitsInPoints)
     }
 }
 
-TEST(PageElementTest, SizeLimitsAtTheLoadDpi)
+TEST(PageElementTest, SizeLimitsInPixelsByScreenDpi)
 {
-    if (PrimaryWindow::GetDpi() != 96.0)
-        GTEST_SKIP() << "display metrics were set by another test";
-    PageElement element(&Square(), 0, 0, 1, 1, SolidFormat(), "", nullptr, true);
-    EXPECT_DOUBLE_EQ(element.GetWidth(), 10.0);
-    element.SetSize(10000, 10000);
-    EXPECT_NEAR(element.GetWidth(), 254.6667, 1e-4);
+    struct Case
+    {
+        double screenDpi;
+        Element* shape;
+        double minimum, maximumWidth, maximumHeight;
+    };
+    // A 96-DPI screen lays out at 144 DPI: 7.5 points are 15 pixels.
+    const Case cases[] = {
+        {96, &Square(), 15, 382, 382},
+        {96, &Folder(), 15, 3068, 3068},
+        {96, &Pie(), 15, 1466, 1100},
+        {192, &Square(), 20, 191 * 8.0 / 3.0, 191 * 8.0 / 3.0},
+        {192, &Pie(), 20, 733 * 8.0 / 3.0, 550 * 8.0 / 3.0},
+    };
+    for (const Case& c : cases)
+    {
+        PrimaryWindow::SetDpiForTesting(c.screenDpi);
+        PageElement element(c.shape, 0, 0, 1, 1, SolidFormat(), "", nullptr, true);
+        EXPECT_DOUBLE_EQ(element.GetWidth(), c.minimum) << c.screenDpi;
+        EXPECT_DOUBLE_EQ(element.GetHeight(), c.minimum) << c.screenDpi;
+        element.SetSize(1e6, 1e6);
+        EXPECT_NEAR(element.GetWidth(), c.maximumWidth, 1e-9) << c.screenDpi;
+        EXPECT_NEAR(element.GetHeight(), c.maximumHeight, 1e-9) << c.screenDpi;
+    }
 }
 
 TEST(PageElementTest, TexturesGrowWithTheElementAndNeverShrink)
