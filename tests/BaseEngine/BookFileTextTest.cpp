@@ -6,7 +6,12 @@
 #include <cryptopp/hex.h>
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -112,22 +117,39 @@ TEST(BookFileTextTest, RealsAreWrittenWithSixDigitsAndAPoint)
     }
 }
 
+// Switches LC_ALL to a locale with a decimal comma: an installed one, or one
+// compiled into a temporary folder. Empty when neither is possible.
+std::string useCommaLocale(const std::string& folder)
+{
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_ALL, name))
+            return name;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return "de_DE.UTF-8 (compiled)";
+    return {};
+}
+
 TEST(BookFileTextTest, NumbersIgnoreTheUsersLocale)
 {
-    const char* const commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU.UTF-8"};
-    const char* chosen = nullptr;
-    for (const char* name : commaLocales)
-        if (std::setlocale(LC_ALL, name))
-        {
-            chosen = name;
-            break;
-        }
+    QTemporaryDir folder;
+    const std::string locale = useCommaLocale(folder.path().toStdString());
+    char printed[32];
+    std::snprintf(printed, sizeof(printed), "%.1f", 1.5);
     std::string out;
     BookFileText::AppendReal(out, 1.5);
     double value = 0;
     const bool parsed = BookFileText::ParseReal("2.25", value);
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(out, "1.500000") << (chosen ? chosen : "no comma-decimal locale installed");
+    unsetenv("LOCPATH");
+    if (locale.empty())
+        std::cout << "[          ] no decimal-comma locale available; checked in the C locale only\n";
+    else
+        EXPECT_STREQ(printed, "1,5") << locale; // the locale really is in force
+    EXPECT_EQ(out, "1.500000");
     EXPECT_TRUE(parsed);
     EXPECT_EQ(value, 2.25);
 }
