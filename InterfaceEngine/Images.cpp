@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "InterfaceEngine/InterfaceToolbox.h"
+
 // Registers the resources compiled from resources/zavu.qrc. Q_INIT_RESOURCE
 // declares the registration function itself, so it must be used outside any
 // namespace.
@@ -222,18 +224,16 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 QImage decodePng(int resourceId)
 {
-    const QString path = QStringLiteral(":/png/%1.png").arg(resourceId);
-    QImage image(path);
+    QImage image = InterfaceToolbox::PngResourceToHBitmap(resourceId);
     if (image.isNull())
     {
         // Every id comes from the program itself; a missing picture is a
         // build fault. Keep a transparent pixel so that drawing stays safe.
-        qWarning("Missing image resource %s", qPrintable(path));
+        qWarning("Missing image resource %d", resourceId);
         image = QImage(1, 1, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        return image;
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return image;
 }
 }
 
