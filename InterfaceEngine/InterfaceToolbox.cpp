@@ -228,6 +228,27 @@ QBrush linearBrush(QPointF from, const QColor& first, QPointF to, const QColor& 
     return QBrush(gradient);
 }
 
+// The linear styles over a width x height area: LEFT runs from the first
+// colour at the right edge to the second at the left, RIGHT the other way; UP
+// from the first colour at the bottom to the second at upEnd, DOWN from the
+// first at downStart to the second at the bottom.
+QBrush linearStyleBrush(GradientStyle style, double width, double height, double upEnd, double downStart,
+                        const QColor& first, const QColor& second)
+{
+    switch (style)
+    {
+    case GradientStyle::LINEAR_LEFT:
+        return linearBrush(QPointF(width, 0), first, QPointF(0, 0), second);
+    case GradientStyle::LINEAR_RIGHT:
+        return linearBrush(QPointF(0, 0), first, QPointF(width, 0), second);
+    case GradientStyle::LINEAR_UP:
+        return linearBrush(QPointF(0, height), first, QPointF(0, upEnd), second);
+    case GradientStyle::LINEAR_DOWN:
+    default:
+        return linearBrush(QPointF(0, downStart), first, QPointF(0, height), second);
+    }
+}
+
 // A gradient from the centre of the ellipse (centre colour) to its outline
 // (surround colour).
 QBrush radialBrush(const QRectF& ellipse, const QColor& centre, const QColor& surround)
@@ -260,13 +281,10 @@ std::optional<Fill> polygonFill(const TalvermindBrush* brush, int width, int hei
     case GradientStyle::SOLID:
         return Fill{QBrush(first), std::nullopt};
     case GradientStyle::LINEAR_LEFT:
-        return Fill{linearBrush(QPointF(w, 0), first, QPointF(0, 0), second), std::nullopt};
     case GradientStyle::LINEAR_RIGHT:
-        return Fill{linearBrush(QPointF(0, 0), first, QPointF(w, 0), second), std::nullopt};
     case GradientStyle::LINEAR_UP:
-        return Fill{linearBrush(QPointF(0, h), first, QPointF(0, 0), second), std::nullopt};
     case GradientStyle::LINEAR_DOWN:
-        return Fill{linearBrush(QPointF(0, 0), first, QPointF(0, h), second), std::nullopt};
+        return Fill{linearStyleBrush(brush->TheGradientStyle, w, h, 0.0, 0.0, first, second), std::nullopt};
     case GradientStyle::RADIAL_IN:
     {
         const QRectF ellipse(0, 0, w, h);
@@ -568,6 +586,8 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
     if (isFolder && firstColor)
         painter.fillRect(QRectF(0, 0, textureWidth, textureHeight), toQColor(*firstColor));
 
+    // The text area, also the ellipse of the radial styles.
+    const QRectF textRect = isFolder ? QRectF(0, kFolderTab, width, height - kFolderTab) : QRectF(0, 0, width, height);
     const QRectF backgroundRect = isFolder ? QRectF(0, kFolderTab, textureWidth, textureHeight - kFolderTab)
                                            : QRectF(0, 0, textureWidth, textureHeight);
     if (firstColor && backgroundRect.height() > 0.0)
@@ -585,16 +605,12 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
             brush = QBrush(first);
             break;
         case GradientStyle::LINEAR_LEFT:
-            brush = linearBrush(QPointF(width, 0), first, QPointF(0, 0), second);
-            break;
         case GradientStyle::LINEAR_RIGHT:
-            brush = linearBrush(QPointF(0, 0), first, QPointF(width, 0), second);
-            break;
         case GradientStyle::LINEAR_UP:
-            brush = linearBrush(QPointF(0, height), first, QPointF(0, isFolder ? kFolderTab : 0.0), second);
-            break;
         case GradientStyle::LINEAR_DOWN:
-            brush = linearBrush(QPointF(0, isFolder ? kFolderTab - 1.0 : 0.0), first, QPointF(0, height), second);
+            // A folder's vertical gradients start below its tab strip.
+            brush = linearStyleBrush(background->TheGradientStyle, width, height, isFolder ? kFolderTab : 0.0,
+                                     isFolder ? kFolderTab - 1.0 : 0.0, first, second);
             break;
         case GradientStyle::RADIAL_IN:
         case GradientStyle::RADIAL_OUT:
@@ -603,7 +619,7 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
             // The radial styles of textures fade to or from white; the area
             // outside the ellipse is filled first (only below a folder's tab).
             const bool inward = background->TheGradientStyle == GradientStyle::RADIAL_IN;
-            ellipse = isFolder ? QRectF(0, kFolderTab, width, height - kFolderTab) : QRectF(0, 0, width, height);
+            ellipse = textRect;
             painter.fillRect(backgroundRect, inward ? first : kOpaqueWhite);
             brush = inward ? radialBrush(*ellipse, kOpaqueWhite, first) : radialBrush(*ellipse, first, kOpaqueWhite);
             break;
@@ -626,7 +642,6 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
     else if (format && format->TheAlignment == PageElementAlignment::RIGHT)
         horizontal = Qt::AlignRight;
     const QFont font = makeFont(fontSize, canvas, bold, italic, underline, strikethrough);
-    const QRectF textRect = isFolder ? QRectF(0, kFolderTab, width, height - kFolderTab) : QRectF(0, 0, width, height);
     drawText(painter, canvas, text, font, textRect, horizontal | Qt::AlignAbsolute, Qt::AlignVCenter, textColor);
     painter.end();
     return finish(canvas);

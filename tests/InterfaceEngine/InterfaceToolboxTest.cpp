@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,27 @@ TEST(InterfaceToolboxTextTest, SequenceCutByTheEndOfTheViewIsNotReadPastIt)
     const std::string_view cut(euro.data(), 2);
     EXPECT_EQ(InterfaceToolbox::Utf8ToWideString(cut), u"\uFFFD");
     EXPECT_EQ(InterfaceToolbox::Utf8WideStringLength(cut), 1u);
+}
+
+TEST(InterfaceToolboxTextTest, ArbitraryBytesGiveValidTextOfTheCountedLength)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::string text;
+        for (int i = length(random); i > 0; --i)
+            text.push_back(static_cast<char>(byte(random)));
+        const std::u16string wide = InterfaceToolbox::Utf8ToWideString(text);
+        ASSERT_EQ(InterfaceToolbox::Utf8WideStringLength(text), wide.size());
+        // The result is well-formed: it survives a round trip unchanged.
+        const std::string utf8 = InterfaceToolbox::WideStringToUtf8(wide);
+        ASSERT_EQ(InterfaceToolbox::Utf8ToWideString(utf8), wide);
+        // Valid input is decoded as Qt decodes it.
+        if (QString::fromUtf8(text.data(), static_cast<int>(text.size())).toUtf8().toStdString() == text)
+            ASSERT_EQ(wide, QString::fromUtf8(text.data(), static_cast<int>(text.size())).toStdU16String());
+    }
 }
 
 struct WideCase
