@@ -1,0 +1,48 @@
+// The two custom cursors: made from their pictures at the pixel scale, hot
+// spot in the middle, created once.
+#include <gtest/gtest.h>
+
+#include <QtGui/QCursor>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+#include "InterfaceEngine/Cursors.h"
+#include "InterfaceEngine/Images.h"
+
+TEST(CursorsTest, TheCursorSideFollowsThePixelScale)
+{
+    Images::Initialize();
+    struct Case
+    {
+        double Scale;  // 144 DPI: 0.75; 192 DPI: 1
+        int Side;
+    };
+    for (const Case& c : {Case{0.75, 24}, Case{1.0, 32}, Case{0.9, 28}})
+    {
+        for (const QImage* picture : {Images::Image81, Images::Image82})
+        {
+            const QCursor cursor = Cursors::CreateCursor(*picture, c.Scale);
+            EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+            EXPECT_EQ(cursor.pixmap().size(), QSize(c.Side, c.Side)) << c.Scale;
+            EXPECT_EQ(cursor.hotSpot(), QPoint(c.Side / 2, c.Side / 2));
+        }
+    }
+}
+
+TEST(CursorsTest, BothCursorsAreMadeOnceAndDiffer)
+{
+    Cursors::Initialize(1.0);
+    ASSERT_NE(Cursors::Cursor1, nullptr);
+    ASSERT_NE(Cursors::Cursor2, nullptr);
+    const QImage insert = Cursors::Cursor1->pixmap().toImage();
+    const QImage connect = Cursors::Cursor2->pixmap().toImage();
+    EXPECT_EQ(insert.size(), QSize(32, 32));
+    EXPECT_NE(insert, connect);
+    // The hot spot lies on the drawn crosshair.
+    EXPECT_GT(qAlpha(insert.pixel(16, 16)), 0);
+
+    QCursor* const first = Cursors::Cursor1;
+    Cursors::Initialize(0.75);
+    EXPECT_EQ(Cursors::Cursor1, first);
+    EXPECT_EQ(Cursors::Cursor1->pixmap().size(), QSize(32, 32));
+}
