@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class ElementRenderInfo;
 class PageElement;
 
 // A shape kind: what an element on a page looks like. Every PageElement points
@@ -42,6 +43,10 @@ public:
 
     // The outline scaled into the box.
     virtual Polygon GetBoundaryPolygon(double x, double y, double width, double height) const = 0;
+    // Draws the element described by the render info through the render
+    // engine's primitives (RenderEngine::TheElementRenderInfo must point at the
+    // same record) and returns its outline, GetBoundaryPolygon of its box.
+    virtual Polygon Render(ElementRenderInfo* elementRenderInfo) const = 0;
     // The eight outline positions of the connection ranges: left start, left
     // end, top start, top end, right start, right end, bottom start, bottom
     // end. A range whose end is below its start wraps through 0. The shape's

@@ -1,6 +1,12 @@
 #include "ElementEngine/SimpleElement.h"
 
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
 #include "BaseEngine/SvgToolbox.h"
+#include "BaseEngine/TalvermindBrush.h"
+#include "BaseEngine/TalvermindColor.h"
+#include "ElementEngine/ElementRenderInfo.h"
+#include "RenderEngine/RenderEngine.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,6 +19,20 @@ const double FOLDER_PANEL_HEIGHT = 90.0;
 const double FOLDER_TAB_BOTTOM = 60.0;
 const double FOLDER_TEXT_OFFSET_Y = -30.0;
 const double EXTRUSION_DEPTH = 20.0;
+const float FOLDER_OUTLINE_WIDTH = 4.0f;
+const float OUTLINE_WIDTH = 2.0f;
+
+// The outline colour that separates shapes in 2D: black on black-border
+// pages, else the colour of the page behind the shape.
+std::unique_ptr<TalvermindColor> createOutlineColor(const PageElement* pageElement)
+{
+    const Page* page = pageElement ? pageElement->GetPage() : nullptr;
+    if (page && page->GetIsBlackBordersAndConnections())
+        return std::make_unique<TalvermindColor>(0.0, 0.0, 0.0, 255);
+    if (page && page->GetEditorAnd2dBackgroundColor())
+        return page->GetEditorAnd2dBackgroundColor()->Clone();
+    return RenderEngine::CreateDefaultBackgroundColor();
+}
 } // namespace
 
 SimpleElement::SimpleElement(std::string name, const std::string& svgPath, double referenceWidth,
@@ -49,6 +69,43 @@ Polygon SimpleElement::GetBoundaryPolygon(double x, double y, double width, doub
     for (std::size_t i = 0; i < boundaryPolygon_.size(); ++i)
         scaled[i] = (i % 2 == 0) ? x + boundaryPolygon_[i] * scaleX : y + boundaryPolygon_[i] * scaleY;
     return scaled;
+}
+
+Polygon SimpleElement::Render(ElementRenderInfo* elementRenderInfo) const
+{
+    const ElementRenderInfo& info = *elementRenderInfo;
+    const bool isFolder = IsFolder();
+    std::unique_ptr<TalvermindColor> outlineColor;
+    if (info.Is2d)
+        outlineColor = createOutlineColor(info.ThePageElement);
+
+    for (std::size_t i = 0; i < elementParts_.size(); ++i) {
+        if (!info.Is2d && isFolder) {
+            if (i == 0) {
+                const Polygon panel = IsLeftFolder
+                                          ? GetLeftFolderBoundaryPolygon(info.X, info.Y, info.Width, info.Height)
+                                          : GetRightFolderBoundaryPolygon(info.X, info.Y, info.Width, info.Height);
+                RenderEngine::RenderPolygonWithTexture(panel, false);
+            }
+            continue;
+        }
+        const Polygon polygon = elementParts_[i].GetScaledPolygon(info.X, info.Y, info.Width, info.Height,
+                                                                  referenceWidth_, referenceHeight_);
+        RenderEngine::RenderPolygonWithTexture(polygon, isFolder && i == 0);
+        if (info.Is2d)
+            RenderEngine::RenderPolygonOutline(polygon, *outlineColor,
+                                               isFolder ? FOLDER_OUTLINE_WIDTH : OUTLINE_WIDTH);
+    }
+
+    if (!info.Is2d && info.Background && info.Background->FirstColor) {
+        const std::vector<std::vector<double>> polygons = Get3dPolygons(info.X, info.Y, info.Width, info.Height);
+        // The back faces close the list, one for each part that made one.
+        const std::size_t faceCount = std::min(polygons.size(), isFolder ? std::size_t(1) : elementParts_.size());
+        const std::size_t sideCount = polygons.size() - faceCount;
+        for (std::size_t i = 0; i < polygons.size(); ++i)
+            RenderEngine::Render3dPolygonWithColor(polygons[i], *info.Background->FirstColor, i < sideCount);
+    }
+    return GetBoundaryPolygon(info.X, info.Y, info.Width, info.Height);
 }
 
 const std::vector<double>& SimpleElement::GetDirectionPercents() const

@@ -24,6 +24,13 @@ public:
                   std::vector<double> directionPercents = {}, std::vector<ElementPart> elementParts = {});
 
     Polygon GetBoundaryPolygon(double x, double y, double width, double height) const override;
+    // In 2D every part is filled with the element's texture (a folder's body,
+    // part 0, with the fill's first colour) and outlined in the colour of the
+    // page behind it (black on black-border pages), 4 wide for folders and 2
+    // for other shapes. In 3D the front is textured (a folder shows only its
+    // panel) and the extrusion drawn in the fill's first colour, side quads
+    // semi-transparent, back faces opaque.
+    Polygon Render(ElementRenderInfo* elementRenderInfo) const override;
     const std::vector<double>& GetDirectionPercents() const override;
     // Measured along the reference outline: the point lies at the same
     // relative place on the corresponding edge of the scaled outline. 0 and 1
