@@ -556,6 +556,16 @@ def simple_button(hovered):
     return svg
 
 
+def smooth_curve(points):
+    """A path through the points whose pieces leave and reach each point level,
+    like a connection's curve."""
+    d = "M%s %s" % points[0]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        mid = (x0 + x1) / 2
+        d += " C%s %s %s %s %s %s" % (mid, y0, mid, y1, x1, y1)
+    return d
+
+
 def band(at_bottom):
     """The picture band of dialogs and the message box: connection curves and
     nodes over a fade from the dialog's grey into the page's deep blue."""
@@ -581,10 +591,7 @@ def band(at_bottom):
     for i, (lightness, width, opacity, points) in enumerate(curves):
         if not at_bottom:
             points = [(x, h - y) for x, y in points]
-        d = "M%s %s" % points[0]
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            mid = (x0 + x1) / 2
-            d += " C%s %s %s %s %s %s" % (mid, y0, mid, y1, x1, y1)
+        d = smooth_curve(points)
         colour = mix(ACCENT_DEEP, ACCENT_LIGHT, lightness)
         art.append(path(d, fill="none", stroke=colour, stroke_width=width, stroke_opacity=opacity))
         for x, y in points[1:-1]:
@@ -631,10 +638,7 @@ def card(svg, w, h):
     curves = [(0.22, [(w * 0.5, h + 10), (w * 0.68, h * 0.9), (w * 0.84, h * 0.96), (w + 10, h * 0.72)]),
               (0.14, [(w * 0.42, h + 10), (w * 0.64, h * 0.97), (w * 0.8, h * 0.9), (w + 10, h * 0.92)])]
     for opacity, points in curves:
-        d = "M%s %s" % points[0]
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            mid = (x0 + x1) / 2
-            d += " C%s %s %s %s %s %s" % (mid, y0, mid, y1, x1, y1)
+        d = smooth_curve(points)
         out.append(path(d, fill="none", stroke=ACCENT_LIGHT, stroke_opacity=opacity, stroke_width=2))
         for x, y in points[1:-1]:
             out.append(circle(x, y, 5, fill=ACCENT_LIGHT, fill_opacity=opacity + 0.2))
