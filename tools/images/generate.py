@@ -4,7 +4,10 @@
 Each picture is described here as SVG and rendered to PNG with rsvg-convert
 (Debian package librsvg2-bin). The folder pictures of the element palette are
 drawn from the folder shapes' own outlines, read from the standard element
-library's source. The script also writes resources/zavu.qrc.
+library's source. The script also writes resources/zavu.qrc, which lists the
+pictures as ":/png/<resource id>.png", the program's icon as
+":/icon/101/<side>.png" and every file of resources/sample/ as
+":/sample/<file name>".
 
     python3 tools/images/generate.py            # everything
     python3 tools/images/generate.py --svg DIR  # also keep the SVG sources in DIR
@@ -980,12 +983,18 @@ def main():
         render(logo(size), os.path.join(icon_dir, file_name), args.svg)
         entries.append('    <file alias="icon/101/%d.png">icon/%s</file>' % (size, file_name))
 
+    # Other built-in files (the sample document ":/sample/207.tbx") are kept in
+    # resources/sample/ and listed as they are.
+    sample_dir = os.path.join(args.out, "sample")
+    if os.path.isdir(sample_dir):
+        for file_name in sorted(os.listdir(sample_dir)):
+            entries.append('    <file alias="sample/%s">sample/%s</file>' % (file_name, file_name))
+
     with open(os.path.join(args.out, "zavu.qrc"), "w", encoding="utf-8") as f:
         f.write("<!-- Written by tools/images/generate.py -->\n<RCC>\n  <qresource prefix=\"/\">\n")
         f.write("\n".join(entries))
         f.write("\n  </qresource>\n</RCC>\n")
-    print("%d pictures and %d icon sizes written to %s" % (len(entries) - len(ICON_SIZES), len(ICON_SIZES),
-                                                             args.out))
+    print("%d files listed in %s" % (len(entries), os.path.join(args.out, "zavu.qrc")))
 
 
 if __name__ == "__main__":
