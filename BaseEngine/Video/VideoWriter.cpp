@@ -1,6 +1,7 @@
 #include "BaseEngine/Video/VideoWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -253,7 +254,11 @@ int VideoWriter::writePacketsWebm()
 
 bool VideoWriter::finalizeWebm(bool flush)
 {
-    if (flush && !IsFailed()) {
+    // A WebM file needs one frame at least (the muxer writes the segment's
+    // head with the first one): a stop before any frame came out of the
+    // encoder drains it all the same, so the file holds what was written.
+    const bool drain = flush || (writtenEnd_ == 0 && frameNumber_ > 0);
+    if (drain && !IsFailed()) {
         // Drain completely: one call may return only part of what the
         // encoder still holds, so ask until nothing more comes.
         for (;;) {
@@ -266,15 +271,26 @@ bool VideoWriter::finalizeWebm(bool flush)
             }
         }
     }
-    if (mkvSegment_ != nullptr && mkvWriter_ != nullptr && mkvWriter_->IsOpen()) {
+    const bool hasFrames = writtenEnd_ > 0;
+    if (!hasFrames) {
+        fail("WebM: no frame was written");
+    }
+    if (hasFrames && mkvSegment_ != nullptr && mkvWriter_ != nullptr && mkvWriter_->IsOpen()) {
         const double timecodeScale = static_cast<double>(mkvSegment_->GetSegmentInfo()->timecode_scale());
         mkvSegment_->set_duration(static_cast<double>(writtenEnd_) * 1e9 / kFramesPerSecond / timecodeScale);
         if (!mkvSegment_->Finalize()) {
             fail("WebM: cannot finish the file");
         }
     }
-    if (mkvWriter_ != nullptr && !mkvWriter_->Finalize()) {
-        fail("WebM: cannot write the file " + mkvWriter_->GetFileName());
+    if (mkvWriter_ != nullptr) {
+        const bool opened = mkvWriter_->IsOpen();
+        if (!mkvWriter_->Finalize()) {
+            fail("WebM: cannot write the file " + mkvWriter_->GetFileName());
+        }
+        if (opened && !hasFrames) {
+            // Only the file's first bytes: nothing a player could open.
+            std::remove(mkvWriter_->GetFileName().c_str());
+        }
     }
     mkvSegment_.reset();
     mkvWriter_.reset();

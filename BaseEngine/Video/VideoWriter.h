@@ -34,14 +34,17 @@ class Segment;
 // Made with new; Finalize deletes the writer.
 class VideoWriter {
 public:
-    // How hard the VP9 encoder works. The default (Vp9Speed::Chosen) keeps
-    // the quality of the best-quality deadline within a fraction of a
-    // decibel at a small part of its cost (see bench/bench_video.cpp).
+    // How hard the VP9 encoder works. The default, Vp9Speed::Chosen(), is
+    // the realtime deadline at speed 3 on every core with tile columns and
+    // row multithreading: at full HD about seven times the frame rate of the
+    // encoder's defaults with the best-quality deadline, for a loss of about
+    // 0.3 dB PSNR (measured by bench/bench_video.cpp; the faster speeds 4
+    // to 8 lose 0.7 to 2.7 dB).
     struct Vp9Speed {
         // vpx_codec_encode's deadline in microseconds: 0 best quality,
         // 1 realtime, 1,000,000 good quality.
         unsigned long Deadline = 1;
-        int CpuUsed = 8;
+        int CpuUsed = 3;
         // 0 uses every core of the machine.
         unsigned int Threads = 0;
         // log2 of the tile columns; the encoder clamps it to what the width allows.
@@ -77,7 +80,10 @@ public:
     // first (the normal end) and throws std::runtime_error, after the writer
     // is gone, when the file could not be written completely. flush false
     // (the user stopped) leaves out the frames still inside the encoder and
-    // throws nothing; the file holds what was written so far.
+    // throws nothing; the file holds what was written so far. A WebM file
+    // needs one frame at least: a stop before any came out of the encoder
+    // drains it all the same, and a WebM writer that was given no frame at
+    // all removes its file.
     void Finalize(bool flush);
 
     // The VP9 encoder interface, fetched once.

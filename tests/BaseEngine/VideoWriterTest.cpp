@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BaseEngine/Video/VideoWriter.h"
+#include "BaseEngine/VideoTestFrames.h"
+
+using videotest::Frame;
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+struct Kind {
+    const char* Name;
+    const char* Extension;
+    bool IsWmv;
+    const char* Codec;
+    const char* PixelFormat;
+};
+
+const Kind kWebm{"webm", ".webm", false, "vp9", "yuv444p"};
+const Kind kWmv{"wmv", ".wmv", true, "wmv2", "yuv420p"};
+
+std::string run(const std::string& command, int* status = nullptr)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        throw std::runtime_error("cannot run " + command);
+    }
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, read);
+    }
+    const int result = pclose(pipe);
+    if (status != nullptr) {
+        *status = result;
+    }
+    return output;
+}
+
+std::string quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+// ffprobe's view of the file: the first stream and the format, with the frames counted.
+struct Probe {
+    bool Ok = false;
+    QJsonObject Stream;
+    QJsonObject Format;
+    int Frames() const { return Stream.value("nb_read_frames").toString().toInt(); }
+    double Duration() const { return Format.value("duration").toString().toDouble(); }
+};
+
+Probe probe(const std::string& path)
+{
+    int status = 0;
+    const std::string output =
+        run("ffprobe -v error -count_frames -show_streams -show_format -of json " + quoted(path) + " 2>/dev/null",
+            &status);
+    Probe result;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
+    const QJsonArray streams = root.value("streams").toArray();
+    if (status != 0 || streams.isEmpty()) {
+        return result;
+    }
+    result.Ok = true;
+    result.Stream = streams.first().toObject();
+    result.Format = root.value("format").toObject();
+    return result;
+}
+
+// Presentation times of the video packets, in seconds.
+std::vector<double> packetTimes(const std::string& path)
+{
+    const std::string output =
+        run("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 " + quoted(path));
+    std::vector<double> times;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) {
+            end = output.size();
+        }
+        const std::string line = output.substr(start, end - start);
+        if (!line.empty()) {
+            times.push_back(std::stod(line));
+        }
+        start = end + 1;
+    }
+    return times;
+}
+
+constexpr size_t kRgbFrameSize = static_cast<size_t>(kWidth) * kHeight * 3;
+
+// Every frame decoded as rgb24, top row first, one after the other.
+std::vector<unsigned char> decodeFrames(const std::string& path, const std::string& rawPath)
+{
+    int status = 0;
+    run("ffmpeg -v error -y -i " + quoted(path) + " -f rawvideo -pix_fmt rgb24 " + quoted(rawPath) + " 2>&1",
+        &status);
+    QFile raw(QString::fromStdString(rawPath));
+    if (status != 0 || !raw.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = raw.readAll();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// Mean colour of a block of rows of an rgb24 frame, leaving out a margin at its edges.
+std::vector<double> meanColour(const std::vector<unsigned char>& frames, int frame, int firstRow, int lastRow)
+{
+    const unsigned char* rgb = frames.data() + frame * kRgbFrameSize;
+    std::vector<double> sum(3, 0.0);
+    int count = 0;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 4; x < kWidth - 4; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += rgb[(static_cast<size_t>(y) * kWidth + x) * 3 + c];
+            }
+            ++count;
+        }
+    }
+    for (double& s : sum) {
+        s /= count;
+    }
+    return sum;
+}
+
+class VideoWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory_.isValid());
+        int status = 0;
+        run("ffprobe -version >/dev/null 2>&1", &status);
+        ASSERT_EQ(status, 0) << "ffprobe (package ffmpeg) is needed to check the written files";
+    }
+
+    std::string path(const std::string& name) const { return directory_.filePath(QString::fromStdString(name)).toStdString(); }
+
+    // Writes frames of the given kind; Finalize(flush) at the end.
+    void writeFrames(const std::string& file, const Kind& kind, const std::vector<Frame>& frames, bool beginningText,
+                     bool flush, bool isVr = false)
+    {
+        auto* writer = new VideoWriter(file, kWidth, kHeight, kind.IsWmv, isVr);
+        ASSERT_FALSE(writer->IsFailed()) << writer->GetError();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            writer->AddArgbFrame(frames[i].data(), beginningText && i == 0);
+            writer->WritePackets();
+        }
+        writer->Finalize(flush);
+    }
+
+    // Frames as the generation hands them over for this kind: WMV ones bottom row first.
+    static std::vector<Frame> naturalFrames(const Kind& kind, int count)
+    {
+        std::vector<Frame> frames;
+        for (int i = 0; i < count; ++i) {
+            Frame frame = videotest::NaturalFrame(kWidth, kHeight, i);
+            frames.push_back(kind.IsWmv ? videotest::ReverseRows(frame, kWidth, kHeight) : frame);
+        }
+        return frames;
+    }
+
+    QTemporaryDir directory_;
+};
+
+TEST_F(VideoWriterTest, BeginningTextLastsTenSecondsThenFramesFollowAtSixtyPerSecond)
+{
+    // Beginning text and then frames: the file's times are 0, 10 s and
+    // 10 s + 1/60 (WebM 0, 10,000,000,000 and 10,016,666,666 ns, stored in
+    // milliseconds; WMV 0, 99,999,600 and 100,166,266 in 100 ns, stored in
+    // milliseconds as well), and so on at 60 frames per second.
+    constexpr int kFrames = 20; // enough for ffprobe's frame-rate estimate of WMV
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        const std::string file = path(std::string("text") + kind.Extension);
+        writeFrames(file, kind, naturalFrames(kind, kFrames), true, true);
+
+        const Probe info = probe(file);
+        ASSERT_TRUE(info.Ok);
+        EXPECT_EQ(info.Stream.value("codec_name").toString().toStdString(), kind.Codec);
+        EXPECT_EQ(info.Stream.value("pix_fmt").toString().toStdString(), kind.PixelFormat);
+        if (!kind.IsWmv) {
+            EXPECT_EQ(info.Stream.value("profile").toString().toStdString(), "Profile 1");
+        }
+        EXPECT_EQ(info.Stream.value("width").toInt(), kWidth);
+        EXPECT_EQ(info.Stream.value("height").toInt(), kHeight);
+        EXPECT_EQ(info.Stream.value("r_frame_rate").toString().toStdString(), "60/1");
+        EXPECT_EQ(info.Frames(), kFrames);
+        EXPECT_NEAR(info.Duration(), (600 + kFrames - 1) / 60.0, 0.002);
+
+        const std::vector<double> times = packetTimes(file);
+        ASSERT_EQ(times.size(), static_cast<size_t>(kFrames));
+        EXPECT_NEAR(times[0], 0.0, 0.001);
+        for (int i = 1; i < kFrames; ++i) {
+            EXPECT_NEAR(times[i], (600 + i - 1) / 60.0, 0.001) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(VideoWriterTest, SolidColoursDecodeToTheSameColour)
+{
+    // Catches blue and red exchanged, or alpha taken for a colour.
+    struct Colour {
+        const char* Name;
+        unsigned char R, G, B;
+    };
+    const Colour colours[] = {
+        {"red", 255, 0, 0}, {"green", 0, 255, 0}, {"blue", 0, 0, 255}, {"orange", 240, 150, 20}, {"grey", 90, 90, 90},
+    };
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        std::vector<Frame> frames;
+        for (const Colour& colour : colours) {
+            frames.push_back(videotest::SolidFrame(kWidth, kHeight, colour.R, colour.G, colour.B));
+        }
+        const std::string file = path(std::string("solid") + kind.Extension);
+        writeFrames(file, kind, frames, false, true);
+
+        const std::vector<unsigned char> rgb = decodeFrames(file, path("solid.rgb"));
+        ASSERT_EQ(rgb.size(), std::size(colours) * kRgbFrameSize);
+        for (size_t i = 0; i < std::size(colours); ++i) {
+            SCOPED_TRACE(colours[i].Name);
+            const std::vector<double> mean = meanColour(rgb, static_cast<int>(i), 4, kHeight - 5);
+            EXPECT_NEAR(mean[0], colours[i].R, 8);
+            EXPECT_NEAR(mean[1], colours[i].G, 8);
+            EXPECT_NEAR(mean[2], colours[i].B, 8);
+        }
+    }
+}
+
+TEST_F(VideoWriterTest, PicturesComeOutUprightForEachRowOrder)
+{
+    // Red above blue, handed over in the row order each kind uses: WebM top
+    // row first, WMV bottom row first, VR frames top row first for both
+    // (the WMV path turns them the other way up itself).
+    Frame topFirst = videotest::SolidFrame(kWidth, kHeight, 0, 0, 255);
+    const Frame red = videotest::SolidFrame(kWidth, kHeight / 2, 255, 0, 0);
+    std::copy(red.begin(), red.end(), topFirst.begin());
+    const Frame bottomFirst = videotest::ReverseRows(topFirst, kWidth, kHeight);
+
+    struct Case {
+        const char* Name;
+        const Kind& TheKind;
+        bool IsVr;
+        const Frame& Given;
+    };
+    const Case cases[] = {
+        {"webm", kWebm, false, topFirst},
+        {"wmv", kWmv, false, bottomFirst},
+        {"webm_vr", kWebm, true, topFirst},
+        {"wmv_vr", kWmv, true, topFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = path(std::string("upright_") + c.Name + c.TheKind.Extension);
+        writeFrames(file, c.TheKind, {c.Given}, false, true, c.IsVr);
+
+        const std::vector<unsigned char> rgb = decodeFrames(file, path("upright.rgb"));
+        ASSERT_EQ(rgb.size(), kRgbFrameSize);
+        const std::vector<double> top = meanColour(rgb, 0, 4, kHeight / 2 - 5);
+        const std::vector<double> bottom = meanColour(rgb, 0, kHeight / 2 + 4, kHeight - 5);
+        EXPECT_GT(top[0], 200);
+        EXPECT_LT(top[2], 60);
+        EXPECT_LT(bottom[0], 60);
+        EXPECT_GT(bottom[2], 200);
+    }
+}
+
+TEST_F(VideoWriterTest, AFileThatCannotBeWrittenIsReportedAndNeverFinished)
+{
+    // A missing folder, and a device that is always full (a full disk).
+    struct Case {
+        const char* Name;
+        std::string File;
+    };
+    for (const Kind& kind : {kWebm, kWmv}) {
+        std::vector<Case> cases = {{"missing folder", path("no/such/folder/video") + kind.Extension}};
+        if (QFileInfo::exists("/dev/full")) {
+            cases.push_back({"full disk", "/dev/full"});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.Name) + " " + c.Name);
+            auto* writer = new VideoWriter(c.File, kWidth, kHeight, kind.IsWmv, false);
+            bool reported = false;
+            try {
+                for (const Frame& frame : naturalFrames(kind, 3)) {
+                    writer->AddArgbFrame(frame.data(), false);
+                    writer->WritePackets();
+                }
+            } catch (const std::runtime_error&) {
+                reported = true;
+            }
+            if (reported) {
+                EXPECT_TRUE(writer->IsFailed());
+                EXPECT_FALSE(writer->GetError().empty());
+            }
+            // The normal end reports it (again) after releasing the writer.
+            EXPECT_THROW(writer->Finalize(true), std::runtime_error);
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("no/such/folder/video") + kind.Extension)));
+    }
+}
+
+TEST_F(VideoWriterTest, AFailedFileIsSetBeforeTheFirstFrameAndStopStaysQuiet)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        auto* writer = new VideoWriter(path("missing/video") + kind.Extension, kWidth, kHeight, kind.IsWmv, false);
+        EXPECT_TRUE(writer->IsFailed());
+        // The beginning text is given before any frame step: it must not throw.
+        const Frame frame = videotest::NaturalFrame(kWidth, kHeight, 0);
+        EXPECT_NO_THROW(writer->AddArgbFrame(frame.data(), true));
+        EXPECT_THROW(writer->WritePackets(), std::runtime_error);
+        // Stop: nothing is reported, the writer is released.
+        EXPECT_NO_THROW(writer->Finalize(false));
+    }
+}
+
+TEST_F(VideoWriterTest, TheNormalEndDrainsTheEncoderAndStopLeavesAFinishedShorterFile)
+{
+    // More frames than the VP9 encoder holds back (25).
+    constexpr int kFrames = 40;
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        const std::string finished = path(std::string("finished") + kind.Extension);
+        writeFrames(finished, kind, naturalFrames(kind, kFrames), false, true);
+        const Probe complete = probe(finished);
+        ASSERT_TRUE(complete.Ok);
+        EXPECT_EQ(complete.Frames(), kFrames);
+        EXPECT_NEAR(complete.Duration(), kFrames / 60.0, 0.002);
+
+        const std::string stopped = path(std::string("stopped") + kind.Extension);
+        writeFrames(stopped, kind, naturalFrames(kind, kFrames), false, false);
+        const Probe partial = probe(stopped);
+        ASSERT_TRUE(partial.Ok) << "a stopped file is still a finished file";
+        EXPECT_EQ(partial.Stream.value("codec_name").toString().toStdString(), kind.Codec);
+        if (kind.IsWmv) {
+            // The wmv2 encoder keeps nothing back.
+            EXPECT_EQ(partial.Frames(), kFrames);
+        } else {
+            // The frames still inside the encoder are left out.
+            EXPECT_GT(partial.Frames(), 0);
+            EXPECT_LT(partial.Frames(), kFrames);
+        }
+        // The file's duration is that of the frames it holds.
+        EXPECT_NEAR(partial.Duration(), partial.Frames() / 60.0, 0.002);
+    }
+}
+
+TEST_F(VideoWriterTest, AStopBeforeAnyFrameLeftTheEncoderStillGivesAPlayableWebmFile)
+{
+    // Five frames are all still inside the VP9 encoder: without them the
+    // file could not even be opened, so they are drained after all.
+    const std::string early = path("early.webm");
+    writeFrames(early, kWebm, naturalFrames(kWebm, 5), false, false);
+    const Probe info = probe(early);
+    ASSERT_TRUE(info.Ok);
+    EXPECT_EQ(info.Frames(), 5);
+
+    // No frame at all: there is no WebM file to leave behind.
+    const std::string empty = path("empty.webm");
+    writeFrames(empty, kWebm, {}, false, false);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(empty)));
+}
+
+TEST_F(VideoWriterTest, AnExistingFileIsReplaced)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        const std::string file = path(std::string("existing") + kind.Extension);
+        {
+            QFile old(QString::fromStdString(file));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(2 * 1024 * 1024, 'x'));
+        }
+        writeFrames(file, kind, naturalFrames(kind, 2), false, true);
+        EXPECT_LT(QFileInfo(QString::fromStdString(file)).size(), 1024 * 1024);
+        const Probe info = probe(file);
+        ASSERT_TRUE(info.Ok);
+        EXPECT_EQ(info.Frames(), 2);
+    }
+}
+
+} // namespace
