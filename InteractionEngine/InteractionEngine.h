@@ -228,6 +228,9 @@ private:
     // Deselects every element of the current page and clears its selected branch.
     static void deselectAll(bool notifySelectionChange);
     static void showShiftHint();
+    // The per-frame steps of the output windows (InteractionEngineWindows.cpp).
+    static void renderPresentationWindow();
+    static void renderFullScreenWindow();
 
     static InteractionTool interactionTool_;
     static InteractionCursor interactionCursor_;

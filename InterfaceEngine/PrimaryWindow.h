@@ -13,6 +13,9 @@
 // This header includes no Qt widget header: the window itself lives behind it
 // in the .cpp files of the shell.
 
+class OpenGlContext;
+class QWidget;
+
 class PrimaryWindow
 {
 public:
@@ -64,7 +67,36 @@ public:
     // point / 72 x 192, whatever the screen.
     static double PointToPixelDpi192(double point);
 
+    // ---- The main window and its OpenGL view (PrimaryWindowShell.cpp) ----
+    // Creates the main window with its OpenGL view, the interaction engine
+    // and the first frame, then offers the sample. Called once by the entry
+    // point; throws std::runtime_error when the window or OpenGL view cannot
+    // be made.
+    static void Lunch();
+    // The main window: the owner of message boxes and dialogs; null until
+    // Lunch has created it.
+    static QWidget* GetHwnd() { return hwnd_; }
+    // The editor view's OpenGL context, which the output windows share with;
+    // null until Lunch has created it.
+    static OpenGlContext* GetOpenGlContext() { return openGlContext_; }
+    // Makes the editor's context current with its viewport, blending and
+    // line smoothing.
+    static void ActivateOpenGl();
+    // The user declined the sample offer (read at start).
+    static bool GetNoSampleAsk() { return isNoSampleAsk_; }
+    // The Shift-key hint is not to be shown again.
+    static bool GetNoShiftHint() { return isNoShiftHint_; }
+    // In memory only.
+    static void SetNoSHiftHint(bool isNoShiftHint) { isNoShiftHint_ = isNoShiftHint; }
+    // Reads the two stored settings into the flags above.
+    static void ReadStoredSettings();
+
 private:
+    static QWidget* hwnd_;
+    static OpenGlContext* openGlContext_;
+    static bool isNoSampleAsk_;
+    static bool isNoShiftHint_;
+
     static double dpi_;
     static double dpiWidget_;
     static double pixelScale_;
