@@ -18,6 +18,7 @@
 #include "ElementEngine/SimpleElement.h"
 #include "InterfaceEngine/PrimaryWindow.h"
 #include "ModelTestShapes.h"
+#include "support/GlTestContext.h"
 
 namespace
 {
@@ -807,5 +808,27 @@ TEST_F(ConnectionTest, MovingAnElementReroutesItsConnections)
     EXPECT_EQ(connection->GetTargetConnectionDirection(), CD::TOP);
     ExpectPoint(connection->GetTargetConnectionPoint(), 50, 100, "target point");
     ExpectPoint(connection->Branches.front()->GetSourceConnectionPoint(), 50, 300, "source point");
+}
+}
+
+namespace
+{
+// With an OpenGL context a branch has a label texture from its construction,
+// which its label is drawn into and which is deleted with the branch's memory.
+TEST(ConnectionLabelTexture, LivesWithTheBranch)
+{
+    REQUIRE_GL_CONTEXT(context, 64, 64);
+    PrimaryWindow::SetDpiForTesting(192.0);
+    Book book;
+    Page* page = modeltest::AddPage(book);
+    PageElement* target = modeltest::AddElement(*page, Box(), 0, 0, 100, 100);
+    PageElement* source = modeltest::AddElement(*page, Box(), 300, 0, 100, 100);
+    HyperConnection* connection = target->AddConnectionFrom({source}, true);
+    HyperConnectionBranch* branch = connection->Branches.front().get();
+    ASSERT_NE(branch->LabelTexture, 0u);
+    branch->SetLabelText("Label", true);
+    EXPECT_LT(branch->GetLabelWidth(), 256);
+    branch->ClearMemory();
+    EXPECT_EQ(branch->LabelTexture, 0u);
 }
 }
