@@ -90,9 +90,22 @@ public:
     static void SetNoSHiftHint(bool isNoShiftHint) { isNoShiftHint_ = isNoShiftHint; }
     // Reads the two stored settings into the flags above.
     static void ReadStoredSettings();
+    // Ends the main loop after its current pass with this exit code.
+    static void PostQuitMessage(int exitCode);
+    static bool IsQuitPosted() { return isQuitPosted_; }
+    static int GetQuitCode() { return quitCode_; }
+    // Frees the editor's objects while its context is current, then the
+    // context and the main window (at the end of the program).
+    static void Destroy();
+    // Moves the floating drag button (while a palette tile is dragged) so
+    // that its centre is on the mouse cursor; nothing without one.
+    static void MoveDragAndDropElementButton();
 
 private:
     static QWidget* hwnd_;
+    static QWidget* dragAndDropElementButton_;
+    static bool isQuitPosted_;
+    static int quitCode_;
     static OpenGlContext* openGlContext_;
     static bool isNoSampleAsk_;
     static bool isNoShiftHint_;

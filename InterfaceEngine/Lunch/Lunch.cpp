@@ -1,56 +1,135 @@
-// Entry point. Until the editor exists this opens the main window with its
-// OpenGL view and clears it to the editor's background.
-#include <GL/glew.h>
+// The program's entry point: the requirement checks, the process-wide
+// services, the main window with its OpenGL view, and the main loop.
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Images.h"
+#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/StartupRequirements.h"
 
-#include <QtGui/QGuiApplication>
-#include <QtGui/QWindow>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QEventLoop>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QWidget>
 
-#include <memory>
-
-#include "Platform/OpenGlContext.h"
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
-class EditorView : public QWindow
+// Automated runs answer chosen message boxes without showing them: the
+// environment variable TALVERMIND_ZAVU_TEST_ANSWERS holds entries
+// "caption=answer" separated by ";" (answer: yes, no, ok or cancel). Boxes
+// with any other caption are shown as usual.
+const char* const kTestAnswersVariable = "TALVERMIND_ZAVU_TEST_ANSWERS";
+
+std::optional<int> parseAnswer(const std::string& word)
 {
-public:
-    EditorView() { setSurfaceType(QSurface::OpenGLSurface); }
+    if (word == "yes")
+        return MessageBox::ID_YES;
+    if (word == "no")
+        return MessageBox::ID_NO;
+    if (word == "ok")
+        return MessageBox::ID_OK;
+    if (word == "cancel")
+        return MessageBox::ID_CANCEL;
+    return std::nullopt;
+}
 
-protected:
-    void exposeEvent(QExposeEvent*) override { render(); }
+std::map<std::string, int>& testAnswers()
+{
+    static std::map<std::string, int> answers;
+    return answers;
+}
 
-private:
-    void render()
+int answerFromTestAnswers(QWidget* owner, const std::string& text, const std::string& caption, unsigned type);
+
+void readTestAnswers()
+{
+    const char* value = std::getenv(kTestAnswersVariable);
+    if (!value || !*value)
+        return;
+    const std::string entries(value);
+    std::size_t start = 0;
+    while (start <= entries.size())
     {
-        if (!isExposed())
-            return;
-        if (!context_)
-        {
-            context_ = OpenGlContext::CreateForWindow(this);
-            if (!context_ || !context_->MakeCurrent() || !OpenGlContext::InitialiseGlew())
-                return;
-        }
-        context_->MakeCurrent();
-        glViewport(0, 0, width() * devicePixelRatio(), height() * devicePixelRatio());
-        glClearColor(0.2f, 0.22f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        context_->SwapBuffers();
+        std::size_t end = entries.find(';', start);
+        if (end == std::string::npos)
+            end = entries.size();
+        const std::string entry = entries.substr(start, end - start);
+        const std::size_t equals = entry.rfind('=');
+        if (equals != std::string::npos)
+            if (auto answer = parseAnswer(entry.substr(equals + 1)))
+                testAnswers()[entry.substr(0, equals)] = *answer;
+        start = end + 1;
     }
-    std::unique_ptr<OpenGlContext> context_;
-};
+    if (!testAnswers().empty())
+        MessageBox::SetAnswerer(answerFromTestAnswers);
+}
+
+int answerFromTestAnswers(QWidget* owner, const std::string& text, const std::string& caption, unsigned type)
+{
+    const auto found = testAnswers().find(caption);
+    if (found != testAnswers().end())
+        return found->second;
+    // Any other box is shown: step aside while it is open.
+    MessageBox::SetAnswerer({});
+    const int answer = MessageBox::FancyMessageBox(owner, text, caption, type);
+    MessageBox::SetAnswerer(answerFromTestAnswers);
+    return answer;
+}
+
+int run(int argc, char** argv)
+{
+    // Without a display the application object cannot be made: the message
+    // goes to the standard error output.
+    if (!StartupRequirements::HasDisplayName())
+    {
+        MessageBox::FancyMessageBox(nullptr, StartupRequirements::DisplayText, StartupRequirements::RequirementCaption,
+                                    MessageBox::OK);
+        return 0;
+    }
+    QApplication application(argc, argv);
+    readTestAnswers();
+
+    if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
+    {
+        MessageBox::FancyMessageBox(nullptr, failure->Text, failure->Caption, MessageBox::OK);
+        return 0;
+    }
+
+    PrimaryWindow::SetPixelScale();
+    Images::Initialize();
+
+    PrimaryWindow::Lunch();
+
+    // The main loop: every pending event without waiting, one frame, the
+    // floating drag button; never sleeping (the buffer swap waits for the
+    // display's refresh where there is one).
+    while (!PrimaryWindow::IsQuitPosted())
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InteractionEngine::Render();
+        if (InteractionEngine::GetIsDraggingElementButton())
+            PrimaryWindow::MoveDragAndDropElementButton();
+    }
+    PrimaryWindow::Destroy();
+    return PrimaryWindow::GetQuitCode();
+}
 }
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Talvermind Zavu");
-    auto* view = new EditorView();
-    window.setCentralWidget(QWidget::createWindowContainer(view));
-    window.resize(1280, 800);
-    window.show();
-    return application.exec();
+    try
+    {
+        return run(argc, argv);
+    }
+    catch (...)
+    {
+        // Nothing can be trusted any more: end abnormally.
+        throw std::runtime_error("Error");
+    }
 }
