@@ -11,6 +11,8 @@
 // OpenGL errors. This header includes no OpenGL header.
 #include "BaseEngine/GeometryToolbox.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -128,4 +130,47 @@ private:
     static double lookAtCenterX_;
     static double lookAtCenterY_;
     static double lookAtCenterZ_;
+
+    // ==== Presentation frames, read-back and VR 360 (RenderEnginePresentation.cpp,
+    // RenderEngineReadBack.cpp) ====
+public:
+    // The six cube faces of one eye of a VR 360 frame (the presentation's).
+    using VrFaces = std::array<std::unique_ptr<std::uint8_t[]>, 6>;
+
+    // One frame of a playing animation with the camera of the last
+    // SetOrthoParamsPresentation (2D) or SetLookAtParams (3D). cubeMapFace -1
+    // is an ordinary frame; 0..5 a VR cube face seen by eye eyeNumber (0 left,
+    // 1 right). Without swapBuffers the frame is only flushed, for reading it
+    // back. A null page gives the cleared background only.
+    static void RenderPagePresentation(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber);
+
+    // Read-back into new buffers of width x height pixels, bytes blue, green,
+    // red, alpha, rows packed; they need a current context whose framebuffer
+    // is at least width x height and pixel-buffer objects. Null when the size
+    // is unusable or a buffer object cannot be made or mapped.
+    //
+    // An editor-style view of the page rectangle, first row the rectangle's
+    // top; bgR, bgG, bgB colour bytes as floats 0..255, bgA 0..1; alpha 255.
+    static std::unique_ptr<std::uint8_t[]> RenderPageToPixelBuffer(Page* page, int orthoLeft, int orthoRight,
+                                                                   int orthoBottom, int orthoTop, int width,
+                                                                   int height, float bgR, float bgG, float bgB,
+                                                                   float bgA);
+    // One presentation frame: bottom row first for WMV, top row first
+    // otherwise (WebM); alpha 255.
+    static std::unique_ptr<std::uint8_t[]> RenderPagePresentationPixelBuffer(Page* page, bool is2d, int width,
+                                                                             int height, bool isWmv);
+    // One cube face (width x height) of one eye, kept in facesData[face]
+    // (bottom row first). After face 5 the six faces are resampled into the
+    // eye's band of data, a frame of 2 width x 2 height pixels (eye 0 the
+    // lower band, eye 1 the upper, first row the top), and released.
+    static void RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height, std::uint8_t* data,
+                                                    int face, int eye, VrFaces& facesData);
+
+private:
+    // Steps of the presentation frame.
+    static void setPresentationCamera(bool is2d, int cubeMapFace, int eyeNumber);
+    static void renderPresentationLabels(Page* page, double opacity);
+    static void renderPresentationElements(Page* page, bool is2d, double opacity);
+    static void renderPresentationConnections(Page* page, const float* clearColor);
+    // ==== end of presentation frames ====
 };

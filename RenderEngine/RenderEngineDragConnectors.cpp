@@ -49,13 +49,13 @@ void RenderEngine::renderDragConnectors(Page* page)
         defaultColor = CreateDefaultBackgroundColor();
         outlineColor = defaultColor.get();
     }
-    for (DragConnector* connector : *InteractionEngine::GetDragConnectors()) {
+    for (const std::unique_ptr<DragConnector>& connector : InteractionEngine::GetDragConnectors()) {
         if (!connector || !connector->IsVisible())
             continue;
-        const Polygon polygon = *connector->GetMovedPolygon();
-        TheDragConnector = connector;
+        const Polygon polygon = connector->GetMovedPolygon();
+        TheDragConnector = connector.get();
         glColor4ub(255, 255, 255, 255);
-        renderDragPolygonWithTexture(polygon, connector);
+        renderDragPolygonWithTexture(polygon, connector.get());
         RenderPolygonOutline(polygon, *outlineColor, 2.0f);
     }
     TheDragConnector = nullptr;

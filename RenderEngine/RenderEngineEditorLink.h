@@ -8,7 +8,7 @@
 // view draws as if the cursor were NORMAL, no preview connection were shown
 // and no drag handle were visible. RenderEngineEditorLink.cpp and
 // RenderEngineDragConnectors.cpp read it.
-#define ZAVU_RENDER_USES_INTERACTION_ENGINE 0
+#define ZAVU_RENDER_USES_INTERACTION_ENGINE 1
 
 class PageElement;
 

@@ -1,0 +1,353 @@
+// The presentation views of a page: the 2D view in which elements flip and
+// fade during transitions, the lit 3D view of the elements placed in space,
+// and the twelve cube faces (six per eye) of a VR 360 frame.
+#include "RenderEngine/RenderEngine.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
+#include "BaseEngine/PageElementFormat.h"
+#include "BaseEngine/Presentation.h"
+#include "BaseEngine/TalvermindColor.h"
+#include "ElementEngine/Element.h"
+#include "ElementEngine/ElementRenderInfo.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+#include "RenderEngine/RenderTessellation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFieldOfView = 75.0;
+constexpr double kCubeFaceFieldOfView = 90.0;
+constexpr double kNear = 20.0;
+constexpr double kFar = 10000.0;
+constexpr double kOrthoNear = -1000.0;
+constexpr double kOrthoFar = 1000.0;
+// Half the distance between the eyes of a VR 360 frame, in page pixels.
+constexpr double kHalfEyeDistance = 7.0;
+// The flip of the element of the current transition, relative to the others'.
+constexpr double kCurrentTransitionTurn = 0.7;
+constexpr float kConnectionWidth = 2.0f;
+constexpr double kArrowSize = 20.0;
+constexpr double kArrowTolerance = 1e-8;
+
+// The aspect ratio of an ordinary 3D frame: the playing presentation's, or,
+// with none, the viewport's.
+double frameAspectRatio()
+{
+    if (const Presentation* presentation = InteractionEngine::GetPresentation())
+        return presentation->GetAspectRatio();
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[3] > 0 ? static_cast<double>(viewport[2]) / viewport[3] : 1.0;
+}
+
+// Turns what follows by angle degrees about the axis through the point.
+void turnAbout(double x, double y, double z, double angle, double axisX, double axisY, double axisZ)
+{
+    glTranslated(x, y, z);
+    glRotated(angle, axisX, axisY, axisZ);
+    glTranslated(-x, -y, -z);
+}
+
+void setConnectionColor(const Page* page)
+{
+    if (page->GetIsBlackBordersAndConnections())
+        glColor4ub(0, 0, 0, 255);
+    else
+        glColor4ub(255, 255, 255, 255);
+}
+
+// Two lights relative to the eye; the current colour drives ambient and diffuse.
+void setLighting(double eyeY, double eyeZ)
+{
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const GLfloat noSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat blueish[4] = {0.0f, 0.0f, 0.2f, 1.0f};
+    const GLfloat position0[4] = {0.0f, static_cast<GLfloat>(1000.0 - eyeZ), 0.0f, 1.0f};
+    const GLfloat position1[4] = {0.0f, static_cast<GLfloat>(-eyeZ - 500.0), static_cast<GLfloat>(2.0 * eyeY), 1.0f};
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, noSpecular);
+    glLightfv(GL_LIGHT0, GL_POSITION, position0);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, none);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, blueish);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, noSpecular);
+    glLightfv(GL_LIGHT1, GL_POSITION, position1);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+// The camera of a VR cube face seen by one eye: the eye is moved sideways,
+// perpendicular to its horizontal offset from the centre, and the face looks
+// from there towards the centre (0), away from it (1), down (2), up (3), to
+// the left (4) or to the right (5), always on the eye's level.
+void lookAtCubeFace(int face, int eye, double eyeX, double eyeY, double eyeZ, double centerX, double centerY)
+{
+    double offsetX = eyeX - centerX;
+    double offsetY = eyeY - centerY;
+    double length = std::hypot(offsetX, offsetY);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        // An eye on the axis has no direction towards it: take one.
+        offsetX = 1.0;
+        offsetY = 0.0;
+        length = 1.0;
+    }
+    const double side = eye == 0 ? kHalfEyeDistance : -kHalfEyeDistance;
+    const double movedX = eyeX + side * offsetY / length;
+    const double movedY = eyeY - side * offsetX / length;
+    // The offset of the moved eye: towards the centre is -offset.
+    double dx = movedX - centerX;
+    double dy = movedY - centerY;
+    const double movedLength = std::hypot(dx, dy);
+    if (movedLength > 0.0 && std::isfinite(movedLength)) {
+        dx /= movedLength;
+        dy /= movedLength;
+    }
+    else {
+        dx = offsetX / length;
+        dy = offsetY / length;
+    }
+
+    switch (face) {
+    case 1: // away from the centre
+        gluLookAt(movedX, movedY, eyeZ, movedX + dx, movedY + dy, eyeZ, 0.0, 0.0, 1.0);
+        break;
+    case 2: // straight down, the top of the image towards the centre
+        gluLookAt(movedX, movedY, eyeZ, movedX, movedY, eyeZ - 1.0, -dx, -dy, 0.0);
+        break;
+    case 3: // straight up, the top of the image away from the centre
+        gluLookAt(movedX, movedY, eyeZ, movedX, movedY, eyeZ + 1.0, dx, dy, 0.0);
+        break;
+    case 4: // to the left
+        gluLookAt(movedX, movedY, eyeZ, movedX + dy, movedY - dx, eyeZ, 0.0, 0.0, 1.0);
+        break;
+    case 5: // to the right
+        gluLookAt(movedX, movedY, eyeZ, movedX - dy, movedY + dx, eyeZ, 0.0, 0.0, 1.0);
+        break;
+    default: // towards the centre
+        gluLookAt(movedX, movedY, eyeZ, movedX - dx, movedY - dy, eyeZ, 0.0, 0.0, 1.0);
+        break;
+    }
+}
+
+// The clear colour of a frame, 0..1 with alpha 1.
+void frameClearColor(const Page* page, bool is2d, float* rgba)
+{
+    const TalvermindColor* color = nullptr;
+    std::unique_ptr<TalvermindColor> defaultColor;
+    if (is2d) {
+        color = page ? page->GetEditorAnd2dBackgroundColor() : nullptr;
+        if (!color) {
+            defaultColor = RenderEngine::CreateDefaultBackgroundColor();
+            color = defaultColor.get();
+        }
+    }
+    else {
+        color = page ? page->GetThreedBackgroundColor() : nullptr;
+    }
+    rgba[0] = color ? color->R / 255.0f : 0.0f;
+    rgba[1] = color ? color->G / 255.0f : 0.0f;
+    rgba[2] = color ? color->B / 255.0f : 0.0f;
+    rgba[3] = 1.0f;
+}
+} // namespace
+
+void RenderEngine::RenderPagePresentation(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber)
+{
+    const double opacity = std::clamp(1.0 - orthoRotatePresentation_ / 90.0, 0.0, 1.0);
+    setPresentationCamera(is2d, cubeMapFace, eyeNumber);
+
+    float clearColor[4];
+    frameClearColor(page, is2d, clearColor);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClear(is2d ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (page) {
+        if (is2d) {
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        }
+        else {
+            glEnable(GL_DEPTH_TEST);
+        }
+        setConnectionColor(page);
+        if (is2d)
+            renderPresentationLabels(page, opacity);
+        renderPresentationElements(page, is2d, opacity);
+        if (is2d)
+            renderPresentationConnections(page, clearColor);
+    }
+
+    finishFrame(nullptr, swapBuffers);
+    if (!is2d) {
+        glDisable(GL_DEPTH_TEST);
+        // The next view (the editor's, an export) starts from no camera.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    glDisable(GL_LIGHTING);
+}
+
+void RenderEngine::setPresentationCamera(bool is2d, int cubeMapFace, int eyeNumber)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (is2d) {
+        glOrtho(orthoLeftPresentation_, orthoRightPresentation_, orthoBottomPresentation_, orthoTopPresentation_,
+                kOrthoNear, kOrthoFar);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        return;
+    }
+
+    const bool isCubeFace = cubeMapFace >= 0 && cubeMapFace <= 5;
+    if (isCubeFace)
+        gluPerspective(kCubeFaceFieldOfView, 1.0, kNear, kFar);
+    else
+        gluPerspective(kFieldOfView, frameAspectRatio(), kNear, kFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // With the identity model-view the lights stay where they are relative to the eye.
+    setLighting(lookAtEyeY_, lookAtEyeZ_);
+    if (isCubeFace)
+        lookAtCubeFace(cubeMapFace, eyeNumber == 1 ? 1 : 0, lookAtEyeX_, lookAtEyeY_, lookAtEyeZ_, lookAtCenterX_,
+                       lookAtCenterY_);
+    else
+        gluLookAt(lookAtEyeX_, lookAtEyeY_, lookAtEyeZ_, lookAtCenterX_, lookAtCenterY_, lookAtCenterZ_, 0.0, 0.0,
+                  1.0);
+}
+
+void RenderEngine::renderPresentationLabels(Page* page, double opacity)
+{
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
+        for (HyperConnection* connection : pageElement->GetInConnections())
+            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
+                if (branch->GetSourceConnectionDirection() == ConnectionDirection::STRAIGHT)
+                    continue;
+                CurrentBranch = branch.get();
+                glPushMatrix();
+                turnAbout(branch->GetLabelX() + branch->GetLabelWidth() / 2.0,
+                          branch->GetLabelY() + branch->GetLabelHeight() / 2.0, 0.0, orthoRotatePresentation_, 1.0,
+                          0.0, 0.0);
+                glColor4d(1.0, 1.0, 1.0, opacity);
+                RenderLabelWithTexture(branch.get());
+                glPopMatrix();
+            }
+    CurrentBranch = nullptr;
+    glColor4ub(255, 255, 255, 255);
+}
+
+void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opacity)
+{
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements) {
+        if (!pageElement->TheElement)
+            continue;
+        ElementRenderInfo info;
+        info.X = pageElement->GetX();
+        info.Y = pageElement->GetY();
+        info.Width = pageElement->GetWidth();
+        info.Height = pageElement->GetHeight();
+        info.Background = pageElement->GetFormat() ? pageElement->GetFormat()->Background.get() : nullptr;
+        info.ThePageElement = pageElement.get();
+        info.Is2d = is2d;
+        TheElementRenderInfo = &info;
+
+        glPushMatrix();
+        const double centerX = info.X + info.Width / 2.0;
+        const double centerY = info.Y + info.Height / 2.0;
+        if (!is2d) {
+            turnAbout(pageElement->X3d, pageElement->Y3d, pageElement->Z3d, 180.0 * pageElement->Tetha3d / kPi, 0.0,
+                      0.0, 1.0);
+            glColor4d(1.0, 1.0, 1.0, 1.0);
+        }
+        else if (pageElement->TheElement->RequiresData) {
+            // Charts never turn or fade.
+            glColor4d(1.0, 1.0, 1.0, 1.0);
+        }
+        else if (pageElement->IsCurrentTransition) {
+            turnAbout(centerX, centerY, 0.0, kCurrentTransitionTurn * orthoRotatePresentation_, 1.0, 0.0, 0.0);
+            glColor4d(1.0, 1.0, 1.0, 1.0);
+        }
+        else {
+            turnAbout(centerX, centerY, 0.0, orthoRotatePresentation_, 0.0, 1.0, 0.0);
+            glColor4d(1.0, 1.0, 1.0, opacity);
+        }
+        pageElement->TheElement->Render(&info);
+        glPopMatrix();
+        TheElementRenderInfo = nullptr;
+    }
+}
+
+void RenderEngine::renderPresentationConnections(Page* page, const float* clearColor)
+{
+    glLineWidth(kConnectionWidth);
+    setConnectionColor(page);
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
+        for (HyperConnection* connection : pageElement->GetInConnections()) {
+            if (connection->Branches.empty())
+                continue;
+            const HyperConnection::Point target = connection->GetTargetConnectionPoint();
+            const bool several = connection->Branches.size() > 1;
+            const HyperConnection::Point start = several ? connection->GetBranchingPoint() : target;
+            HyperConnection::Point arrowSource = connection->GetBranchingPoint();
+            if (!several) {
+                const HyperConnectionBranch& branch = *connection->Branches.front();
+                const std::vector<double>& curve = branch.GetMidPointsCurve();
+                arrowSource = curve.size() >= 2 ? HyperConnection::Point{curve[curve.size() - 2], curve.back()}
+                                                : branch.GetSourceConnectionPoint();
+            }
+
+            if (connection->ShowArrow) {
+                const double size = kArrowSize * PrimaryWindow::GetPixelScale();
+                const double length = std::hypot(arrowSource.first - target.first, arrowSource.second - target.second);
+                if (length > 0.0) {
+                    const double baseX = target.first + (arrowSource.first - target.first) * size / length;
+                    const double baseY = target.second + (arrowSource.second - target.second) * size / length;
+                    Polygon triangle;
+                    if (std::fabs(target.second - baseY) < kArrowTolerance)
+                        triangle = {target.first, target.second, baseX, baseY - size, baseX, baseY + size};
+                    else if (std::fabs(target.first - baseX) < kArrowTolerance)
+                        triangle = {target.first, target.second, baseX - size, baseY, baseX + size, baseY};
+                    if (!triangle.empty()) {
+                        RenderTessellation::TessellatePlane(triangle);
+                        glColor4f(clearColor[0], clearColor[1], clearColor[2], 1.0f);
+                        glBegin(GL_LINE_STRIP);
+                        for (std::size_t i = 0; i < triangle.size(); i += 2)
+                            glVertex3d(triangle[i], triangle[i + 1], 0.0);
+                        glVertex3d(triangle[0], triangle[1], 0.0);
+                        glEnd();
+                        setConnectionColor(page);
+                    }
+                }
+            }
+
+            if (several) {
+                glBegin(GL_LINES);
+                glVertex3d(target.first, target.second, 0.0);
+                glVertex3d(start.first, start.second, 0.0);
+                glEnd();
+            }
+            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
+                const std::vector<double>& curve = branch->GetMidPointsCurve();
+                const HyperConnection::Point source = branch->GetSourceConnectionPoint();
+                glBegin(GL_LINE_STRIP);
+                glVertex3d(start.first, start.second, 0.0);
+                for (std::size_t i = curve.size() / 2; i-- > 0;)
+                    glVertex3d(curve[2 * i], curve[2 * i + 1], 0.0);
+                glVertex3d(source.first, source.second, 0.0);
+                glEnd();
+            }
+        }
+}
