@@ -99,6 +99,28 @@ bool AllFinite(const std::vector<double>& values)
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// A book of its own for one row of a table: a 100 by 100 target at the origin,
+// connected from sources of the same size with their corners at the given points.
+struct RowPage
+{
+    Book book;
+    Page* page;
+    PageElement* target;
+
+    explicit RowPage(SimpleElement& targetShape = Box())
+        : page(modeltest::AddPage(book)), target(modeltest::AddElement(*page, targetShape, 0, 0, 100, 100))
+    {
+    }
+    HyperConnection* ConnectFrom(const std::vector<Point>& corners, SimpleElement& sourceShape = Box(),
+                                 bool showArrow = true)
+    {
+        std::vector<PageElement*> sources;
+        for (const Point& corner : corners)
+            sources.push_back(modeltest::AddElement(*page, sourceShape, corner.first, corner.second, 100, 100));
+        return target->AddConnectionFrom(sources, showArrow);
+    }
+};
+
 // ---- Sides and end points of a single branch ----
 
 struct SideCase
@@ -138,11 +160,8 @@ TEST_F(ConnectionTest, SingleBranchSidesPointsAndCorners)
     for (const SideCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Book caseBook;
-        Page* casePage = modeltest::AddPage(caseBook);
-        PageElement* target = modeltest::AddElement(*casePage, Box(), 0, 0, 100, 100);
-        PageElement* source = modeltest::AddElement(*casePage, Box(), c.sx, c.sy, 100, 100);
-        HyperConnection* connection = target->AddConnectionFrom({source}, true);
+        RowPage row;
+        HyperConnection* connection = row.ConnectFrom({{c.sx, c.sy}});
         ASSERT_NE(connection, nullptr);
         ASSERT_EQ(connection->Branches.size(), 1u);
         HyperConnectionBranch* branch = connection->Branches.front().get();
@@ -227,12 +246,8 @@ TEST_F(ConnectionTest, BranchingPointsForEachSide)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Book caseBook;
-        Page* casePage = modeltest::AddPage(caseBook);
-        PageElement* target = modeltest::AddElement(*casePage, Box(), 0, 0, 100, 100);
-        PageElement* s1 = modeltest::AddElement(*casePage, Box(), c.s1x, c.s1y, 100, 100);
-        PageElement* s2 = modeltest::AddElement(*casePage, Box(), c.s2x, c.s2y, 100, 100);
-        HyperConnection* connection = target->AddConnectionFrom({s1, s2}, true);
+        RowPage row;
+        HyperConnection* connection = row.ConnectFrom({{c.s1x, c.s1y}, {c.s2x, c.s2y}});
         EXPECT_STREQ(SideName(connection->GetTargetConnectionDirection()), SideName(c.side));
         ExpectPoint(connection->GetBranchingPoint(), c.bx, c.by, "branching point");
         ExpectPoints(connection->Branches[0]->GetMidPoints(), c.corners1, "first corners");
@@ -457,13 +472,9 @@ TEST_F(ConnectionTest, LabelPositionTable)
     for (const LabelCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Book caseBook;
-        Page* casePage = modeltest::AddPage(caseBook);
-        PageElement* target =
-            modeltest::AddElement(*casePage, c.insideOutTarget ? InsideOutBox() : Box(), 0, 0, 100, 100);
-        PageElement* source =
-            modeltest::AddElement(*casePage, c.insideOutSource ? InsideOutBox() : Box(), c.sx, c.sy, 100, 100);
-        HyperConnection* connection = target->AddConnectionFrom({source}, c.showArrow);
+        RowPage row(c.insideOutTarget ? InsideOutBox() : Box());
+        HyperConnection* connection =
+            row.ConnectFrom({{c.sx, c.sy}}, c.insideOutSource ? InsideOutBox() : Box(), c.showArrow);
         HyperConnectionBranch* branch = connection->Branches.front().get();
         branch->SetLabelSize(50, 20);
         branch->TheLabelPosition = c.position;
