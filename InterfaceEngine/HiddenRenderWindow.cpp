@@ -1,0 +1,92 @@
+#include "InterfaceEngine/HiddenRenderWindow.h"
+
+#include <GL/glew.h>
+
+#include "InterfaceEngine/PrimaryWindow.h"
+#include "Platform/OpenGlContext.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+struct HiddenRenderWindow::DisabledWidgets
+{
+    std::vector<QPointer<QWidget>> Widgets;
+};
+
+HiddenRenderWindow::HiddenRenderWindow(int width, int height) : width_(width), height_(height) {}
+
+HiddenRenderWindow::~HiddenRenderWindow() = default;
+
+bool HiddenRenderWindow::Activate()
+{
+    if (wasActivated_)
+        return false;
+    wasActivated_ = true;
+    previousContext_ = OpenGlContext::Current();
+    disableMainWindow();
+    if (width_ <= 0 || height_ <= 0) {
+        restoreEditor();
+        return false;
+    }
+
+    OpenGlContext* shareWith = PrimaryWindow::GetOpenGlContext() ? PrimaryWindow::GetOpenGlContext()
+                                                                   : previousContext_;
+    // The context is current, with its framebuffer bound, once it exists.
+    hglrc_ = OpenGlContext::CreateOffscreen(width_, height_, shareWith);
+    const bool ready = hglrc_ && hglrc_->FramebufferWidth() == width_ && hglrc_->FramebufferHeight() == height_ &&
+                       OpenGlContext::InitialiseGlew();
+    if (!ready) {
+        if (hglrc_) {
+            hglrc_->DoneCurrent();
+            hglrc_.reset();
+        }
+        restoreEditor();
+        return false;
+    }
+
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LINE_SMOOTH);
+    return true;
+}
+
+void HiddenRenderWindow::Deactivate()
+{
+    if (hglrc_) {
+        hglrc_->DoneCurrent();
+        hglrc_.reset();
+    }
+    restoreEditor();
+    delete this;
+}
+
+void HiddenRenderWindow::disableMainWindow()
+{
+    QWidget* mainWindow = PrimaryWindow::GetHwnd();
+    if (!mainWindow)
+        return;
+    disabledWidgets_ = std::make_unique<DisabledWidgets>();
+    for (QWidget* child : mainWindow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isEnabled())
+            continue;
+        child->setEnabled(false);
+        disabledWidgets_->Widgets.emplace_back(child);
+    }
+}
+
+void HiddenRenderWindow::restoreEditor()
+{
+    if (PrimaryWindow::GetOpenGlContext())
+        PrimaryWindow::ActivateOpenGl();
+    else if (previousContext_)
+        previousContext_->MakeCurrent();
+    if (disabledWidgets_) {
+        for (const QPointer<QWidget>& widget : disabledWidgets_->Widgets)
+            if (widget)
+                widget->setEnabled(true);
+        disabledWidgets_.reset();
+    }
+}

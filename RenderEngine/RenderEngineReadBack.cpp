@@ -1,0 +1,163 @@
+// Frames rendered off screen and read back into memory through a
+// pixel-pack buffer object: page image tiles, video frames and the cube
+// faces of VR 360 frames.
+#include "RenderEngine/RenderEngine.h"
+
+#include <GL/glew.h>
+
+#include "Platform/OpenGlContext.h"
+#include "RenderEngine/Vr360Resampler.h"
+
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+// Whether a frame of this size can be rendered and read back in the current
+// context: a positive size within the framebuffer and the viewport limits.
+bool canReadBack(int width, int height)
+{
+    if (width <= 0 || height <= 0 || !OpenGlContext::HasCurrent())
+        return false;
+    if (!glGenBuffers || !glBindBuffer || !glBufferData || !glMapBuffer || !glUnmapBuffer || !glDeleteBuffers ||
+        !glGetBufferParameteriv)
+        return false;
+    GLint maximum[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
+    if (width > maximum[0] || height > maximum[1])
+        return false;
+    // Pixels outside an off-screen framebuffer would be undefined.
+    if (const OpenGlContext* context = OpenGlContext::Current())
+        if (context->IsOffscreen() && (width > context->FramebufferWidth() || height > context->FramebufferHeight()))
+            return false;
+    const auto bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4ull;
+    return bytes <= static_cast<unsigned long long>(std::numeric_limits<GLsizeiptr>::max()) &&
+           bytes <= static_cast<unsigned long long>(std::numeric_limits<std::size_t>::max());
+}
+
+// A buffer of width x height pixels for the caller, or null when memory is short.
+std::unique_ptr<std::uint8_t[]> newFrame(int width, int height)
+{
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes]);
+}
+
+// Copies one row of pixels with every alpha set to 255.
+void copyRowOpaque(std::uint8_t* out, const std::uint8_t* in, int width)
+{
+    std::memcpy(out, in, static_cast<std::size_t>(width) * 4u);
+    for (int x = 0; x < width; ++x)
+        out[4 * x + 3] = 255;
+}
+
+// The pixels of (0, 0, width, height) of the current framebuffer, bytes
+// blue, green, red, alpha, rows bottom first, read through a pixel-pack
+// buffer object of exactly that size and copied into out by rows:
+// row r read goes to row rowOrder(r) of out. False when the buffer object
+// cannot be made or mapped; out is then untouched.
+template <typename RowOrder>
+bool readFramebuffer(int width, int height, bool opaque, std::uint8_t* out, RowOrder rowOrder)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(rowBytes) * height;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    if (buffer == 0)
+        return false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+    GLint allocated = 0;
+    glGetBufferParameteriv(GL_PIXEL_PACK_BUFFER, GL_BUFFER_SIZE, &allocated);
+    bool ok = static_cast<GLsizeiptr>(allocated) == bytes;
+    if (ok) {
+        // Rows packed one after the other, whatever an earlier caller set.
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        const auto* pixels = static_cast<const std::uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+        ok = pixels != nullptr;
+        if (ok) {
+            for (int row = 0; row < height; ++row) {
+                std::uint8_t* target = out + static_cast<std::size_t>(rowOrder(row)) * rowBytes;
+                const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * rowBytes;
+                if (opaque)
+                    copyRowOpaque(target, source, width);
+                else
+                    std::memcpy(target, source, rowBytes);
+            }
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    return ok;
+}
+
+// The read-back of a frame just rendered into a new buffer; null on failure.
+template <typename RowOrder>
+std::unique_ptr<std::uint8_t[]> readFrame(int width, int height, bool opaque, RowOrder rowOrder)
+{
+    std::unique_ptr<std::uint8_t[]> frame = newFrame(width, height);
+    if (!frame || !readFramebuffer(width, height, opaque, frame.get(), rowOrder))
+        return nullptr;
+    return frame;
+}
+
+int sameRow(int row)
+{
+    return row;
+}
+} // namespace
+
+std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPageToPixelBuffer(Page* page, int orthoLeft, int orthoRight,
+                                                                      int orthoBottom, int orthoTop, int width,
+                                                                      int height, float bgR, float bgG, float bgB,
+                                                                      float bgA)
+{
+    if (!canReadBack(width, height))
+        return nullptr;
+    glViewport(0, 0, width, height);
+    // Bottom and top exchanged: the picture lies upside down in the
+    // framebuffer, so the first row read is the top of the rectangle.
+    RenderPage(page, orthoLeft, orthoRight, orthoTop, orthoBottom, nullptr, false, bgR, bgG, bgB, bgA);
+    return readFrame(width, height, true, sameRow);
+}
+
+std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPagePresentationPixelBuffer(Page* page, bool is2d, int width,
+                                                                                int height, bool isWmv)
+{
+    if (!canReadBack(width, height))
+        return nullptr;
+    glViewport(0, 0, width, height);
+    RenderPagePresentation(page, is2d, false, -1, -1);
+    if (isWmv)
+        return readFrame(width, height, true, sameRow);
+    return readFrame(width, height, true, [height](int row) { return height - 1 - row; });
+}
+
+void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height,
+                                                       std::uint8_t* data, int face, int eye, VrFaces& facesData)
+{
+    if (face < 0 || face >= Vr360Resampler::FaceCount || (eye != 0 && eye != 1))
+        return;
+    facesData[face].reset();
+    if (canReadBack(width, height)) {
+        glViewport(0, 0, width, height);
+        RenderPagePresentation(page, is2d, false, face, eye);
+        facesData[face] = readFrame(width, height, false, sameRow);
+    }
+    if (face != Vr360Resampler::FaceCount - 1)
+        return;
+
+    std::array<const std::uint8_t*, Vr360Resampler::FaceCount> faces{};
+    for (int i = 0; i < Vr360Resampler::FaceCount; ++i)
+        faces[i] = facesData[i].get();
+    // The frame is the presentation's, made for faces of this size.
+    Vr360Resampler::FillEyeBand(faces, width, height, eye, data, Vr360Resampler::FrameBytes(width, height));
+    for (auto& faceData : facesData)
+        faceData.reset();
+}
