@@ -1,10 +1,6 @@
 // The editor view of a page, read back from an off-screen framebuffer.
 #include "RenderEngine/RenderTestSupport.h"
 
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-
 using namespace rendertest;
 
 namespace
@@ -257,26 +253,10 @@ TEST_F(RenderPageTest, BlackBordersPageDrawsBlackConnectionsOutlinesAndLabels)
     EXPECT_GT(dark, 10);
 }
 
-QByteArray TwoColourPng()
-{
-    // Top half red, bottom half blue.
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(QColor(255, 0, 0));
-    QPainter painter(&image);
-    painter.fillRect(0, 4, 8, 4, QColor(0, 0, 255));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(RenderPageTest, PictureIsDrawnUprightOverTheElement)
 {
     PageElement* element = AddElement("Square", 40, 40, 120, 120, kFill);
-    const QByteArray png = TwoColourPng();
-    element->SetImage(std::vector<std::uint8_t>(png.begin(), png.end()));
+    element->SetImage(TwoColourPng(kRed, kBlue));
     element->SetText("");
     Render(kBlack);
     EXPECT_TRUE(Near(ReadPixel(100, 130), kRed, 8)) << ReadPixel(100, 130);

@@ -6,10 +6,6 @@
 #include "ElementEngine/ElementRenderInfo.h"
 #include "RenderEngine/RenderTessellation.h"
 
-#include <QtCore/QBuffer>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-
 using namespace rendertest;
 
 class RenderEngineTestAccess
@@ -31,51 +27,7 @@ protected:
         if (IsSkipped())
             return;
         UsePageView();
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
     }
-
-    void TearDown() override
-    {
-        RenderEngine::TheElementRenderInfo = nullptr;
-        RenderFixture::TearDown();
-    }
-
-    // One pixel per page unit.
-    static void UsePageView()
-    {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kSize, 0.0, kSize, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-
-    // Looks at the 3D scene's y-z plane: scene y to the right, scene z up, the
-    // view's lower-left corner at (left, bottom), one pixel per unit.
-    static void UseSceneView(double left, double bottom)
-    {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(left, left + kSize, bottom, bottom + kSize, -10000.0, 10000.0);
-        glMatrixMode(GL_MODELVIEW);
-        const GLdouble yzx[16] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
-        glLoadMatrixd(yzx);
-    }
-
-    void Point(PageElement* element)
-    {
-        info_ = ElementRenderInfo();
-        info_.X = element->GetX();
-        info_.Y = element->GetY();
-        info_.Width = element->GetWidth();
-        info_.Height = element->GetHeight();
-        info_.Background = element->GetFormat()->Background.get();
-        info_.ThePageElement = element;
-        RenderEngine::TheElementRenderInfo = &info_;
-    }
-
-    ElementRenderInfo info_;
 };
 
 TEST_F(RenderPrimitivesTest, PolygonsOfFewerThanThreePointsFillNothing)
@@ -169,7 +121,7 @@ TEST_F(RenderPrimitivesTest, FolderSolidPartIsTheFirstFillColourFullyOpaque)
     auto folder = std::make_unique<PageElement>(Shape("E17"), 20, 20, 160, 160, std::move(format), "WWWWWW", page_,
                                                 true);
     ASSERT_NE(folder->TextTexture, 0u);
-    Point(folder.get());
+    PointAt(folder.get());
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     RenderEngine::RenderPolygonWithTexture({20.0, 20.0, 180.0, 20.0, 180.0, 180.0, 20.0, 180.0}, true);
@@ -184,7 +136,7 @@ TEST_F(RenderPrimitivesTest, SemiTransparent3dFaceTakesFourFifthsOfTheAlpha)
     PageElement* element = AddElement("Square", 10, 20, 100, 60, kFill);
     element->Y3d = 300.0;
     element->Z3d = -600.0;
-    Point(element);
+    PointAt(element);
     info_.Is2d = false;
     UseSceneView(250.0, -700.0);
     glDisable(GL_BLEND);
@@ -238,7 +190,7 @@ TEST_F(RenderPrimitivesTest, TextureCoordinatesAreTheSameIn2dAnd3d)
     PageElement* element = AddElement("Square", 10, 20, 100, 60, kFill);
     element->Y3d = 300.0;
     element->Z3d = -600.0;
-    Point(element);
+    PointAt(element);
     const double scale = element->GetTextTextureScale();
     const double textureWidth = element->GetTextTextureWidth() * scale;
     const double textureHeight = element->GetTextTextureHeight() * scale;
@@ -261,7 +213,7 @@ TEST_F(RenderPrimitivesTest, TextureCoordinatesAreTheSameIn2dAnd3d)
 TEST_F(RenderPrimitivesTest, FolderTextureStartsAboveTheTopAndOverARightTab)
 {
     auto right = std::make_unique<PageElement>(Shape("E18"), 0, 0, 1000, 100, SolidFormat(kFill), "", page_, true);
-    Point(right.get());
+    PointAt(right.get());
     // The tab's left edge (x 500) and the element's top (y 100) are 30 rows
     // below the texture's first row.
     const double point[3] = {500.0, 100.0, 0.0};
@@ -279,29 +231,14 @@ TEST_F(RenderPrimitivesTest, FolderTextureStartsAboveTheTopAndOverARightTab)
     EXPECT_DOUBLE_EQ(uv3d.second, 0.0);
 }
 
-QByteArray TwoColourPng()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(QColor(255, 0, 0));
-    QPainter painter(&image);
-    painter.fillRect(0, 4, 8, 4, QColor(0, 0, 255));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(RenderPrimitivesTest, TexturedPolygonIn3dStandsUprightAtItsPlace)
 {
     PageElement* element = AddElement("Square", 10, 20, 100, 100, kFill);
-    const QByteArray png = TwoColourPng();
-    element->SetImage(std::vector<std::uint8_t>(png.begin(), png.end()));
+    element->SetImage(TwoColourPng(kRed, kBlue));
     element->SetText("");
     element->Y3d = 100.0;
     element->Z3d = 100.0;
-    Point(element);
+    PointAt(element);
     info_.Is2d = false;
     UseSceneView(0.0, 0.0);
     glColor4ub(255, 255, 255, 255);

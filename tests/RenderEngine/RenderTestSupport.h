@@ -14,9 +14,14 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
+#include "ElementEngine/ElementRenderInfo.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InterfaceEngine/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <cstdint>
 #include <cstdlib>
@@ -120,9 +125,52 @@ protected:
 
     void TearDown() override
     {
+        RenderEngine::TheElementRenderInfo = nullptr;
         // Textures are freed while the context is still current.
         book_.reset();
         context_.reset();
+    }
+
+    // One pixel per page unit, cleared to transparent black.
+    static void UsePageView()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, kSize, 0.0, kSize, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Looks at the 3D scene's y-z plane: scene y to the right, scene z up, the
+    // view's lower-left corner at (left, bottom), one pixel per unit, cleared
+    // to transparent black.
+    static void UseSceneView(double left, double bottom)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(left, left + kSize, bottom, bottom + kSize, -10000.0, 10000.0);
+        glMatrixMode(GL_MODELVIEW);
+        const GLdouble yzx[16] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+        glLoadMatrixd(yzx);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Makes the element the one being drawn (TheElementRenderInfo).
+    ElementRenderInfo& PointAt(PageElement* element, bool is2d = true)
+    {
+        info_ = ElementRenderInfo();
+        info_.X = element->GetX();
+        info_.Y = element->GetY();
+        info_.Width = element->GetWidth();
+        info_.Height = element->GetHeight();
+        info_.Background = element->GetFormat()->Background.get();
+        info_.ThePageElement = element;
+        info_.Is2d = is2d;
+        RenderEngine::TheElementRenderInfo = &info_;
+        return info_;
     }
 
     PageElement* AddElement(const std::string& shape, double x, double y, double width, double height,
@@ -145,6 +193,7 @@ protected:
     std::unique_ptr<OpenGlContext> context_;
     std::unique_ptr<Book> book_;
     Page* page_ = nullptr;
+    ElementRenderInfo info_;
 };
 
 const Rgba kBlack{0, 0, 0, 255};
@@ -152,4 +201,20 @@ const Rgba kWhite{255, 255, 255, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
+
+// A picture file (PNG) of 8 by 8 pixels: the top half in one colour, the
+// bottom half in another.
+inline std::vector<std::uint8_t> TwoColourPng(const Rgba& top, const Rgba& bottom)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(QColor(top.R, top.G, top.B));
+    QPainter painter(&image);
+    painter.fillRect(0, 4, 8, 4, QColor(bottom.R, bottom.G, bottom.B));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
 } // namespace rendertest
