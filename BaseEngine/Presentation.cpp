@@ -251,7 +251,15 @@ void Presentation::SetIsStopped(bool isStopped)
         current->SetData(current->GetData());
 
     if (is2dRender_)
+    {
+        // A stop is drawn at rest, whatever flip the transition reached.
+        if (isStopped)
+        {
+            rotate_ = 0.0;
+            updateOrthoParams();
+        }
         renderOutput(pageOfStep(step));
+    }
 }
 
 void Presentation::renderOutput(Page* page)
