@@ -191,12 +191,8 @@ void RenderEngine::RenderPagePresentation(Page* page, bool is2d, bool swapBuffer
     }
 
     finishFrame(nullptr, swapBuffers);
-    if (!is2d) {
+    if (!is2d)
         glDisable(GL_DEPTH_TEST);
-        // The next view (the editor's, an export) starts from no camera.
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
     glDisable(GL_LIGHTING);
 }
 
