@@ -1,8 +1,6 @@
 // The pie chart's slices, rotation, legend lines, legend bitmap and legend
 // quad, and the chart drawn into an off-screen framebuffer.
-#include <GL/glew.h>
-
-#include "support/GlTestContext.h"
+#include "RenderEngine/RenderTestSupport.h"
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/Data.h"
@@ -10,7 +8,6 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/Presentation.h"
-#include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "ElementEngine/StandardLibrary/PieChart.h"
@@ -23,11 +20,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace rendertest;
 
 namespace
 {
@@ -531,89 +529,31 @@ TEST_F(PieChartLegendBitmapTest, PlayingPresentationChoosesTheShownRow)
 
 // ---- Drawing ----
 
-struct Rgb
-{
-    int R, G, B;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.R << ", " << c.G << ", " << c.B << ")";
-}
-
-Rgb ReadPixel(int x, int y)
-{
-    std::uint8_t bgra[4] = {0, 0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-    return {bgra[2], bgra[1], bgra[0]};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 3)
-{
-    return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
-}
-
-Rgb RgbOf(const TalvermindColor& color)
-{
-    return {color.R, color.G, color.B};
-}
-
-const Rgb kWhite{255, 255, 255};
-const Rgb kBlack{0, 0, 0};
-
-// A 200 x 200 framebuffer showing page pixels one to one on black, with the
-// editor's blending, and a book with one page whose elements get textures.
-class PieChartRenderTest : public ::testing::Test
+// The editor's frame on a 200 x 200 framebuffer, page pixels one to one on
+// black; chart elements get their textures.
+class PieChartRenderTest : public RenderFixture
 {
 protected:
-    static constexpr int kSize = 200;
-
-    void SetUp() override
-    {
-        REQUIRE_GL_CONTEXT(context, kSize, kSize);
-        context_ = std::move(context);
-        PrimaryWindow::SetDpiForTesting(192.0);
-        glViewport(0, 0, kSize, kSize);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        book_ = std::make_unique<Book>();
-        page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
-    }
-
     void TearDown() override
     {
         RenderEngine::TheElementRenderInfo = nullptr;
-        book_.reset();
+        RenderFixture::TearDown();
         data_.clear();
-        context_.reset();
     }
 
     PageElement* AddChart(double x, double y, double width, double height, const Rows* rows)
     {
-        auto format = std::make_unique<PageElementFormat>();
-        format->Background = std::make_unique<TalvermindBrush>(
-            GradientStyle::SOLID, std::make_unique<TalvermindColor>(0.6, 0.5, 0.5, 255), nullptr);
-        auto element = std::make_unique<PageElement>(&Chart(), x, y, width, height,
-                                                     std::move(format), "", page_, true);
+        PageElement* element = AddElement("Pie chart", x, y, width, height, TalvermindColor(0.6, 0.5, 0.5, 255));
         if (rows) {
             data_.push_back(MakeData(*rows));
             element->SetData(data_.back().get());
         }
-        PageElement* added = element.get();
-        page_->PageElements.push_back(std::move(element));
-        return added;
+        return element;
     }
 
-    void RenderPage()
-    {
-        RenderEngine::RenderPage(page_, 0.0, kSize, 0.0, kSize, context_.get(), false, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
+    void RenderPage() { Render(kBlack); }
 
-    std::unique_ptr<OpenGlContext> context_;
-    std::unique_ptr<Book> book_;
     std::vector<std::unique_ptr<Data>> data_;
-    Page* page_ = nullptr;
 };
 
 TEST_F(PieChartRenderTest, SlicesLegendAndRadiusLinesIn2d)
@@ -625,16 +565,16 @@ TEST_F(PieChartRenderTest, SlicesLegendAndRadiusLinesIn2d)
     RenderPage();
     const std::vector<TalvermindColor> palette = PieChart::CreatePalette();
     // The disc's centre is (50, 50) with radius 50; slice 0 spans -45 to 45 degrees.
-    EXPECT_TRUE(Near(ReadPixel(80, 50), RgbOf(palette[0]))) << ReadPixel(80, 50);
-    EXPECT_TRUE(Near(ReadPixel(20, 50), RgbOf(palette[1]))) << ReadPixel(20, 50);
-    EXPECT_TRUE(Near(ReadPixel(50, 80), RgbOf(palette[1]))) << ReadPixel(50, 80);
+    EXPECT_TRUE(Near(ReadPixel(80, 50), ColorOf(palette[0]))) << ReadPixel(80, 50);
+    EXPECT_TRUE(Near(ReadPixel(20, 50), ColorOf(palette[1]))) << ReadPixel(20, 50);
+    EXPECT_TRUE(Near(ReadPixel(50, 80), ColorOf(palette[1]))) << ReadPixel(50, 80);
     EXPECT_TRUE(Near(ReadPixel(3, 97), kBlack)) << ReadPixel(3, 97);
     // A white radius line at 45 degrees.
     EXPECT_TRUE(Near(ReadPixel(75, 75), kWhite, 60)) << ReadPixel(75, 75);
     // The legend's first square: texture (20..59, 20..59) from the top-left
     // corner of the texture at (100, 100).
-    EXPECT_TRUE(Near(ReadPixel(140, 60), RgbOf(palette[0]))) << ReadPixel(140, 60);
-    EXPECT_TRUE(Near(ReadPixel(140, 10), RgbOf(palette[1]))) << ReadPixel(140, 10);
+    EXPECT_TRUE(Near(ReadPixel(140, 60), ColorOf(palette[0]))) << ReadPixel(140, 60);
+    EXPECT_TRUE(Near(ReadPixel(140, 10), ColorOf(palette[1]))) << ReadPixel(140, 10);
     EXPECT_TRUE(Near(ReadPixel(110, 90), kBlack)) << ReadPixel(110, 90);
 }
 
@@ -662,7 +602,7 @@ TEST_F(PieChartRenderTest, WhiteDiscForNoSourceNoRowsAndValuesAddingUpToNothing)
         EXPECT_TRUE(Near(ReadPixel(50, 50), kWhite)) << c.what;
         EXPECT_TRUE(Near(ReadPixel(80, 50), kWhite)) << c.what;
         EXPECT_TRUE(Near(ReadPixel(3, 97), kBlack)) << c.what;
-        EXPECT_EQ(Near(ReadPixel(140, 60), RgbOf(firstColour)), c.hasLegend) << c.what << ReadPixel(140, 60);
+        EXPECT_EQ(Near(ReadPixel(140, 60), ColorOf(firstColour)), c.hasLegend) << c.what << ReadPixel(140, 60);
     }
 }
 
@@ -671,7 +611,7 @@ TEST_F(PieChartRenderTest, SquareChartDrawsNoLegendQuad)
     const Rows rows = {{"a", 1}, {"b", 3}};
     AddChart(0, 0, 100, 100, &rows);
     RenderPage();
-    EXPECT_TRUE(Near(ReadPixel(80, 50), RgbOf(PieChart::CreatePalette()[0])));
+    EXPECT_TRUE(Near(ReadPixel(80, 50), ColorOf(PieChart::CreatePalette()[0])));
     for (int x = 101; x < kSize; x += 7)
         for (int y = 0; y < kSize; y += 7)
             ASSERT_TRUE(Near(ReadPixel(x, y), kBlack)) << x << ", " << y << ReadPixel(x, y);
@@ -692,10 +632,10 @@ TEST_F(PieChartRenderTest, ShownRowPointsRightWhilePresenting)
     glFinish();
     EXPECT_EQ(outline, Chart().GetBoundaryPolygon(0, 0, 100, 100));
     const std::vector<TalvermindColor> palette = PieChart::CreatePalette();
-    EXPECT_TRUE(Near(ReadPixel(85, 50), RgbOf(palette[2]))) << ReadPixel(85, 50);
-    EXPECT_TRUE(Near(ReadPixel(50, 85), RgbOf(palette[3]))) << ReadPixel(50, 85);
-    EXPECT_TRUE(Near(ReadPixel(15, 50), RgbOf(palette[0]))) << ReadPixel(15, 50);
-    EXPECT_TRUE(Near(ReadPixel(50, 15), RgbOf(palette[1]))) << ReadPixel(50, 15);
+    EXPECT_TRUE(Near(ReadPixel(85, 50), ColorOf(palette[2]))) << ReadPixel(85, 50);
+    EXPECT_TRUE(Near(ReadPixel(50, 85), ColorOf(palette[3]))) << ReadPixel(50, 85);
+    EXPECT_TRUE(Near(ReadPixel(15, 50), ColorOf(palette[0]))) << ReadPixel(15, 50);
+    EXPECT_TRUE(Near(ReadPixel(50, 15), ColorOf(palette[1]))) << ReadPixel(50, 15);
 }
 
 TEST_F(PieChartRenderTest, SpacedSlicesIn3d)
@@ -728,12 +668,12 @@ TEST_F(PieChartRenderTest, SpacedSlicesIn3d)
     glLoadIdentity();
 
     const std::vector<TalvermindColor> palette = PieChart::CreatePalette();
-    EXPECT_TRUE(Near(ReadPixel(130, 100), RgbOf(palette[0]))) << ReadPixel(130, 100);
-    EXPECT_TRUE(Near(ReadPixel(70, 100), RgbOf(palette[1]))) << ReadPixel(70, 100);
+    EXPECT_TRUE(Near(ReadPixel(130, 100), ColorOf(palette[0]))) << ReadPixel(130, 100);
+    EXPECT_TRUE(Near(ReadPixel(70, 100), ColorOf(palette[1]))) << ReadPixel(70, 100);
     // No white radius lines in 3D: the 45-degree line of 2D is a gap here,
     // just past the end of slice 0 (44.5 degrees).
     const double gap = 45.5 * kPi / 180.0;
-    const Rgb inGap = ReadPixel(static_cast<int>(100 + 40 * std::cos(gap)), static_cast<int>(100 + 40 * std::sin(gap)));
+    const Rgba inGap = ReadPixel(static_cast<int>(100 + 40 * std::cos(gap)), static_cast<int>(100 + 40 * std::sin(gap)));
     EXPECT_TRUE(Near(inGap, kBlack, 40)) << inGap;
 }
 } // namespace
