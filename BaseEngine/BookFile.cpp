@@ -7,7 +7,10 @@
 #include "InterfaceEngine/MessageBox.h"
 
 #include <QtCore/QFile>
+#include <QtCore/qglobal.h>
 #include <QtCore/QString>
+
+#include <sys/mman.h>
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -15,6 +18,17 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+
+// The sample lives in its own resource file (resources/sample.qrc), which a
+// static library has to make known before first use.
+static void initSampleResource()
+{
+    static const bool initialized = [] {
+        Q_INIT_RESOURCE(sample);
+        return true;
+    }();
+    (void)initialized;
+}
 
 namespace
 {
@@ -32,6 +46,45 @@ BookFile::ReadResult failure(const char* message, std::string detail)
     return result;
 }
 
+// The buffer a document is read into: size + 1 bytes. A large buffer is
+// mapped on its own and asked for huge pages: first touching fresh memory page
+// by page costs more than reading the file.
+class FileBuffer
+{
+public:
+    explicit FileBuffer(std::size_t size) : size_(size + 1)
+    {
+        if (size_ >= LargeBuffer)
+        {
+            void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                throw std::bad_alloc();
+            madvise(memory, size_, MADV_HUGEPAGE);
+            data_ = static_cast<char*>(memory);
+            mapped_ = true;
+        }
+        else
+            data_ = new char[size_];
+    }
+    ~FileBuffer()
+    {
+        if (mapped_)
+            munmap(data_, size_);
+        else
+            delete[] data_;
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    char* Data() const { return data_; }
+
+private:
+    static constexpr std::size_t LargeBuffer = 1 << 20;
+    std::size_t size_;
+    char* data_ = nullptr;
+    bool mapped_ = false;
+};
+
 // Refreshes the title bar's file-name caption (the shell's hook).
 void refreshCaption()
 {
@@ -42,7 +95,7 @@ void refreshCaption()
 
 BookFile::ReadResult BookFile::ReadFile(const std::string& fileName, std::size_t maximumFileSize)
 {
-    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<FileBuffer> buffer;
     {
         QFile file(QString::fromStdString(fileName));
         if (fileName.empty() || !file.open(QIODevice::ReadOnly))
@@ -54,25 +107,25 @@ BookFile::ReadResult BookFile::ReadFile(const std::string& fileName, std::size_t
             return failure(FileSizeTooBig, "The file is too big");
         try
         {
-            buffer.reset(new char[static_cast<std::size_t>(size) + 1]);
+            buffer = std::make_unique<FileBuffer>(static_cast<std::size_t>(size));
         }
         catch (const std::bad_alloc&)
         {
             return failure(LowMemory, "No memory for the file");
         }
-        if (file.read(buffer.get(), size) != size)
+        if (file.read(buffer->Data(), size) != size)
             return failure(ErrorOpeningFile, "The file cannot be read whole");
-        buffer[static_cast<std::size_t>(size)] = '\0';
+        buffer->Data()[size] = '\0';
     }
-    return ReadBuffer(buffer.get(), false);
+    return ReadBuffer(buffer->Data(), false);
 }
 
 BookFile::ReadResult BookFile::ReadText(const std::string& text, bool isSample)
 {
-    std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
-    std::memcpy(buffer.get(), text.data(), text.size());
-    buffer[text.size()] = '\0';
-    return ReadBuffer(buffer.get(), isSample);
+    FileBuffer buffer(text.size());
+    std::memcpy(buffer.Data(), text.data(), text.size());
+    buffer.Data()[text.size()] = '\0';
+    return ReadBuffer(buffer.Data(), isSample);
 }
 
 BookFile::ReadResult BookFile::ReadBuffer(char* buffer, bool isSample)
@@ -172,7 +225,13 @@ void BookFile::OpenBuffer(std::unique_ptr<char[]> buffer)
 
 void BookFile::OpenSample()
 {
-    OpenBuffer(InterfaceToolbox::SampleResourceToBuffer(SampleResourceId));
+    OpenBuffer(SampleBuffer());
+}
+
+std::unique_ptr<char[]> BookFile::SampleBuffer()
+{
+    initSampleResource();
+    return InterfaceToolbox::SampleResourceToBuffer(SampleResourceId);
 }
 
 bool BookFile::Save(Book& book, const std::string& fileName)

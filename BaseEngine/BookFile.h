@@ -98,8 +98,11 @@ public:
     // Opens the document held in a NUL-terminated buffer (the built-in sample),
     // as an untitled clean book, without a message on success.
     static void OpenBuffer(std::unique_ptr<char[]> buffer);
-    // Opens the built-in sample (InterfaceToolbox::SampleResourceToBuffer).
+    // Opens the built-in sample.
     static void OpenSample();
+    // The built-in sample document, NUL-terminated, or null when the program's
+    // resources lack it.
+    static std::unique_ptr<char[]> SampleBuffer();
     // Saves the book to fileName: on success the book takes the name, becomes
     // clean (its undo step dropped), the caption is refreshed and "Saved
     // successfully" is shown; on failure "Error in saving the file" is shown

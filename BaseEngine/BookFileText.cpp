@@ -32,25 +32,28 @@ std::size_t numberStart(std::string_view text)
     return i;
 }
 
-int hexValue(unsigned char c)
+// Value of a hexadecimal digit, or -1.
+struct HexTable
 {
-    static const struct Table
+    signed char Values[256];
+    constexpr HexTable() : Values()
     {
-        signed char v[256];
-        Table()
+        for (int i = 0; i < 256; ++i)
+            Values[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            Values['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i)
         {
-            for (int i = 0; i < 256; ++i)
-                v[i] = -1;
-            for (int i = 0; i < 10; ++i)
-                v['0' + i] = static_cast<signed char>(i);
-            for (int i = 0; i < 6; ++i)
-            {
-                v['A' + i] = static_cast<signed char>(10 + i);
-                v['a' + i] = static_cast<signed char>(10 + i);
-            }
+            Values['A' + i] = static_cast<signed char>(10 + i);
+            Values['a' + i] = static_cast<signed char>(10 + i);
         }
-    } table;
-    return table.v[c];
+    }
+};
+constexpr HexTable hexTable;
+
+inline int hexValue(char c)
+{
+    return hexTable.Values[static_cast<unsigned char>(c)];
 }
 
 using Lookup = rapidxml::internal::lookup_tables<0>;
@@ -71,14 +74,10 @@ bool isAttributeNameChar(char c)
 // Advances p past the next occurrence of terminator; false at the end of text.
 bool skipPast(const char*& p, const char* terminator)
 {
-    const std::size_t length = std::strlen(terminator);
-    while (std::strncmp(p, terminator, length) != 0)
-    {
-        if (*p == '\0')
-            return false;
-        ++p;
-    }
-    p += length;
+    const char* found = std::strstr(p, terminator);
+    if (!found)
+        return false;
+    p = found + std::strlen(terminator);
     return true;
 }
 }
@@ -179,19 +178,35 @@ void BookFileText::AppendHex(std::string& out, const std::uint8_t* bytes, std::s
 bool BookFileText::DecodeHex(std::string_view text, std::vector<std::uint8_t>& bytes, std::size_t maximumBytes)
 {
     bytes.clear();
-    // Documents written by the program hold nothing but digit pairs; the
-    // count is then known before anything is allocated.
-    std::size_t digits = 0;
-    for (const char c : text)
-        digits += hexValue(static_cast<unsigned char>(c)) >= 0 ? 1 : 0;
-    if (digits / 2 > maximumBytes)
-        return false;
-    bytes.resize(digits / 2);
-    std::uint8_t* out = bytes.data();
-    int high = -1;
-    for (const char c : text)
+    if (text.size() / 2 > maximumBytes)
     {
-        const int v = hexValue(static_cast<unsigned char>(c));
+        // Only a text long enough to exceed the limit needs its digits counted.
+        std::size_t digits = 0;
+        for (const char c : text)
+            digits += hexValue(c) >= 0 ? 1 : 0;
+        if (digits / 2 > maximumBytes)
+            return false;
+    }
+    bytes.resize(text.size() / 2);
+    std::uint8_t* out = bytes.data();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    int high = -1;
+    while (p < end)
+    {
+        // Documents written by the program hold nothing but digit pairs.
+        if (high < 0 && end - p >= 2)
+        {
+            const int a = hexValue(p[0]);
+            const int b = hexValue(p[1]);
+            if ((a | b) >= 0)
+            {
+                *out++ = static_cast<std::uint8_t>((a << 4) | b);
+                p += 2;
+                continue;
+            }
+        }
+        const int v = hexValue(*p++);
         if (v < 0)
             continue;
         if (high < 0)
@@ -202,6 +217,7 @@ bool BookFileText::DecodeHex(std::string_view text, std::vector<std::uint8_t>& b
             high = -1;
         }
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return true;
 }
 
@@ -229,9 +245,7 @@ bool BookFileText::IsNestingWithin(const char* text, int maximumDepth)
             if (depth == 0)
                 return false;
             // Character data up to the next tag.
-            p = contentsStart;
-            while (*p != '<' && *p != '\0')
-                ++p;
+            p = strchrnul(contentsStart, '<');
             continue;
         }
         ++p;
@@ -332,13 +346,9 @@ bool BookFileText::IsNestingWithin(const char* text, int maximumDepth)
             const char quote = *p;
             if (quote != '"' && quote != '\'')
                 return false;
-            ++p;
-            while (*p != quote)
-            {
-                if (*p == '\0')
-                    return false;
-                ++p;
-            }
+            p = strchrnul(p + 1, quote);
+            if (*p == '\0')
+                return false;
             ++p;
             while (isXmlSpace(*p))
                 ++p;

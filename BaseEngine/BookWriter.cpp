@@ -17,6 +17,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QString>
 
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -35,14 +36,24 @@ struct Location
     throw std::runtime_error(std::string("Document refers to ") + what + " that is not in the book");
 }
 
+// Thrown by a file sink whose write failed.
+struct WriteFailed
+{
+};
+
 class Writer
 {
 public:
-    explicit Writer(Book& book) : book_(book) {}
+    // Without a sink the whole document is collected in memory; with one, the
+    // text is handed to it in pieces of about FlushSize bytes.
+    using Sink = std::function<void(const std::string&)>;
+    static constexpr std::size_t FlushSize = 1 << 20;
+
+    Writer(Book& book, Sink sink = nullptr) : book_(book), sink_(std::move(sink)) {}
 
     std::string Write()
     {
-        out_.reserve(estimateSize());
+        out_.reserve(sink_ ? 2 * FlushSize : estimateSize());
         out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         out_ += "<TalvermindBook TbxType=\"TBXT_ANIM_AE\" >\n";
         writeDataSources();
@@ -50,10 +61,24 @@ public:
         writePages();
         writeNavigations();
         out_ += "</TalvermindBook>\n";
+        if (sink_)
+        {
+            sink_(out_);
+            out_.clear();
+        }
         return std::move(out_);
     }
 
 private:
+    void flushIfFull()
+    {
+        if (sink_ && out_.size() >= FlushSize)
+        {
+            sink_(out_);
+            out_.clear();
+        }
+    }
+
     std::size_t estimateSize() const
     {
         std::size_t size = 4096;
@@ -265,6 +290,7 @@ private:
             out_ += "</PEI>";
         }
         endTag("PE");
+        flushIfFull();
     }
 
     static const char* styleName(GradientStyle style)
@@ -304,6 +330,7 @@ private:
         }
         out_ += "</Bs>\n";
         endTag("C");
+        flushIfFull();
     }
 
     void writeNavigations()
@@ -357,6 +384,7 @@ private:
     }
 
     Book& book_;
+    Sink sink_;
     std::string out_;
     std::unordered_map<const Data*, int> dataIndexes_;
     std::unordered_map<const PageElement*, Location> locations_;
@@ -382,8 +410,16 @@ bool BookFile::WriteFile(Book& book, const std::string& fileName)
         return false;
     // On an exception or a failed write the temporary file is dropped and the
     // target stays as it was.
-    const std::string document = WriteDocument(book);
-    if (!writeString(file, document))
+    try
+    {
+        Writer(book, [&file](const std::string& piece) {
+            if (!writeString(file, piece))
+                throw WriteFailed();
+        }).Write();
+    }
+    catch (const WriteFailed&)
+    {
         return false;
+    }
     return file.commit();
 }
