@@ -638,15 +638,15 @@ TEST_F(PieChartRenderTest, ShownRowPointsRightWhilePresenting)
     EXPECT_TRUE(Near(ReadPixel(50, 15), ColorOf(palette[1]))) << ReadPixel(50, 15);
 }
 
-TEST_F(PieChartRenderTest, SpacedSlicesIn3d)
+TEST_F(PieChartRenderTest, SpacedSlicesAndLegendIn3d)
 {
     const Rows rows = {{"a", 1}, {"b", 3}};
-    PageElement* element = AddChart(0, 0, 100, 100, &rows);
+    PageElement* element = AddChart(0, 0, 200, 100, &rows);
     element->X3d = 0.0;
     element->Y3d = 100.0;
     element->Z3d = 100.0;
     // Look at the scene's y-z plane: scene y to the right, scene z up, one
-    // pixel per unit; page point (x, y) of the element lands at (x + 50, y + 50).
+    // pixel per unit; page point (x, y) of the element lands at (x, y + 50).
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, kSize, 0.0, kSize, -10000.0, 10000.0);
@@ -657,7 +657,7 @@ TEST_F(PieChartRenderTest, SpacedSlicesIn3d)
     glClear(GL_COLOR_BUFFER_BIT);
 
     ElementRenderInfo info;
-    info.Width = 100;
+    info.Width = 200;
     info.Height = 100;
     info.Background = element->GetFormat()->Background.get();
     info.ThePageElement = element;
@@ -668,12 +668,14 @@ TEST_F(PieChartRenderTest, SpacedSlicesIn3d)
     glLoadIdentity();
 
     const std::vector<TalvermindColor> palette = PieChart::CreatePalette();
-    EXPECT_TRUE(Near(ReadPixel(130, 100), ColorOf(palette[0]))) << ReadPixel(130, 100);
-    EXPECT_TRUE(Near(ReadPixel(70, 100), ColorOf(palette[1]))) << ReadPixel(70, 100);
+    EXPECT_TRUE(Near(ReadPixel(80, 100), ColorOf(palette[0]))) << ReadPixel(80, 100);
+    EXPECT_TRUE(Near(ReadPixel(20, 100), ColorOf(palette[1]))) << ReadPixel(20, 100);
     // No white radius lines in 3D: the 45-degree line of 2D is a gap here,
     // just past the end of slice 0 (44.5 degrees).
     const double gap = 45.5 * kPi / 180.0;
-    const Rgba inGap = ReadPixel(static_cast<int>(100 + 40 * std::cos(gap)), static_cast<int>(100 + 40 * std::sin(gap)));
+    const Rgba inGap = ReadPixel(static_cast<int>(50 + 40 * std::cos(gap)), static_cast<int>(100 + 40 * std::sin(gap)));
     EXPECT_TRUE(Near(inGap, kBlack, 40)) << inGap;
+    // The legend's first square, untinted by the slices drawn before it.
+    EXPECT_TRUE(Near(ReadPixel(140, 110), ColorOf(palette[0]))) << ReadPixel(140, 110);
 }
 } // namespace
