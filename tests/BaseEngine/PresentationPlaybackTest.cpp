@@ -5,6 +5,9 @@
 
 #include "BaseEngine/DataRow.h"
 #include "RenderEngine/RenderEngine.h"
+#include "support/GlTestContext.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -592,5 +595,51 @@ TEST_F(PresentationPlaybackTest, SizesWithoutAUsableHeightGiveAnAspectOfOne)
     EXPECT_DOUBLE_EQ(p.GetAspectRatio(), 1.0);
     p.SetSize(1920, 0);
     EXPECT_DOUBLE_EQ(p.GetAspectRatio(), 1.0);
+}
+}
+
+// ---- Through the render engine ----
+
+namespace
+{
+TEST_F(PresentationPlaybackTest, VideoAndVrFramesComeFromTheRenderEngine)
+{
+    REQUIRE_GL_CONTEXT(context, 64, 64);
+    PageElement* a = Add("A", 0, 0);
+    {
+        auto p = Play(List(Step({a}, 0, 1)));
+        p->SetOutput(nullptr);
+        p->SetVideo();
+        p->SetSize(64, 36);
+        Start(*p);
+        p->TimeElapsed(0);
+        const std::uint8_t* frame = p->GetLastBuffer();
+        ASSERT_NE(frame, nullptr);
+        bool opaque = true;
+        bool uniform = true;
+        for (int i = 0; i < 64 * 36; ++i)
+        {
+            opaque = opaque && frame[4 * i + 3] == 255;
+            uniform = uniform && std::equal(frame + 4 * i, frame + 4 * i + 3, frame);
+        }
+        EXPECT_TRUE(opaque);
+        // The element stands out from the background.
+        EXPECT_FALSE(uniform);
+    }
+    {
+        a->Radius3d = 300;
+        a->Tetha3d = 1.5;
+        auto p = Play(List(Step({a}, 0, 1)), false);
+        p->SetOutput(nullptr);
+        p->SetVr();
+        p->SetSize(16, 16);
+        Start(*p);
+        for (int render = 0; render < 12; ++render)
+            p->TimeElapsed(0);
+        EXPECT_TRUE(p->IsVrFrameComplete());
+        EXPECT_NE(p->GetLastBuffer(), nullptr);
+        p->Close();
+        p->ClearMemory();
+    }
 }
 }
