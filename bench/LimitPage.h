@@ -14,8 +14,15 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -119,4 +126,23 @@ struct LimitPage
         page->SortPageElements();
     }
 };
+
+// The main of a benchmark program on such a page: a GUI application without
+// a window (label texts are measured with fonts), the display metrics of a
+// 192 DPI screen, prepare (building the page) before any timing, then the
+// benchmarks.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
+    PrimaryWindow::SetPixelScale(192.0);
+    prepare();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 }

@@ -5,14 +5,9 @@
 // second with the camera computed for every frame (frames are not drawn).
 #include "BaseEngine/Navigation.h"
 #include "BaseEngine/Presentation.h"
-#include "InterfaceEngine/PrimaryWindow.h"
 #include "LimitPage.h"
 
-#include <QtGui/QGuiApplication>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -93,16 +88,5 @@ BENCHMARK(BM_PlayAutomaticAnimation2d)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Label texts are measured with fonts: a GUI application is needed, but no window.
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication application(argc, argv);
-    PrimaryWindow::SetPixelScale(192.0);
-    limitPage();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchpage::RunBenchmarks(argc, argv, [] { limitPage(); });
 }

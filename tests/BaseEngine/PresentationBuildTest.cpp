@@ -33,11 +33,8 @@ TEST_F(PresentationBuildTest, EmptyPagesGiveAnEmptyAnimationThatEndsAtOnce)
 
 TEST_F(PresentationBuildTest, ChainIn2dFramesEachElementWithItsNeighbours)
 {
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    PageElement* c = Add("C", 600, 0);
-    Connect(b, {a});
-    Connect(c, {b});
+    const auto chain = Chain({"A", "B", "C"});
+    PageElement *a = chain[0], *b = chain[1], *c = chain[2];
     auto p = Build(false, true, 2, 5);
     EXPECT_EQ(Steps(*p), "[B A] [C A B] [B C]");
     EXPECT_EQ(Times(*p), "0/5 2/5 2/5");
@@ -57,11 +54,8 @@ TEST_F(PresentationBuildTest, ChainIn2dFramesEachElementWithItsNeighbours)
 
 TEST_F(PresentationBuildTest, ChainIn3dShowsOneElementPerStepAndIsLaidOut)
 {
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    PageElement* c = Add("C", 600, 0);
-    Connect(b, {a});
-    Connect(c, {b});
+    const auto chain = Chain({"A", "B", "C"});
+    PageElement *a = chain[0], *b = chain[1], *c = chain[2];
     auto p = Build(true, true, 1, 3);
     EXPECT_EQ(Steps(*p), "[A] [B] [C]");
     EXPECT_EQ(Times(*p), "0/3 1/3 1/3");
@@ -112,11 +106,8 @@ TEST_F(PresentationBuildTest, AJumpTargetIsNeverEnteredThroughAConnection)
 {
     // B points to C, but C is A's jump target: C comes from A's jump, and B
     // (C's sibling under A, not a branch away) needs no step back.
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    PageElement* c = Add("C", 600, 0);
-    Connect(b, {a});
-    Connect(c, {b});
+    const auto chain = Chain({"A", "B", "C"});
+    PageElement *a = chain[0], *c = chain[2];
     a->SetJumpElement(c);
     auto p = Build(true);
     EXPECT_EQ(Steps(*p), "[A] [C] [B]");
@@ -127,13 +118,8 @@ TEST_F(PresentationBuildTest, AJumpBackWithinAChainLeavesNoElementOut)
 {
     // C jumps back to B: B can no longer be entered through A's connection,
     // and C only through B. Both are still walked, B from A, then C.
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    PageElement* c = Add("C", 600, 0);
-    PageElement* d = Add("D", 900, 0);
-    Connect(b, {a});
-    Connect(c, {b});
-    Connect(d, {c});
+    const auto chain = Chain({"A", "B", "C", "D"});
+    PageElement *a = chain[0], *b = chain[1], *c = chain[2], *d = chain[3];
     c->SetJumpElement(b);
     for (bool all3d : {false, true})
     {
@@ -176,10 +162,7 @@ TEST_F(PresentationBuildTest, PieChartGivesOneStepPerRowWithTheDefaultStop)
 
 TEST_F(PresentationBuildTest, ElementsOwnStopTimeIsUsed)
 {
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    Connect(b, {a});
-    b->SetAnimationStopTime(false, 1, 30);
+    Chain({"A", "B"})[1]->SetAnimationStopTime(false, 1, 30);
     auto p = Build(true, true, 2, 5);
     EXPECT_EQ(Times(*p), "0/5 2/90");
 }

@@ -561,11 +561,7 @@ TEST_F(PresentationPlaybackTest, The3dCameraTurnsTheLongWayWithoutWrapping)
 
 TEST_F(PresentationPlaybackTest, AnAutomaticAnimationPlaysToItsEnd)
 {
-    PageElement* a = Add("A", 0, 0);
-    PageElement* b = Add("B", 300, 0);
-    PageElement* c = Add("C", 600, 0);
-    Connect(b, {a});
-    Connect(c, {b});
+    Chain({"A", "B", "C"});
     for (bool all3d : {false, true})
     {
         SCOPED_TRACE(all3d ? "3D" : "2D");

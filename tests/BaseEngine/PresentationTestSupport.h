@@ -141,6 +141,18 @@ public:
         return e;
     }
     void Connect(PageElement* target, std::vector<PageElement*> sources) { target->AddConnectionFrom(sources, true); }
+    // Named elements in a row from left to right, each connected into the next.
+    std::vector<PageElement*> Chain(const std::vector<std::string>& chainNames)
+    {
+        std::vector<PageElement*> chain;
+        for (const std::string& name : chainNames)
+        {
+            chain.push_back(Add(name, 300.0 * static_cast<double>(chain.size()), 0));
+            if (chain.size() > 1)
+                Connect(chain.back(), {chain[chain.size() - 2]});
+        }
+        return chain;
+    }
     Navigation* AddMovement(std::vector<PageElement*> elements, int transitionSeconds, int stopSeconds,
                             int dataRowIndex = -1)
     {
