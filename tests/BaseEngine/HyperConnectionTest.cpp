@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "BaseEngine/Book.h"
@@ -795,6 +797,95 @@ TEST_F(ConnectionTest, FreeingAConnectionClearsEveryReferenceToItsBranches)
     EXPECT_TRUE(s2->GetOutBranches().empty());
     EXPECT_EQ(page->GetSelectedBranch(), nullptr);
     EXPECT_EQ(page->GetHoveredBranch(), nullptr);
+}
+
+// Every branch listed anywhere is a live branch of a connection of the page,
+// with matching back references.
+void ExpectConsistent(Page& page)
+{
+    std::set<const HyperConnectionBranch*> live;
+    for (const auto& element : page.PageElements)
+        for (HyperConnection* connection : element->GetInConnections())
+        {
+            ASSERT_EQ(connection->Target, element.get());
+            for (const auto& branch : connection->Branches)
+            {
+                live.insert(branch.get());
+                ASSERT_EQ(branch->Connection, connection);
+                ASSERT_NE(branch->Source, nullptr);
+                const auto& out = branch->Source->GetOutBranches();
+                ASSERT_EQ(std::count(out.begin(), out.end(), branch.get()), 1);
+            }
+        }
+    for (const auto& element : page.PageElements)
+        for (const HyperConnectionBranch* branch : element->GetOutBranches())
+        {
+            ASSERT_EQ(live.count(branch), 1u);
+            ASSERT_EQ(branch->Source, element.get());
+        }
+    ASSERT_TRUE(!page.GetSelectedBranch() || live.count(page.GetSelectedBranch()));
+    ASSERT_TRUE(!page.GetHoveredBranch() || live.count(page.GetHoveredBranch()));
+}
+
+TEST_F(ConnectionTest, RandomEditsLeaveNoReferenceToFreedBranches)
+{
+    std::mt19937 random(3);
+    std::vector<PageElement*> elements;
+    for (int i = 0; i < 30; ++i)
+        elements.push_back(Add(300.0 * (i % 6), 300.0 * (i / 6)));
+    auto pick = [&random](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    for (int c = 0; c < 60; ++c)
+    {
+        std::vector<PageElement*> sources;
+        for (int s = 0; s < 3; ++s)
+            sources.push_back(elements[pick(elements.size())]);
+        sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+        Connect(elements[pick(elements.size())], sources);
+    }
+    ExpectConsistent(*page);
+
+    auto allBranches = [&]() {
+        std::vector<HyperConnectionBranch*> branches;
+        for (const auto& element : page->PageElements)
+            for (HyperConnection* connection : element->GetInConnections())
+                for (const auto& branch : connection->Branches)
+                    branches.push_back(branch.get());
+        return branches;
+    };
+    for (int step = 0; step < 200 && !page->PageElements.empty(); ++step)
+    {
+        std::vector<HyperConnectionBranch*> branches = allBranches();
+        if (!branches.empty())
+        {
+            page->SetSelectedBranch(branches[pick(branches.size())]);
+            page->SetHoveredBranch(branches[pick(branches.size())]);
+        }
+        if (step % 5 == 4)
+        {
+            // Delete an element with everything attached to it.
+            ASSERT_TRUE(page->DeletePageElement(page->PageElements[pick(page->PageElements.size())].get()));
+        }
+        else if (!branches.empty())
+        {
+            // Remove one branch; a connection left without branches goes too.
+            HyperConnectionBranch* branch = page->GetSelectedBranch();
+            HyperConnection* connection = branch->Connection;
+            PageElement* source = branch->Source;
+            ASSERT_TRUE(connection->RemoveBranch(branch));
+            if (connection->Branches.empty())
+            {
+                auto& in = connection->Target->GetInConnections();
+                in.erase(std::remove(in.begin(), in.end(), connection), in.end());
+                PageElement* target = connection->Target;
+                delete connection;
+                target->RecalculatePoints(true);
+            }
+            else
+                connection->RecalculatePoints();
+            source->RecalculatePoints(true);
+        }
+        ExpectConsistent(*page);
+    }
 }
 
 TEST_F(ConnectionTest, ClearMemoryOfABranchFreesItsRouteAndTexture)
