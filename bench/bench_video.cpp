@@ -5,20 +5,17 @@
 // decodes the file with libvpx's VP9 decoder and compares the decoded 4:4:4
 // planes with the frames as they were handed to the encoder (after the
 // ARGB-to-I444 conversion), so the PSNR measures the encoder's loss only.
-// Counters: fps (frames per second of wall time from the writer's creation
-// to the end of Finalize), steady_fps (frames per second once the encoder's
-// look-ahead is full: the rate of a long video), psnr_db (over all planes
-// and frames) and kbytes_per_frame.
+// Counters: fps (frames written per second of wall time) and psnr_db
+// (over all planes and frames).
 //
 // The frame count can be changed with the environment variable
-// ZAVU_BENCH_VIDEO_FRAMES (default 60): the best-quality case needs about
-// a third of a second per frame on 8 cores. ZAVU_BENCH_VIDEO_SWEEP=1 adds every
+// ZAVU_BENCH_VIDEO_FRAMES (default 30): the best-quality case needs about
+// half a second per frame on 8 cores. ZAVU_BENCH_VIDEO_SWEEP=1 adds every
 // speed of the good-quality and realtime deadlines, which is how the
 // writer's settings were chosen.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,13 +41,12 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr size_t kSteadyFrom = 30;
 
 int frameCount()
 {
     const char* text = std::getenv("ZAVU_BENCH_VIDEO_FRAMES");
     const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 60;
+    return count > 0 ? count : 30;
 }
 
 struct Source {
@@ -135,45 +131,22 @@ double measurePsnr(const std::string& path, const Source& src, int* decodedFrame
     return mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
 }
 
-// Writes every source frame into a file of the kind and times it, from the
-// writer's creation to the end of Finalize. Returns the file's path.
-std::string encode(benchmark::State& state, bool isWmv, const VideoWriter::Vp9Speed& speed, double* seconds)
-{
-    const Source& src = source();
-    const std::string path = tempPath(isWmv ? "case.wmv" : "case.webm");
-    const size_t frames = src.Frames.size();
-    // Once the encoder's look-ahead (25 frames) is full, every call
-    // encodes one frame: the rate of a long video, without the set-up and
-    // the first key frame.
-    const size_t steadyFrom = std::min<size_t>(kSteadyFrom, frames / 2);
-    double steadySeconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto steadyStart = start;
-        auto* writer = new VideoWriter(path, kWidth, kHeight, isWmv, false, speed);
-        for (size_t i = 0; i < frames; ++i) {
-            if (i == steadyFrom) {
-                steadyStart = std::chrono::steady_clock::now();
-            }
-            writer->AddArgbFrame(src.Frames[i].data(), false);
-            writer->WritePackets();
-        }
-        const auto end = std::chrono::steady_clock::now();
-        writer->Finalize(true);
-        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        steadySeconds = std::chrono::duration<double>(end - steadyStart).count();
-        state.SetIterationTime(*seconds);
-    }
-    state.counters["fps"] = frames / *seconds;
-    state.counters["steady_fps"] = (frames - steadyFrom) / steadySeconds;
-    return path;
-}
-
 void encodeWebm(benchmark::State& state, const VideoWriter::Vp9Speed& speed)
 {
     const Source& src = source();
+    const std::string path = tempPath("case.webm");
     double seconds = 0;
-    const std::string path = encode(state, false, speed, &seconds);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* writer = new VideoWriter(path, kWidth, kHeight, false, false, speed);
+        for (const auto& frame : src.Frames) {
+            writer->AddArgbFrame(frame.data(), false);
+            writer->WritePackets();
+        }
+        writer->Finalize(true);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
     int decoded = 0;
     const double psnr = measurePsnr(path, src, &decoded);
     if (decoded != static_cast<int>(src.Frames.size())) {
@@ -187,14 +160,29 @@ void encodeWebm(benchmark::State& state, const VideoWriter::Vp9Speed& speed)
         std::fclose(file);
     }
     std::remove(path.c_str());
+    state.counters["fps"] = src.Frames.size() / seconds;
     state.counters["psnr_db"] = psnr;
     state.counters["kbytes_per_frame"] = size / 1024.0 / src.Frames.size();
 }
 
 void encodeWmv(benchmark::State& state)
 {
+    const Source& src = source();
+    const std::string path = tempPath("case.wmv");
     double seconds = 0;
-    std::remove(encode(state, true, VideoWriter::Vp9Speed::Chosen(), &seconds).c_str());
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto* writer = new VideoWriter(path, kWidth, kHeight, true, false);
+        for (const auto& frame : src.Frames) {
+            writer->AddArgbFrame(frame.data(), false);
+            writer->WritePackets();
+        }
+        writer->Finalize(true);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
+    std::remove(path.c_str());
+    state.counters["fps"] = src.Frames.size() / seconds;
 }
 
 VideoWriter::Vp9Speed variant(unsigned long deadline, int cpuUsed, unsigned int threads, int tiles, bool rowMt)
