@@ -86,7 +86,8 @@ public:
     void StopResumeKeyPressed();
     bool IsReallyStopped() const { return isReallyStoped_; }
     // Switches the phase: sets the data rows the pie charts show, redraws the
-    // chart of the step's element, and in 2D renders one frame.
+    // chart of the step's element, and in 2D renders one frame (a stop with
+    // the elements at rest: no flip, no fade).
     void SetIsStopped(bool isStopped);
 
     // Read by the pie chart while it draws.
