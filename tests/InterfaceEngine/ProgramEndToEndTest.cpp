@@ -1,0 +1,349 @@
+// The whole program: started on the test command's X display, it offers the
+// sample, which is accepted, and draws the sample's first page in its view.
+// A screenshot of the screen shows the page's elements in their fill colours
+// where the editor puts them (first page, zoom 1, panned to its top left).
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
+#include "ElementEngine/Element.h"
+#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+#include "RenderEngine/RenderEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kColourTolerance = 12;
+
+// An element's box on the screen with the colours its fill runs between.
+struct ExpectedElement
+{
+    int left, top, right, bottom; // screen pixels, right and bottom exclusive
+    QColor first, second;
+};
+
+bool inRange(int value, int a, int b)
+{
+    return value >= std::min(a, b) - kColourTolerance && value <= std::max(a, b) + kColourTolerance;
+}
+
+bool isFillColour(const QColor& pixel, const ExpectedElement& element)
+{
+    return inRange(pixel.red(), element.first.red(), element.second.red()) &&
+           inRange(pixel.green(), element.first.green(), element.second.green()) &&
+           inRange(pixel.blue(), element.first.blue(), element.second.blue());
+}
+
+bool isColour(const QColor& pixel, const QColor& expected)
+{
+    return std::abs(pixel.red() - expected.red()) <= kColourTolerance &&
+           std::abs(pixel.green() - expected.green()) <= kColourTolerance &&
+           std::abs(pixel.blue() - expected.blue()) <= kColourTolerance;
+}
+
+QColor toQColor(const TalvermindColor& color)
+{
+    return QColor(color.R, color.G, color.B);
+}
+
+// What the editor shows of the sample's first page: every element with a
+// plain fill, placed as the view places it.
+struct ExpectedFrame
+{
+    std::vector<ExpectedElement> elements;
+    int viewLeft = 0, viewTop = 0, viewRight = 0, viewBottom = 0;
+    QColor background;
+};
+
+ExpectedFrame expectedFrame(Book& book)
+{
+    ExpectedFrame frame;
+    const double viewHeight = PrimaryWindow::GetRenderHeight();
+    frame.viewTop = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
+                    PrimaryWindow::GetRenderVerticalMargin();
+    frame.viewBottom = frame.viewTop + PrimaryWindow::GetRenderHeightPixels();
+    frame.viewRight = PrimaryWindow::GetWidth();
+
+    Page* page = book.GetPages().front().get();
+    const TalvermindColor* background = page->GetEditorAnd2dBackgroundColor();
+    frame.background = background ? toQColor(*background) : toQColor(*RenderEngine::CreateDefaultBackgroundColor());
+
+    // Zoom 1, the content's top-left corner 20 units inside the view's.
+    double left = std::numeric_limits<double>::infinity();
+    double top = -std::numeric_limits<double>::infinity();
+    for (const auto& element : page->PageElements)
+    {
+        left = std::min(left, element->GetX());
+        top = std::max(top, element->GetY() + element->GetHeight());
+    }
+    const double originX = left - 20.0;
+    const double originY = top + 20.0 - viewHeight;
+
+    for (const auto& element : page->PageElements)
+    {
+        const PageElementFormat* format = element->GetFormat();
+        const TalvermindBrush* brush = format ? format->Background.get() : nullptr;
+        if (!brush || !brush->FirstColor || brush->TheGradientStyle == GradientStyle::EMPTY ||
+            element->GetHasImage() || (element->TheElement && element->TheElement->RequiresData))
+            continue;
+        ExpectedElement expected;
+        expected.left = static_cast<int>(element->GetX() - originX);
+        expected.right = static_cast<int>(element->GetX() + element->GetWidth() - originX);
+        expected.top = frame.viewTop + static_cast<int>(viewHeight - (element->GetY() + element->GetHeight() - originY));
+        expected.bottom = frame.viewTop + static_cast<int>(viewHeight - (element->GetY() - originY));
+        expected.first = toQColor(*brush->FirstColor);
+        expected.second = brush->SecondColor ? toQColor(*brush->SecondColor) : expected.first;
+        // Only elements wholly inside the view are checked.
+        if (expected.left >= 0 && expected.right <= frame.viewRight && expected.top >= frame.viewTop &&
+            expected.bottom <= frame.viewBottom && expected.right - expected.left >= 10 &&
+            expected.bottom - expected.top >= 10)
+            frame.elements.push_back(expected);
+    }
+    return frame;
+}
+
+struct Verdict
+{
+    bool drawn = false;
+    int elementsShown = 0;
+    bool backgroundShown = false;
+    std::string detail;
+};
+
+// Most elements show their fill in the middle of their box, and the view's
+// empty parts show the page background.
+Verdict judge(const QImage& screen, const ExpectedFrame& frame)
+{
+    Verdict verdict;
+    if (screen.isNull() || screen.width() < frame.viewRight || screen.height() < frame.viewBottom)
+    {
+        verdict.detail = "no usable screenshot";
+        return verdict;
+    }
+    int elementsShown = 0;
+    std::string perElement;
+    for (const ExpectedElement& element : frame.elements)
+    {
+        int matching = 0, sampled = 0;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j)
+            {
+                const double fx = 0.3 + 0.1 * i;
+                const double fy = 0.3 + 0.1 * j;
+                const int x = element.left + static_cast<int>(fx * (element.right - element.left));
+                const int y = element.top + static_cast<int>(fy * (element.bottom - element.top));
+                const QColor pixel = screen.pixelColor(x, y);
+                ++sampled;
+                // Another element may lie on top (nested elements).
+                const bool ofAnElement = std::any_of(frame.elements.begin(), frame.elements.end(), [&](const auto& e) {
+                    return x >= e.left && x < e.right && y >= e.top && y < e.bottom && isFillColour(pixel, e);
+                });
+                if (ofAnElement && !isColour(pixel, frame.background))
+                    ++matching;
+            }
+        if (matching * 4 >= sampled)
+            ++elementsShown;
+        perElement += " [" + std::to_string(element.left) + "," + std::to_string(element.top) + " " +
+                      std::to_string(element.right) + "," + std::to_string(element.bottom) + ": " +
+                      std::to_string(matching) + "/" + std::to_string(sampled) + "]";
+    }
+
+    int empty = 0, background = 0;
+    for (int x = frame.viewRight / 40; x < frame.viewRight; x += frame.viewRight / 20)
+        for (int y = frame.viewTop + 5; y < frame.viewBottom; y += (frame.viewBottom - frame.viewTop) / 15)
+        {
+            const bool nearElement = std::any_of(frame.elements.begin(), frame.elements.end(), [&](const auto& e) {
+                return x >= e.left - 60 && x < e.right + 60 && y >= e.top - 60 && y < e.bottom + 60;
+            });
+            if (nearElement)
+                continue;
+            ++empty;
+            if (isColour(screen.pixelColor(x, y), frame.background))
+                ++background;
+        }
+    verdict.elementsShown = elementsShown;
+    verdict.backgroundShown = background * 10 >= empty * 7;
+    verdict.drawn = !frame.elements.empty() && elementsShown * 10 >= static_cast<int>(frame.elements.size()) * 7 &&
+                    verdict.backgroundShown;
+    verdict.detail = std::to_string(elementsShown) + " of " + std::to_string(frame.elements.size()) +
+                     " elements shown, " + std::to_string(background) + " of " + std::to_string(empty) +
+                     " empty points show the background;" + perElement;
+    return verdict;
+}
+
+QImage takeScreenshot(const QString& importProgram, const QString& file)
+{
+    QProcess import;
+    import.start(importProgram, {QStringLiteral("-window"), QStringLiteral("root"), file});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+std::unique_ptr<Book> readSample()
+{
+    std::unique_ptr<Book> sample;
+    BookFile::SetBookInstaller([&sample](std::unique_ptr<Book> book) { sample = std::move(book); });
+    MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string&, unsigned) {
+        return static_cast<int>(MessageBox::ID_OK);
+    });
+    BookFile::OpenSample();
+    MessageBox::SetAnswerer({});
+    BookFile::SetBookInstaller({});
+    return sample;
+}
+}
+
+TEST(ProgramEndToEndTest, TheAcceptedSampleIsDrawnInTheEditorView)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X display of the test command";
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the program is not built next to the tests";
+    const QString importProgram = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (importProgram.isEmpty())
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+    // Sizes in documents are points: read the sample at the program's DPI.
+    PrimaryWindow::SetPixelScale();
+    PrimaryWindow::SetLayoutMetrics();
+    std::unique_ptr<Book> sample = readSample();
+    if (!sample || sample->GetPages().empty())
+        GTEST_SKIP() << "the sample book is not built into the program yet";
+    const ExpectedFrame frame = expectedFrame(*sample);
+    ASSERT_FALSE(frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                       QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.setProcessChannelMode(QProcess::MergedChannels);
+    editor.start(program, {});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+
+    const QString shot = home.path() + QStringLiteral("/screen.png");
+    Verdict verdict;
+    QImage screen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 40000)
+    {
+        QThread::msleep(500);
+        ASSERT_EQ(editor.state(), QProcess::Running) << editor.readAll().toStdString();
+        screen = takeScreenshot(importProgram, shot);
+        verdict = judge(screen, frame);
+        if (verdict.drawn)
+            break;
+    }
+    // Kept beside the tests for a look.
+    if (!screen.isNull())
+        screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-screen.png"));
+
+    editor.terminate();
+    if (!editor.waitForFinished(5000))
+    {
+        editor.kill();
+        editor.waitForFinished(5000);
+    }
+    EXPECT_TRUE(verdict.drawn) << verdict.detail;
+}
+
+TEST(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X display of the test command";
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the program is not built next to the tests";
+    const QString importProgram = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (importProgram.isEmpty())
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+    PrimaryWindow::SetPixelScale();
+    PrimaryWindow::SetLayoutMetrics();
+    std::unique_ptr<Book> sample = readSample();
+    if (!sample || sample->GetPages().empty())
+        GTEST_SKIP() << "the sample book is not built into the program yet";
+    const ExpectedFrame frame = expectedFrame(*sample);
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString settingsFile = home.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+
+    // First start: the sample is declined, which is stored at once.
+    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                       QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok"));
+    {
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(program, {});
+        ASSERT_TRUE(editor.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && !QFileInfo::exists(settingsFile))
+            QThread::msleep(200);
+        EXPECT_EQ(editor.state(), QProcess::Running);
+        editor.terminate();
+        if (!editor.waitForFinished(5000))
+            editor.kill();
+        editor.waitForFinished(5000);
+    }
+    QFile file(settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("no-sample-ask=1"));
+    file.close();
+
+    // Second start: a sample question would now be answered Yes, so the
+    // sample would be drawn; it is not asked, and the empty page shows.
+    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                       QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.start(program, {});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    const QString shot = home.path() + QStringLiteral("/screen.png");
+    Verdict verdict;
+    QElapsedTimer timer;
+    timer.start();
+    // Until the empty first page is on screen, then a little longer.
+    while (timer.elapsed() < 30000 && !verdict.backgroundShown)
+    {
+        QThread::msleep(500);
+        verdict = judge(takeScreenshot(importProgram, shot), frame);
+    }
+    QThread::msleep(1500);
+    verdict = judge(takeScreenshot(importProgram, shot), frame);
+    EXPECT_EQ(editor.state(), QProcess::Running);
+    editor.terminate();
+    if (!editor.waitForFinished(5000))
+        editor.kill();
+    editor.waitForFinished(5000);
+    EXPECT_TRUE(verdict.backgroundShown) << verdict.detail;
+    EXPECT_EQ(verdict.elementsShown, 0) << verdict.detail;
+}
