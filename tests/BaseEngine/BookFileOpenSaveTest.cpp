@@ -69,10 +69,19 @@ TEST_F(BookFileOpenSaveTest, AMissingFileIsReportedAndNotCreated)
     expectCurrentUnchanged(current);
 }
 
-std::string duplicateIds()
+std::string deepTags()
+{
+    std::string tags;
+    for (int i = 0; i < 100000; ++i)
+        tags += "<a>";
+    return tags;
+}
+
+// The newest fixture with the first occurrence of one text replaced.
+std::string fixtureWith(const std::string& from, const std::string& to)
 {
     std::string document = Fixture("same_AE.tbx");
-    return document.replace(document.find("ei=\"5\""), 6, "ei=\"2\"");
+    return document.replace(document.find(from), from.size(), to);
 }
 
 struct BadFileCase
@@ -90,7 +99,10 @@ TEST_F(BookFileOpenSaveTest, BadFilesLeaveTheCurrentBookAsItWas)
          "Error in opening the file"},
         {"unknown version", "<TalvermindBook TbxType=\"TBXT_ANIM_ZZ\"><AD/><Ps/><Ms/></TalvermindBook>",
          "The file content is not supported by this release of Talvermind Zavu."},
-        {"two elements with one id", duplicateIds(), "Error in opening the file"},
+        {"two elements with one id", fixtureWith("ei=\"5\"", "ei=\"2\""), "Error in opening the file"},
+        {"truncated", Fixture("same_AE.tbx").substr(0, 900), "Error in opening the file"},
+        {"nested too deep", "<TalvermindBook TbxType=\"TBXT_ANIM_AE\">" + deepTags(), "Error in opening the file"},
+        {"not a number", fixtureWith("x=\"10.000000\"", "x=\"ten\""), "Error in opening the file"},
     };
     Book* current = installCurrentBook();
     for (const BadFileCase& c : cases)
