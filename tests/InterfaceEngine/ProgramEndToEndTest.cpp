@@ -213,40 +213,84 @@ std::unique_ptr<Book> readSample()
     BookFile::SetBookInstaller({});
     return sample;
 }
+
+// Finds the program, the screenshot tool and the sample, and starts the
+// program with its settings in a folder of the test's own.
+class ProgramEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test command";
+        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
+        if (!QFileInfo::exists(program_))
+            GTEST_SKIP() << "the program is not built next to the tests";
+        importProgram_ = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (importProgram_.isEmpty())
+            GTEST_SKIP() << "ImageMagick's import is not installed";
+        // Sizes in documents are points: read the sample at the program's DPI.
+        PrimaryWindow::SetPixelScale();
+        PrimaryWindow::SetLayoutMetrics();
+        std::unique_ptr<Book> sample = readSample();
+        if (!sample || sample->GetPages().empty())
+            GTEST_SKIP() << "the sample book is not built into the program yet";
+        Frame = expectedFrame(*sample);
+        ASSERT_TRUE(home_.isValid());
+    }
+
+    void TearDown() override { Stop(); }
+
+    // Starts the program; answers: its message-box answers by caption.
+    void Start(const QString& answers)
+    {
+        Stop();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"), answers);
+        Editor = std::make_unique<QProcess>();
+        Editor->setProcessEnvironment(environment);
+        Editor->setProcessChannelMode(QProcess::MergedChannels);
+        Editor->start(program_, {});
+        ASSERT_TRUE(Editor->waitForStarted(10000));
+    }
+
+    void Stop()
+    {
+        if (!Editor)
+            return;
+        Editor->terminate();
+        if (!Editor->waitForFinished(5000))
+        {
+            Editor->kill();
+            Editor->waitForFinished(5000);
+        }
+        Editor.reset();
+    }
+
+    bool IsRunning() const { return Editor && Editor->state() == QProcess::Running; }
+
+    QImage Screenshot() { return takeScreenshot(importProgram_, home_.path() + QStringLiteral("/screen.png")); }
+
+    QString SettingsFile() const
+    {
+        return home_.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
+    }
+
+    ExpectedFrame Frame;
+    std::unique_ptr<QProcess> Editor;
+
+private:
+    QString program_;
+    QString importProgram_;
+    QTemporaryDir home_;
+};
 }
 
-TEST(ProgramEndToEndTest, TheAcceptedSampleIsDrawnInTheEditorView)
+TEST_F(ProgramEndToEndTest, TheAcceptedSampleIsDrawnInTheEditorView)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs the X display of the test command";
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-    if (!QFileInfo::exists(program))
-        GTEST_SKIP() << "the program is not built next to the tests";
-    const QString importProgram = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (importProgram.isEmpty())
-        GTEST_SKIP() << "ImageMagick's import is not installed";
-    // Sizes in documents are points: read the sample at the program's DPI.
-    PrimaryWindow::SetPixelScale();
-    PrimaryWindow::SetLayoutMetrics();
-    std::unique_ptr<Book> sample = readSample();
-    if (!sample || sample->GetPages().empty())
-        GTEST_SKIP() << "the sample book is not built into the program yet";
-    const ExpectedFrame frame = expectedFrame(*sample);
-    ASSERT_FALSE(frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
-
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                       QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
-    QProcess editor;
-    editor.setProcessEnvironment(environment);
-    editor.setProcessChannelMode(QProcess::MergedChannels);
-    editor.start(program, {});
-    ASSERT_TRUE(editor.waitForStarted(10000));
-
-    const QString shot = home.path() + QStringLiteral("/screen.png");
+    ASSERT_FALSE(Frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
     Verdict verdict;
     QImage screen;
     QElapsedTimer timer;
@@ -254,96 +298,47 @@ TEST(ProgramEndToEndTest, TheAcceptedSampleIsDrawnInTheEditorView)
     while (timer.elapsed() < 40000)
     {
         QThread::msleep(500);
-        ASSERT_EQ(editor.state(), QProcess::Running) << editor.readAll().toStdString();
-        screen = takeScreenshot(importProgram, shot);
-        verdict = judge(screen, frame);
+        ASSERT_TRUE(IsRunning()) << Editor->readAll().toStdString();
+        screen = Screenshot();
+        verdict = judge(screen, Frame);
         if (verdict.drawn)
             break;
     }
     // Kept beside the tests for a look.
     if (!screen.isNull())
         screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-screen.png"));
-
-    editor.terminate();
-    if (!editor.waitForFinished(5000))
-    {
-        editor.kill();
-        editor.waitForFinished(5000);
-    }
     EXPECT_TRUE(verdict.drawn) << verdict.detail;
 }
 
-TEST(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
+TEST_F(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs the X display of the test command";
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-    if (!QFileInfo::exists(program))
-        GTEST_SKIP() << "the program is not built next to the tests";
-    const QString importProgram = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (importProgram.isEmpty())
-        GTEST_SKIP() << "ImageMagick's import is not installed";
-    PrimaryWindow::SetPixelScale();
-    PrimaryWindow::SetLayoutMetrics();
-    std::unique_ptr<Book> sample = readSample();
-    if (!sample || sample->GetPages().empty())
-        GTEST_SKIP() << "the sample book is not built into the program yet";
-    const ExpectedFrame frame = expectedFrame(*sample);
-
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString settingsFile = home.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-
     // First start: the sample is declined, which is stored at once.
-    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                       QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok"));
-    {
-        QProcess editor;
-        editor.setProcessEnvironment(environment);
-        editor.start(program, {});
-        ASSERT_TRUE(editor.waitForStarted(10000));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000 && !QFileInfo::exists(settingsFile))
-            QThread::msleep(200);
-        EXPECT_EQ(editor.state(), QProcess::Running);
-        editor.terminate();
-        if (!editor.waitForFinished(5000))
-            editor.kill();
-        editor.waitForFinished(5000);
-    }
-    QFile file(settingsFile);
+    Start(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && !QFileInfo::exists(SettingsFile()))
+        QThread::msleep(200);
+    EXPECT_TRUE(IsRunning());
+    Stop();
+    QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("no-sample-ask=1"));
     file.close();
 
     // Second start: a sample question would now be answered Yes, so the
     // sample would be drawn; it is not asked, and the empty page shows.
-    environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                       QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
-    QProcess editor;
-    editor.setProcessEnvironment(environment);
-    editor.start(program, {});
-    ASSERT_TRUE(editor.waitForStarted(10000));
-    const QString shot = home.path() + QStringLiteral("/screen.png");
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
     Verdict verdict;
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     // Until the empty first page is on screen, then a little longer.
     while (timer.elapsed() < 30000 && !verdict.backgroundShown)
     {
         QThread::msleep(500);
-        verdict = judge(takeScreenshot(importProgram, shot), frame);
+        verdict = judge(Screenshot(), Frame);
     }
     QThread::msleep(1500);
-    verdict = judge(takeScreenshot(importProgram, shot), frame);
-    EXPECT_EQ(editor.state(), QProcess::Running);
-    editor.terminate();
-    if (!editor.waitForFinished(5000))
-        editor.kill();
-    editor.waitForFinished(5000);
+    verdict = judge(Screenshot(), Frame);
+    EXPECT_TRUE(IsRunning());
     EXPECT_TRUE(verdict.backgroundShown) << verdict.detail;
     EXPECT_EQ(verdict.elementsShown, 0) << verdict.detail;
 }
