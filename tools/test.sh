@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under Xvfb.
+# Installs what is missing, builds the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test under Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ZAVU_BUILD_DIR:-$here/build}"
-bash "$here/tools/build.sh"
+build="${ZAVU_TEST_BUILD_DIR:-$here/build-test}"
+bash "$here/tools/setup.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVU_SANITIZE=ON \
+  -DWEBM_INCLUDE_DIR="${ZAVU_BUILD_DIR:-$here/build}/_deps/libwebm/include" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+# Mesa and Qt keep allocations until exit: leak reports would only name them.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" --timeout 900
