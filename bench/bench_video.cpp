@@ -5,17 +5,20 @@
 // decodes the file with libvpx's VP9 decoder and compares the decoded 4:4:4
 // planes with the frames as they were handed to the encoder (after the
 // ARGB-to-I444 conversion), so the PSNR measures the encoder's loss only.
-// Counters: fps (frames written per second of wall time) and psnr_db
-// (over all planes and frames).
+// Counters: fps (frames per second of wall time from the writer's creation
+// to the end of Finalize), steady_fps (frames per second once the encoder's
+// look-ahead is full: the rate of a long video), psnr_db (over all planes
+// and frames) and kbytes_per_frame.
 //
 // The frame count can be changed with the environment variable
-// ZAVU_BENCH_VIDEO_FRAMES (default 30): the best-quality case needs about
-// half a second per frame on 8 cores. ZAVU_BENCH_VIDEO_SWEEP=1 adds every
+// ZAVU_BENCH_VIDEO_FRAMES (default 120, two seconds of video): the
+// best-quality case needs most of a second per frame on 8 cores. ZAVU_BENCH_VIDEO_SWEEP=1 adds every
 // speed of the good-quality and realtime deadlines, which is how the
 // writer's settings were chosen.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,12 +44,13 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr size_t kSteadyFrom = 30;
 
 int frameCount()
 {
     const char* text = std::getenv("ZAVU_BENCH_VIDEO_FRAMES");
     const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 30;
+    return count > 0 ? count : 120;
 }
 
 struct Source {
@@ -131,22 +135,45 @@ double measurePsnr(const std::string& path, const Source& src, int* decodedFrame
     return mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
 }
 
+// Writes every source frame into a file of the kind and times it, from the
+// writer's creation to the end of Finalize. Returns the file's path.
+std::string encode(benchmark::State& state, bool isWmv, const VideoWriter::Vp9Speed& speed, double* seconds)
+{
+    const Source& src = source();
+    const std::string path = tempPath(isWmv ? "case.wmv" : "case.webm");
+    const size_t frames = src.Frames.size();
+    // Once the encoder's look-ahead (25 frames) is full, every call
+    // encodes one frame: the rate of a long video, without the set-up and
+    // the first key frame.
+    const size_t steadyFrom = std::min<size_t>(kSteadyFrom, frames / 2);
+    double steadySeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto steadyStart = start;
+        auto* writer = new VideoWriter(path, kWidth, kHeight, isWmv, false, speed);
+        for (size_t i = 0; i < frames; ++i) {
+            if (i == steadyFrom) {
+                steadyStart = std::chrono::steady_clock::now();
+            }
+            writer->AddArgbFrame(src.Frames[i].data(), false);
+            writer->WritePackets();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        writer->Finalize(true);
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        steadySeconds = std::chrono::duration<double>(end - steadyStart).count();
+        state.SetIterationTime(*seconds);
+    }
+    state.counters["fps"] = frames / *seconds;
+    state.counters["steady_fps"] = (frames - steadyFrom) / steadySeconds;
+    return path;
+}
+
 void encodeWebm(benchmark::State& state, const VideoWriter::Vp9Speed& speed)
 {
     const Source& src = source();
-    const std::string path = tempPath("case.webm");
     double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto* writer = new VideoWriter(path, kWidth, kHeight, false, false, speed);
-        for (const auto& frame : src.Frames) {
-            writer->AddArgbFrame(frame.data(), false);
-            writer->WritePackets();
-        }
-        writer->Finalize(true);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-    }
+    const std::string path = encode(state, false, speed, &seconds);
     int decoded = 0;
     const double psnr = measurePsnr(path, src, &decoded);
     if (decoded != static_cast<int>(src.Frames.size())) {
@@ -160,29 +187,14 @@ void encodeWebm(benchmark::State& state, const VideoWriter::Vp9Speed& speed)
         std::fclose(file);
     }
     std::remove(path.c_str());
-    state.counters["fps"] = src.Frames.size() / seconds;
     state.counters["psnr_db"] = psnr;
     state.counters["kbytes_per_frame"] = size / 1024.0 / src.Frames.size();
 }
 
 void encodeWmv(benchmark::State& state)
 {
-    const Source& src = source();
-    const std::string path = tempPath("case.wmv");
     double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto* writer = new VideoWriter(path, kWidth, kHeight, true, false);
-        for (const auto& frame : src.Frames) {
-            writer->AddArgbFrame(frame.data(), false);
-            writer->WritePackets();
-        }
-        writer->Finalize(true);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-    }
-    std::remove(path.c_str());
-    state.counters["fps"] = src.Frames.size() / seconds;
+    std::remove(encode(state, true, VideoWriter::Vp9Speed::Chosen(), &seconds).c_str());
 }
 
 VideoWriter::Vp9Speed variant(unsigned long deadline, int cpuUsed, unsigned int threads, int tiles, bool rowMt)
@@ -207,10 +219,11 @@ void registerCase(const std::string& name, const VideoWriter::Vp9Speed& speed)
 void registerAll()
 {
     registerCase("webm/specified_best_quality", VideoWriter::Vp9Speed::BestQuality());
-    registerCase("webm/chosen", VideoWriter::Vp9Speed::Chosen());
-    // The neighbours of the choice, and what threads and tiles give.
+    registerCase("webm/chosen_good_cpu0_all_threads_rowmt", VideoWriter::Vp9Speed::Chosen());
+    // The next faster settings, which lose more than half a decibel.
+    registerCase("webm/good_cpu1_all_threads_rowmt", variant(VPX_DL_GOOD_QUALITY, 1, 0, 6, true));
+    registerCase("webm/realtime_cpu3_all_threads_rowmt", variant(VPX_DL_REALTIME, 3, 0, 6, true));
     registerCase("webm/realtime_cpu8_all_threads_rowmt", variant(VPX_DL_REALTIME, 8, 0, 6, true));
-    registerCase("webm/good_cpu8_all_threads_rowmt", variant(VPX_DL_GOOD_QUALITY, 8, 0, 6, true));
     if (std::getenv("ZAVU_BENCH_VIDEO_SWEEP") != nullptr) {
         // Every speed of both fast deadlines, with and without row multithreading.
         for (unsigned long deadline : {VPX_DL_GOOD_QUALITY, VPX_DL_REALTIME}) {
@@ -222,6 +235,7 @@ void registerAll()
                 }
             }
         }
+        registerCase("sweep/best_all_threads_rowmt", variant(VPX_DL_BEST_QUALITY, 8, 0, 6, true));
         for (int tiles : {0, 1}) {
             registerCase("sweep/realtime_cpu3_rowmt_tiles" + std::to_string(1 << tiles),
                          variant(VPX_DL_REALTIME, 3, 0, tiles, true));

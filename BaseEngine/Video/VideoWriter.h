@@ -35,16 +35,17 @@ class Segment;
 class VideoWriter {
 public:
     // How hard the VP9 encoder works. The default, Vp9Speed::Chosen(), is
-    // the realtime deadline at speed 3 on every core with tile columns and
-    // row multithreading: at full HD about seven times the frame rate of the
-    // encoder's defaults with the best-quality deadline, for a loss of about
-    // 0.3 dB PSNR (measured by bench/bench_video.cpp; the faster speeds 4
-    // to 8 lose 0.7 to 2.7 dB).
+    // the good-quality deadline at speed 0 on every core with tile columns
+    // and row multithreading: at full HD about four times the frame rate of
+    // the encoder's defaults with the best-quality deadline, for a loss of
+    // about 0.15 dB PSNR. Every faster setting measured (good quality at
+    // speed 1 and up, realtime at any speed but 0) loses more than 0.5 dB
+    // (bench/bench_video.cpp).
     struct Vp9Speed {
         // vpx_codec_encode's deadline in microseconds: 0 best quality,
         // 1 realtime, 1,000,000 good quality.
-        unsigned long Deadline = 1;
-        int CpuUsed = 3;
+        unsigned long Deadline = 1000000;
+        int CpuUsed = 0;
         // 0 uses every core of the machine.
         unsigned int Threads = 0;
         // log2 of the tile columns; the encoder clamps it to what the width allows.

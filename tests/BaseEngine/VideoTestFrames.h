@@ -25,6 +25,18 @@ inline Frame SolidFrame(int width, int height, unsigned char r, unsigned char g,
     return frame;
 }
 
+// Noise: frames that compress badly, so that the encoder's output for a
+// few frames fills more than its packet buffer takes in one call.
+inline Frame NoiseFrame(int width, int height, unsigned int seed)
+{
+    Frame frame(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        frame[i] = (i % 4 == 3) ? 255 : static_cast<unsigned char>(seed >> 24);
+    }
+    return frame;
+}
+
 // The same picture with its rows in the opposite order.
 inline Frame ReverseRows(const Frame& frame, int width, int height)
 {
@@ -44,8 +56,9 @@ inline Frame NaturalFrame(int width, int height, int index)
 {
     Frame frame(static_cast<size_t>(width) * height * 4);
     const double scale = width / 1920.0;
-    const double panX = -5.0 * scale * index;
-    const double panY = 2.0 * scale * index;
+    // A camera that glides to one side and back, as between two stops.
+    const double panX = -160.0 * scale * std::sin(index * 0.04);
+    const double panY = 60.0 * scale * std::sin(index * 0.03);
     auto put = [&](int x, int y, double r, double g, double b, double alpha) {
         unsigned char* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
         p[0] = static_cast<unsigned char>(std::clamp(p[0] * (1 - alpha) + b * alpha, 0.0, 255.0));
@@ -64,8 +77,8 @@ inline Frame NaturalFrame(int width, int height, int index)
     }
     // Discs with a one-pixel soft edge.
     for (int d = 0; d < 6; ++d) {
-        const double cx = width * (0.12 + 0.15 * d) + 3.0 * scale * index * (d % 2 == 0 ? 1 : -1) + panX;
-        const double cy = height * (0.3 + 0.4 * ((d * 37) % 10) / 10.0) + 2.0 * scale * index + panY;
+        const double cx = width * (0.12 + 0.15 * d) + 90.0 * scale * std::sin(index * 0.05 + d) + panX;
+        const double cy = height * (0.3 + 0.4 * ((d * 37) % 10) / 10.0) + 50.0 * scale * std::cos(index * 0.04 + d) + panY;
         const double radius = (60 + 25 * d) * scale + 2;
         const int x0 = std::max(0, static_cast<int>(cx - radius - 2));
         const int x1 = std::min(width - 1, static_cast<int>(cx + radius + 2));

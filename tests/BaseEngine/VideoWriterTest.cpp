@@ -338,12 +338,17 @@ TEST_F(VideoWriterTest, AFailedFileIsSetBeforeTheFirstFrameAndStopStaysQuiet)
 
 TEST_F(VideoWriterTest, TheNormalEndDrainsTheEncoderAndStopLeavesAFinishedShorterFile)
 {
-    // More frames than the VP9 encoder holds back (25).
+    // More frames than the VP9 encoder holds back (25), and of noise: what
+    // is left in the encoder at the end then takes more than one call to drain.
     constexpr int kFrames = 40;
+    std::vector<Frame> noise;
+    for (int i = 0; i < kFrames; ++i) {
+        noise.push_back(videotest::NoiseFrame(kWidth, kHeight, 17u + i));
+    }
     for (const Kind& kind : {kWebm, kWmv}) {
         SCOPED_TRACE(kind.Name);
         const std::string finished = path(std::string("finished") + kind.Extension);
-        writeFrames(finished, kind, naturalFrames(kind, kFrames), false, true);
+        writeFrames(finished, kind, noise, false, true);
         const Probe complete = probe(finished);
         ASSERT_TRUE(complete.Ok);
         EXPECT_EQ(complete.Frames(), kFrames);
