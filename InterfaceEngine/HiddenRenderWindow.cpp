@@ -4,6 +4,7 @@
 
 #include "InterfaceEngine/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
+#include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -56,6 +57,9 @@ bool HiddenRenderWindow::Activate()
 void HiddenRenderWindow::Deactivate()
 {
     if (hglrc_) {
+        // The read-back buffer lives in the editor's share group: free it here.
+        if (hglrc_->IsCurrent() || hglrc_->MakeCurrent())
+            RenderEngine::ReleaseReadBackBuffers();
         hglrc_->DoneCurrent();
         hglrc_.reset();
     }

@@ -165,6 +165,11 @@ public:
     // lower band, eye 1 the upper, first row the top), and released.
     static void RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height, std::uint8_t* data,
                                                     int face, int eye, VrFaces& facesData);
+    // The read-backs of one context share one pixel-pack buffer object, and
+    // VR cube faces reuse their memory, both kept between frames; this frees
+    // them. Call it while that context is current, before the context goes
+    // (the hidden render window does).
+    static void ReleaseReadBackBuffers();
 
 private:
     // Steps of the presentation frame.

@@ -22,7 +22,7 @@ bool canReadBack(int width, int height)
     if (width <= 0 || height <= 0 || !OpenGlContext::HasCurrent())
         return false;
     if (!glGenBuffers || !glBindBuffer || !glBufferData || !glMapBuffer || !glUnmapBuffer || !glDeleteBuffers ||
-        !glGetBufferParameteriv)
+        !glGetBufferParameteriv || !glIsBuffer)
         return false;
     GLint maximum[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
@@ -47,54 +47,88 @@ std::unique_ptr<std::uint8_t[]> newFrame(int width, int height)
 // Copies one row of pixels with every alpha set to 255.
 void copyRowOpaque(std::uint8_t* out, const std::uint8_t* in, int width)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Blue, green, red, alpha is 0xAARRGGBB as a 32-bit word here.
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * x, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(out + 4 * x, &pixel, 4);
+    }
+#else
     std::memcpy(out, in, static_cast<std::size_t>(width) * 4u);
     for (int x = 0; x < width; ++x)
         out[4 * x + 3] = 255;
+#endif
+}
+
+// The pixel-pack buffer object of the read-backs, kept between frames: making
+// and filling a new one of a frame's size for every frame costs more than the
+// rest of the read-back.
+struct PackBuffer
+{
+    const OpenGlContext* Context = nullptr;
+    GLuint Name = 0;
+};
+PackBuffer packBuffer;
+
+// Binds the kept pixel-pack buffer of the current context with storage of
+// exactly bytes; false when none can be made.
+bool bindPackBuffer(GLsizeiptr bytes)
+{
+    const OpenGlContext* context = OpenGlContext::Current();
+    if (packBuffer.Name != 0 && (packBuffer.Context != context || !glIsBuffer(packBuffer.Name)))
+        packBuffer = PackBuffer();
+    if (packBuffer.Name == 0) {
+        glGenBuffers(1, &packBuffer.Name);
+        if (packBuffer.Name == 0)
+            return false;
+        packBuffer.Context = context;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer.Name);
+    GLint allocated = 0;
+    glGetBufferParameteriv(GL_PIXEL_PACK_BUFFER, GL_BUFFER_SIZE, &allocated);
+    if (static_cast<GLsizeiptr>(allocated) != bytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        glGetBufferParameteriv(GL_PIXEL_PACK_BUFFER, GL_BUFFER_SIZE, &allocated);
+    }
+    if (static_cast<GLsizeiptr>(allocated) == bytes)
+        return true;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return false;
 }
 
 // The pixels of (0, 0, width, height) of the current framebuffer, bytes
-// blue, green, red, alpha, rows bottom first, read through a pixel-pack
-// buffer object of exactly that size and copied into out by rows:
-// row r read goes to row rowOrder(r) of out. False when the buffer object
-// cannot be made or mapped; out is then untouched.
+// blue, green, red, alpha, rows bottom first, read through the pixel-pack
+// buffer object and copied into out by rows: row r read goes to row
+// rowOrder(r) of out. False when the buffer object cannot be made or
+// mapped; out is then untouched.
 template <typename RowOrder>
 bool readFramebuffer(int width, int height, bool opaque, std::uint8_t* out, RowOrder rowOrder)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(rowBytes) * height;
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    if (buffer == 0)
+    if (!bindPackBuffer(static_cast<GLsizeiptr>(rowBytes) * height))
         return false;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
-    GLint allocated = 0;
-    glGetBufferParameteriv(GL_PIXEL_PACK_BUFFER, GL_BUFFER_SIZE, &allocated);
-    bool ok = static_cast<GLsizeiptr>(allocated) == bytes;
-    if (ok) {
-        // Rows packed one after the other, whatever an earlier caller set.
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        const auto* pixels = static_cast<const std::uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
-        ok = pixels != nullptr;
-        if (ok) {
-            for (int row = 0; row < height; ++row) {
-                std::uint8_t* target = out + static_cast<std::size_t>(rowOrder(row)) * rowBytes;
-                const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * rowBytes;
-                if (opaque)
-                    copyRowOpaque(target, source, width);
-                else
-                    std::memcpy(target, source, rowBytes);
-            }
-            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    // Rows packed one after the other, whatever an earlier caller set.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    const auto* pixels = static_cast<const std::uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+    if (pixels) {
+        for (int row = 0; row < height; ++row) {
+            std::uint8_t* target = out + static_cast<std::size_t>(rowOrder(row)) * rowBytes;
+            const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * rowBytes;
+            if (opaque)
+                copyRowOpaque(target, source, width);
+            else
+                std::memcpy(target, source, rowBytes);
         }
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    return ok;
+    return pixels != nullptr;
 }
 
 // The read-back of a frame just rendered into a new buffer; null on failure.
@@ -111,6 +145,18 @@ int sameRow(int row)
 {
     return row;
 }
+
+// The cube faces' memory, kept from one eye to the next: new buffers of a
+// face's size would each be fresh memory that the system has to map in.
+struct FaceStore
+{
+    // Buffers of Bytes each, free for the next faces.
+    std::array<std::unique_ptr<std::uint8_t[]>, Vr360Resampler::FaceCount> Spare;
+    // The buffer of each face handed to the caller since the last band, of Bytes.
+    std::array<const std::uint8_t*, Vr360Resampler::FaceCount> HandedOut{};
+    std::size_t Bytes = 0;
+};
+FaceStore faceStore;
 } // namespace
 
 std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPageToPixelBuffer(Page* page, int orthoLeft, int orthoRight,
@@ -139,25 +185,51 @@ std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPagePresentationPixelBuffer(
     return readFrame(width, height, true, [height](int row) { return height - 1 - row; });
 }
 
+void RenderEngine::ReleaseReadBackBuffers()
+{
+    if (packBuffer.Name != 0 && packBuffer.Context == OpenGlContext::Current() && OpenGlContext::HasCurrent() &&
+        glDeleteBuffers)
+        glDeleteBuffers(1, &packBuffer.Name);
+    packBuffer = PackBuffer();
+    faceStore = FaceStore();
+}
+
 void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height,
                                                        std::uint8_t* data, int face, int eye, VrFaces& facesData)
 {
     if (face < 0 || face >= Vr360Resampler::FaceCount || (eye != 0 && eye != 1))
         return;
     facesData[face].reset();
+    faceStore.HandedOut[face] = nullptr;
     if (canReadBack(width, height)) {
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+        if (faceStore.Bytes != bytes)
+            faceStore = FaceStore{{}, {}, bytes};
+        std::unique_ptr<std::uint8_t[]> buffer = std::move(faceStore.Spare[face]);
+        if (!buffer)
+            buffer = newFrame(width, height);
         glViewport(0, 0, width, height);
         RenderPagePresentation(page, is2d, false, face, eye);
-        facesData[face] = readFrame(width, height, false, sameRow);
+        if (buffer && readFramebuffer(width, height, false, buffer.get(), sameRow)) {
+            faceStore.HandedOut[face] = buffer.get();
+            facesData[face] = std::move(buffer);
+        }
     }
     if (face != Vr360Resampler::FaceCount - 1)
         return;
 
+    // Only faces made here for this size are read.
     std::array<const std::uint8_t*, Vr360Resampler::FaceCount> faces{};
     for (int i = 0; i < Vr360Resampler::FaceCount; ++i)
-        faces[i] = facesData[i].get();
+        if (facesData[i] && facesData[i].get() == faceStore.HandedOut[i])
+            faces[i] = facesData[i].get();
     // The frame is the presentation's, made for faces of this size.
     Vr360Resampler::FillEyeBand(faces, width, height, eye, data, Vr360Resampler::FrameBytes(width, height));
-    for (auto& faceData : facesData)
-        faceData.reset();
+    // The faces leave the presentation; their memory is kept for the next eye.
+    for (int i = 0; i < Vr360Resampler::FaceCount; ++i) {
+        if (faces[i])
+            faceStore.Spare[i] = std::move(facesData[i]);
+        facesData[i].reset();
+        faceStore.HandedOut[i] = nullptr;
+    }
 }

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 // Faces of more than this many pixels a side are not made by anything here.
-constexpr int kMaximumSide = 1 << 15;
+constexpr int kMaximumSide = 8192;
 
 // The direction of a band pixel from the angles' sines and cosines, then the
 // face it meets and the face pixel.
@@ -86,6 +87,51 @@ Vr360Resampler::FaceSample Vr360Resampler::SampleOf(int i, int j, int faceWidth,
     return sampleDirection(std::sin(phi), std::cos(phi), std::sin(theta), std::cos(theta), faceWidth, faceHeight);
 }
 
+namespace
+{
+// Which face pixel every pixel of a band samples, for one face size: the
+// same for every frame and both eyes, so it is worked out once per size.
+struct BandMap
+{
+    int Width = 0;
+    int Height = 0;
+    // Per band pixel (row i, column j at i * 2w + j): the face and the byte
+    // offset of the pixel in that face's buffer (rows bottom first).
+    std::vector<std::uint8_t> Faces;
+    std::vector<std::uint32_t> Offsets;
+};
+
+void buildBandMap(BandMap& map, int w, int h)
+{
+    const int bandWidth = 2 * w;
+    map.Width = w;
+    map.Height = h;
+    map.Faces.resize(static_cast<std::size_t>(bandWidth) * h);
+    map.Offsets.resize(static_cast<std::size_t>(bandWidth) * h);
+    // The angles depend only on the column or only on the row.
+    std::vector<double> sinTheta(bandWidth);
+    std::vector<double> cosTheta(bandWidth);
+    for (int j = 0; j < bandWidth; ++j) {
+        const double theta = thetaOf(j, w);
+        sinTheta[j] = std::sin(theta);
+        cosTheta[j] = std::cos(theta);
+    }
+    for (int i = 0; i < h; ++i) {
+        const double phi = phiOf(i, h);
+        const double sinPhi = std::sin(phi);
+        const double cosPhi = std::cos(phi);
+        for (int j = 0; j < bandWidth; ++j) {
+            const Vr360Resampler::FaceSample sample =
+                sampleDirection(sinPhi, cosPhi, sinTheta[j], cosTheta[j], w, h);
+            const std::size_t at = static_cast<std::size_t>(i) * bandWidth + j;
+            map.Faces[at] = static_cast<std::uint8_t>(sample.Face);
+            map.Offsets[at] = static_cast<std::uint32_t>(
+                (static_cast<std::size_t>(h - 1 - sample.Row) * w + static_cast<std::size_t>(sample.Column)) * 4u);
+        }
+    }
+}
+} // namespace
+
 bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, int faceWidth,
                                  int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize)
 {
@@ -96,35 +142,27 @@ bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount
     for (const std::uint8_t* face : faces)
         if (!face)
             return false;
+    // Byte offsets inside a face must fit the map's 32 bits.
+    if (static_cast<std::uint64_t>(faceWidth) * static_cast<std::uint64_t>(faceHeight) * 4u >
+        std::numeric_limits<std::uint32_t>::max())
+        return false;
 
-    const int w = faceWidth;
+    static std::mutex mapMutex;
+    static BandMap map;
+    const std::lock_guard<std::mutex> lock(mapMutex);
+    if (map.Width != faceWidth || map.Height != faceHeight)
+        buildBandMap(map, faceWidth, faceHeight);
+
     const int h = faceHeight;
-    const int bandWidth = 2 * w;
-    // The angles depend only on the column or only on the row.
-    std::vector<double> sinTheta(bandWidth);
-    std::vector<double> cosTheta(bandWidth);
-    for (int j = 0; j < bandWidth; ++j) {
-        const double theta = thetaOf(j, w);
-        sinTheta[j] = std::sin(theta);
-        cosTheta[j] = std::cos(theta);
-    }
-
-    const std::size_t faceRowBytes = static_cast<std::size_t>(w) * 4u;
-    const std::size_t frameRowBytes = static_cast<std::size_t>(bandWidth) * 4u;
+    const std::size_t bandWidth = static_cast<std::size_t>(2 * faceWidth);
     for (int i = 0; i < h; ++i) {
-        const double phi = phiOf(i, h);
-        const double sinPhi = std::sin(phi);
-        const double cosPhi = std::cos(phi);
         // Row 0 of the band looks down and goes to the bottom of the band.
         const std::size_t frameRow = static_cast<std::size_t>(2 * h - 1 - (eye * h + i));
-        std::uint8_t* out = frame + frameRow * frameRowBytes;
-        for (int j = 0; j < bandWidth; ++j) {
-            const FaceSample sample = sampleDirection(sinPhi, cosPhi, sinTheta[j], cosTheta[j], w, h);
-            const std::uint8_t* in = faces[sample.Face] +
-                                     static_cast<std::size_t>(h - 1 - sample.Row) * faceRowBytes +
-                                     static_cast<std::size_t>(sample.Column) * 4u;
-            std::memcpy(out + static_cast<std::size_t>(j) * 4u, in, 4);
-        }
+        std::uint8_t* out = frame + frameRow * bandWidth * 4u;
+        const std::uint8_t* rowFaces = map.Faces.data() + static_cast<std::size_t>(i) * bandWidth;
+        const std::uint32_t* rowOffsets = map.Offsets.data() + static_cast<std::size_t>(i) * bandWidth;
+        for (std::size_t j = 0; j < bandWidth; ++j)
+            std::memcpy(out + j * 4u, faces[rowFaces[j]] + rowOffsets[j], 4);
     }
     return true;
 }

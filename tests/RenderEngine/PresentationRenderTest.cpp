@@ -446,6 +446,18 @@ TEST_F(PresentationRenderTest, UnusableSizesGiveNoBuffer)
         RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, 4, 4, nullptr, face, 1, faces);
     for (const auto& face : faces)
         EXPECT_EQ(face, nullptr);
+
+    // Faces of another size than the last one are not resampled: the
+    // frame, made for the last size, is left as it was.
+    std::vector<std::uint8_t> band(Vr360Resampler::FrameBytes(16, 12), 9);
+    for (int face = 0; face < 5; ++face)
+        RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, 8, 6, band.data(), face, 0, faces);
+    RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, 16, 12, band.data(), 5, 0, faces);
+    for (const std::uint8_t byte : band)
+        ASSERT_EQ(byte, 9);
+    for (int face = 0; face < 6; ++face)
+        RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, 16, 12, band.data(), face, 0, faces);
+    EXPECT_NE(band[band.size() - 4], 9) << "the lower band is written once all six faces fit";
 }
 
 TEST(PresentationReadBackTest, WithoutAContextThereIsNoBuffer)
