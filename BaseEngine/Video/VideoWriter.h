@@ -36,11 +36,11 @@ class VideoWriter {
 public:
     // How hard the VP9 encoder works. The default, Vp9Speed::Chosen(), is
     // the good-quality deadline at speed 0 on every core with tile columns
-    // and row multithreading: at full HD about four times the frame rate of
-    // the encoder's defaults with the best-quality deadline, for a loss of
-    // about 0.15 dB PSNR. Every faster setting measured (good quality at
-    // speed 1 and up, realtime at any speed but 0) loses more than 0.5 dB
-    // (bench/bench_video.cpp).
+    // and row multithreading: at full HD on 8 cores about twice the frame
+    // rate of the encoder's defaults with the best-quality deadline, for a
+    // loss of about 0.15 dB PSNR. The faster settings measured (good
+    // quality at speed 1 and up, realtime at speed 1 and up) lose more than
+    // half a decibel (bench/bench_video.cpp).
     struct Vp9Speed {
         // vpx_codec_encode's deadline in microseconds: 0 best quality,
         // 1 realtime, 1,000,000 good quality.
