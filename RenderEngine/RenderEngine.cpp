@@ -14,9 +14,13 @@
 #include "InterfaceEngine/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngineEditorLink.h"
+#include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderTessellation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 ElementRenderInfo* RenderEngine::TheElementRenderInfo = nullptr;
 HyperConnectionBranch* RenderEngine::CurrentBranch = nullptr;
@@ -48,46 +52,53 @@ constexpr double kArrowSize = 20.0;
 constexpr double kArrowTolerance = 1e-8;
 
 // The text-texture coordinate of a vertex of the current element.
-void CALLBACK vertexCallbackTexture(void* vertexData)
+DrawVertex vertexCallbackTexture(const VertexCoordinates& vertex)
 {
-    auto* vertex = static_cast<VertexCoordinates*>(vertexData);
-    if (RenderEngine::TheElementRenderInfo) {
-        const auto [u, t] = RenderTessellation::TextTextureCoordinate(*RenderEngine::TheElementRenderInfo,
-                                                                      vertex->Coordinates);
-        glTexCoord2d(u, t);
-    }
-    glVertex3dv(vertex->Coordinates);
+    DrawVertex result = DrawVertex::Plain(vertex);
+    if (RenderEngine::TheElementRenderInfo)
+        std::tie(result.U, result.T) =
+            RenderTessellation::TextTextureCoordinate(*RenderEngine::TheElementRenderInfo, vertex.Coordinates);
+    return result;
 }
 
 // The label-texture coordinate of a vertex of the current branch's label.
-void CALLBACK labelVertexCallbackTexture(void* vertexData)
+DrawVertex labelVertexCallbackTexture(const VertexCoordinates& vertex)
 {
-    auto* vertex = static_cast<VertexCoordinates*>(vertexData);
     const HyperConnectionBranch* branch = RenderEngine::CurrentBranch;
-    if (branch) {
-        const double x = vertex->Coordinates[0];
-        const double y = vertex->Coordinates[1];
-        glTexCoord2d((x - branch->GetLabelX()) / branch->GetLabelTextureWidth(),
-                     (branch->GetLabelY() + branch->GetLabelHeight() - y) / branch->GetLabelTextureHeight());
-    }
-    glVertex3dv(vertex->Coordinates);
+    if (!branch)
+        return DrawVertex::Plain(vertex);
+    return DrawVertex::InBox(vertex, branch->GetLabelX(), branch->GetLabelY() + branch->GetLabelHeight(),
+                             branch->GetLabelTextureWidth(), branch->GetLabelTextureHeight());
+}
+
+// Tessellates the vertices and fills them in the current colour, textured
+// when texture coordinates are given.
+template <typename VertexFunction>
+void fill(const std::vector<VertexCoordinates>& vertices, VertexFunction toDrawVertex, bool textured,
+          unsigned int texture)
+{
+    std::vector<DrawVertex> drawVertices;
+    drawVertices.reserve(vertices.size());
+    for (const VertexCoordinates& vertex : vertices)
+        drawVertices.push_back(toDrawVertex(vertex));
+    RenderBatch::Fill(RenderTessellation::Tessellate(vertices), drawVertices, textured, texture);
 }
 
 void setColor(const TalvermindColor& color)
 {
-    glColor4ub(color.R, color.G, color.B, color.A);
+    RenderBatch::SetColor(color.R, color.G, color.B, color.A);
 }
 
 void setOpaqueWhite()
 {
-    glColor4ub(255, 255, 255, 255);
+    RenderBatch::SetColor(255, 255, 255, 255);
 }
 
 // The connection colour of the page: black with black borders, else white.
 void setConnectionColor(const Page* page)
 {
     if (page->GetIsBlackBordersAndConnections())
-        glColor4ub(0, 0, 0, 255);
+        RenderBatch::SetColor(0, 0, 0, 255);
     else
         setOpaqueWhite();
 }
@@ -97,12 +108,13 @@ void renderBranchStrip(const HyperConnectionBranch& branch, HyperConnection::Poi
 {
     const std::vector<double>& curve = branch.GetMidPointsCurve();
     const HyperConnection::Point source = branch.GetSourceConnectionPoint();
-    glBegin(GL_LINE_STRIP);
-    glVertex3d(start.first, start.second, 0.0);
+    std::vector<DrawVertex> points;
+    points.reserve(curve.size() / 2 + 2);
+    points.push_back({start.first, start.second, 0.0, 0.0, 0.0});
     for (std::size_t i = curve.size() / 2; i-- > 0;)
-        glVertex3d(curve[2 * i], curve[2 * i + 1], 0.0);
-    glVertex3d(source.first, source.second, 0.0);
-    glEnd();
+        points.push_back({curve[2 * i], curve[2 * i + 1], 0.0, 0.0, 0.0});
+    points.push_back({source.first, source.second, 0.0, 0.0, 0.0});
+    RenderBatch::Line(GL_LINE_STRIP, points);
 }
 
 // The branch of this connection, or null.
@@ -126,15 +138,11 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
         return;
     PageElement* pageElement = info->ThePageElement;
     if (isFolderSolidPart) {
-        glDisable(GL_TEXTURE_2D);
+        RenderBatch::DisableTexturing();
         const TalvermindBrush* brush = pageElement->GetFormat() ? pageElement->GetFormat()->Background.get()
                                                                 : nullptr;
         if (brush && brush->FirstColor)
-            glColor4ub(brush->FirstColor->R, brush->FirstColor->G, brush->FirstColor->B, 255);
-    }
-    else {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, pageElement->TextTexture);
+            RenderBatch::SetColor(brush->FirstColor->R, brush->FirstColor->G, brush->FirstColor->B, 255);
     }
 
     std::vector<VertexCoordinates> vertices;
@@ -145,8 +153,10 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
         else
             vertices.push_back(RenderTessellation::PagePointTo3d(*pageElement, polygon[i], polygon[i + 1], 0.0));
     }
-    RenderTessellation::Tessellate(vertices, &vertexCallbackTexture);
-    glDisable(GL_TEXTURE_2D);
+    if (isFolderSolidPart)
+        fill(vertices, DrawVertex::Plain, false, 0);
+    else
+        fill(vertices, vertexCallbackTexture, true, pageElement->TextTexture);
 }
 
 void RenderEngine::Render3dPolygonWithColor(const std::vector<double>& polygon, const TalvermindColor& color,
@@ -155,16 +165,16 @@ void RenderEngine::Render3dPolygonWithColor(const std::vector<double>& polygon, 
     const ElementRenderInfo* info = TheElementRenderInfo;
     if (!info || !info->ThePageElement)
         return;
-    const GLubyte alpha =
-        semiTransparent ? static_cast<GLubyte>(static_cast<int>(color.A * 0.8f)) : static_cast<GLubyte>(color.A);
-    glColor4ub(color.R, color.G, color.B, alpha);
+    const std::uint8_t alpha = semiTransparent ? static_cast<std::uint8_t>(static_cast<int>(color.A * 0.8f))
+                                               : static_cast<std::uint8_t>(color.A);
+    RenderBatch::SetColor(color.R, color.G, color.B, alpha);
 
     std::vector<VertexCoordinates> vertices;
     vertices.reserve(polygon.size() / 3);
     for (std::size_t i = 0; i + 2 < polygon.size(); i += 3)
         vertices.push_back(
             RenderTessellation::PagePointTo3d(*info->ThePageElement, polygon[i], polygon[i + 1], polygon[i + 2]));
-    RenderTessellation::Tessellate(vertices, nullptr);
+    fill(vertices, DrawVertex::Plain, false, 0);
 }
 
 void RenderEngine::RenderPolygonWithColor(const Polygon& polygon, const TalvermindColor& color)
@@ -175,41 +185,40 @@ void RenderEngine::RenderPolygonWithColor(const Polygon& polygon, const Talvermi
 
 void RenderEngine::RenderPolygonOutline(const Polygon& polygon, const TalvermindColor& color, float width)
 {
-    glColor3ub(color.R, color.G, color.B);
-    glLineWidth(width);
-    glBegin(GL_LINE_LOOP);
+    RenderBatch::SetColor(color.R, color.G, color.B, 255);
+    RenderBatch::SetLineWidth(width);
+    std::vector<DrawVertex> points;
+    points.reserve(polygon.size() / 2);
     for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
-        glVertex3d(polygon[i], polygon[i + 1], 0.0);
-    glEnd();
+        points.push_back({polygon[i], polygon[i + 1], 0.0, 0.0, 0.0});
+    RenderBatch::Line(GL_LINE_LOOP, points);
     setOpaqueWhite();
 }
 
 void RenderEngine::RenderLine(const std::vector<double>& points)
 {
-    glColor3ub(255, 255, 255);
-    glLineWidth(1.0f);
-    glBegin(GL_LINES);
+    RenderBatch::SetColor(255, 255, 255, 255);
+    RenderBatch::SetLineWidth(1.0f);
+    std::vector<DrawVertex> segments;
+    segments.reserve(points.size() / 2);
     for (std::size_t i = 0; i + 3 < points.size(); i += 4) {
-        glVertex3d(points[i], points[i + 1], 0.0);
-        glVertex3d(points[i + 2], points[i + 3], 0.0);
+        segments.push_back({points[i], points[i + 1], 0.0, 0.0, 0.0});
+        segments.push_back({points[i + 2], points[i + 3], 0.0, 0.0, 0.0});
     }
-    glEnd();
+    RenderBatch::Line(GL_LINES, segments);
 }
 
 void RenderEngine::RenderLabelWithTexture(HyperConnectionBranch* branch)
 {
     if (!branch || branch->GetLabelText().empty())
         return;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, branch->LabelTexture);
     const double x = branch->GetLabelX();
     const double y = branch->GetLabelY();
     const double width = branch->GetLabelWidth();
     const double height = branch->GetLabelHeight();
     std::vector<VertexCoordinates> vertices = {
         {{x, y, 0.0}}, {{x + width, y, 0.0}}, {{x + width, y + height, 0.0}}, {{x, y + height, 0.0}}};
-    RenderTessellation::Tessellate(vertices, &labelVertexCallbackTexture);
-    glDisable(GL_TEXTURE_2D);
+    fill(vertices, labelVertexCallbackTexture, true, branch->LabelTexture);
 }
 
 // ---- Views ----
@@ -274,11 +283,27 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
     glClear(GL_COLOR_BUFFER_BIT);
 
     if (page) {
+        // Recorded and drawn with few switches between fills and lines when
+        // the page is drawn straight (page units in the orthographic view).
+        GLdouble modelView[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const bool batch = RenderBatch::IsEnabled() && std::equal(modelView, modelView + 16, identity) &&
+                           viewport[2] > 0 && viewport[3] > 0;
+        if (batch)
+            RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop,
+                               std::max(std::fabs(orthoRight - orthoLeft) / viewport[2],
+                                        std::fabs(orthoTop - orthoBottom) / viewport[3]));
         renderElements(page);
         renderLabels(page);
         renderConnections(page);
         renderDragConnectors(page);
+        if (batch)
+            RenderBatch::End();
     }
+    RenderTessellation::AdvanceFrame();
     finishFrame(openGlContext, swapBuffers);
 }
 
@@ -369,15 +394,15 @@ void RenderEngine::renderConnection(Page* page, HyperConnection* connection)
     const HyperConnectionBranch* hovered = findBranch(*connection, page->GetHoveredBranch());
     const HyperConnectionBranch* selected = findBranch(*connection, page->GetSelectedBranch());
     if (connection->IsPreview) {
-        glLineWidth(kPreviewConnectionWidth);
-        glColor4ub(0, 0, 255, 255);
+        RenderBatch::SetLineWidth(kPreviewConnectionWidth);
+        RenderBatch::SetColor(0, 0, 255, 255);
     }
     else if (hovered || selected) {
-        glLineWidth(kHighlightedConnectionWidth);
-        glColor4ub(0, 0, 0, 255);
+        RenderBatch::SetLineWidth(kHighlightedConnectionWidth);
+        RenderBatch::SetColor(0, 0, 0, 255);
     }
     else {
-        glLineWidth(kConnectionWidth);
+        RenderBatch::SetLineWidth(kConnectionWidth);
         setConnectionColor(page);
     }
 
@@ -390,24 +415,22 @@ void RenderEngine::renderConnection(Page* page, HyperConnection* connection)
         renderBranchStrip(*branch, start);
     }
 
-    glLineWidth(kConnectionWidth);
+    RenderBatch::SetLineWidth(kConnectionWidth);
     setConnectionColor(page);
     if (hovered) {
-        glLineWidth(kHighlightedConnectionWidth);
-        glColor4ub(0, 255, 0, 255);
+        RenderBatch::SetLineWidth(kHighlightedConnectionWidth);
+        RenderBatch::SetColor(0, 255, 0, 255);
         renderBranchStrip(*hovered, start);
     }
     if (selected) {
-        glLineWidth(kHighlightedConnectionWidth);
-        glColor4ub(255, 0, 0, 255);
+        RenderBatch::SetLineWidth(kHighlightedConnectionWidth);
+        RenderBatch::SetColor(255, 0, 0, 255);
         renderBranchStrip(*selected, start);
     }
 
     if (several) {
-        glBegin(GL_LINES);
-        glVertex3d(target.first, target.second, 0.0);
-        glVertex3d(start.first, start.second, 0.0);
-        glEnd();
+        RenderBatch::Line(GL_LINES, {{target.first, target.second, 0.0, 0.0, 0.0},
+                                     {start.first, start.second, 0.0, 0.0, 0.0}});
     }
 
     if (connection->ShowArrow) {

@@ -3,9 +3,12 @@
 // that shape kinds draw themselves with, and the editor view of a page.
 //
 // Every filled polygon goes through a GLU tessellator (odd winding rule, no
-// combine callback). Colours are TalvermindColor byte channels. The statics
-// below tell the tessellator's vertex callbacks what is being drawn; callers
-// set them before a primitive runs.
+// combine callback); its output is kept for polygons drawn again in the next
+// frame (RenderTessellation). Colours are TalvermindColor byte channels. The
+// statics below tell the vertex callbacks what is being drawn; callers set
+// them before a primitive runs. The editor frame records the primitives and
+// draws them with few switches between fills and lines, leaving out what
+// lies outside the view, with the same picture (RenderBatch).
 //
 // Drawing needs a current OpenGL context with GLEW loaded; nothing here checks
 // OpenGL errors. This header includes no OpenGL header.
@@ -61,7 +64,8 @@ public:
     // ---- The editor view ----
     // One editor frame of the page (null: only the background) in the rectangle
     // last given to SetOrthoParams, on the page's editor background or the
-    // default one, then the buffers are swapped.
+    // default one, then the buffers are swapped. While it records, shapes
+    // draw only through the primitives (no direct OpenGL calls).
     static void RenderPage(Page* page);
     // The full pipeline over the given page rectangle. bgR, bgG, bgB are colour
     // bytes as floats (0..255), bgA an alpha 0..1. openGlContext null means the

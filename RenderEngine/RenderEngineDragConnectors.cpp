@@ -1,11 +1,10 @@
 // The connection drag handles of the editor view.
 #include "RenderEngine/RenderEngine.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
 
 #include "BaseEngine/Page.h"
 #include "BaseEngine/TalvermindColor.h"
+#include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderEngineEditorLink.h"
 #include "RenderEngine/RenderTessellation.h"
 
@@ -16,29 +15,27 @@
 namespace
 {
 // One texel per page unit from the handle's top-left corner.
-void CALLBACK vertexCallbackTextureDrag(void* vertexData)
+DrawVertex vertexCallbackTextureDrag(const VertexCoordinates& vertex)
 {
-    auto* vertex = static_cast<VertexCoordinates*>(vertexData);
-    if (const DragConnector* connector = RenderEngine::TheDragConnector) {
-        const double x = vertex->Coordinates[0];
-        const double y = vertex->Coordinates[1];
-        glTexCoord2d((x - connector->GetX()) / connector->GetTextTextureWidth(),
-                     (connector->GetY() + connector->GetHeight() - y) / connector->GetTextTextureHeight());
-    }
-    glVertex3dv(vertex->Coordinates);
+    const DragConnector* connector = RenderEngine::TheDragConnector;
+    if (!connector)
+        return DrawVertex::Plain(vertex);
+    return DrawVertex::InBox(vertex, connector->GetX(), connector->GetY() + connector->GetHeight(),
+                             connector->GetTextTextureWidth(), connector->GetTextTextureHeight());
 }
 } // namespace
 
 void RenderEngine::renderDragPolygonWithTexture(const Polygon& polygon, DragConnector* dragConnector)
 {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, dragConnector->TextTexture);
     std::vector<VertexCoordinates> vertices;
     vertices.reserve(polygon.size() / 2);
     for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
         vertices.push_back({{polygon[i], polygon[i + 1], 0.0}});
-    RenderTessellation::Tessellate(vertices, &vertexCallbackTextureDrag);
-    glDisable(GL_TEXTURE_2D);
+    std::vector<DrawVertex> drawVertices;
+    drawVertices.reserve(vertices.size());
+    for (const VertexCoordinates& vertex : vertices)
+        drawVertices.push_back(vertexCallbackTextureDrag(vertex));
+    RenderBatch::Fill(RenderTessellation::Tessellate(vertices), drawVertices, true, dragConnector->TextTexture);
 }
 
 void RenderEngine::renderDragConnectors(Page* page)
@@ -54,7 +51,7 @@ void RenderEngine::renderDragConnectors(Page* page)
             continue;
         const Polygon polygon = connector->GetMovedPolygon();
         TheDragConnector = connector.get();
-        glColor4ub(255, 255, 255, 255);
+        RenderBatch::SetColor(255, 255, 255, 255);
         renderDragPolygonWithTexture(polygon, connector.get());
         RenderPolygonOutline(polygon, *outlineColor, 2.0f);
     }

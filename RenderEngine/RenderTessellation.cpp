@@ -6,20 +6,23 @@
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
+#include "RenderEngine/RenderBatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace
 {
 // Half the height of a folder's flat 3D panel.
 constexpr double kFolderPanelHalfHeight = 45.0;
 constexpr double kFolderPanelHeight = 90.0;
-
-void CALLBACK plainVertexCallback(void* vertexData)
-{
-    glVertex3dv(static_cast<VertexCoordinates*>(vertexData)->Coordinates);
-}
+// More polygons than this kept at once: the cache starts over.
+constexpr std::size_t kMaximumCachedPolygons = 50000;
 
 bool isFolder(const PageElement& pageElement)
 {
@@ -36,22 +39,94 @@ std::pair<double, double> planeOrigin(const PageElement& pageElement)
     }
     return {pageElement.Y3d - pageElement.GetWidth() / 2.0, pageElement.Z3d - pageElement.GetHeight() / 2.0};
 }
-} // namespace
 
-void RenderTessellation::Tessellate(std::vector<VertexCoordinates>& vertices, VertexCallback vertexCallback)
+// What the tessellator's callbacks collect.
+struct Recording
+{
+    const VertexCoordinates* First = nullptr;
+    TessellatedPolygon* Result = nullptr;
+};
+
+void CALLBACK recordBegin(GLenum mode, void* polygonData)
+{
+    auto* recording = static_cast<Recording*>(polygonData);
+    recording->Result->Modes.push_back(mode);
+    recording->Result->Counts.push_back(0);
+}
+
+void CALLBACK recordVertex(void* vertexData, void* polygonData)
+{
+    auto* recording = static_cast<Recording*>(polygonData);
+    const auto* vertex = static_cast<const VertexCoordinates*>(vertexData);
+    recording->Result->Indices.push_back(static_cast<unsigned int>(vertex - recording->First));
+    ++recording->Result->Counts.back();
+}
+
+void runTessellator(const std::vector<VertexCoordinates>& vertices, TessellatedPolygon& result)
 {
     GLUtesselator* tessellator = gluNewTess();
     if (!tessellator)
         return;
-    const VertexCallback callback = vertexCallback ? vertexCallback : &plainVertexCallback;
-    gluTessCallback(tessellator, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(&glBegin));
-    gluTessCallback(tessellator, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(callback));
-    gluTessCallback(tessellator, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(&glEnd));
-    gluBeginPolygon(tessellator);
-    for (VertexCoordinates& vertex : vertices)
-        gluTessVertex(tessellator, vertex.Coordinates, &vertex);
-    gluEndPolygon(tessellator);
+    Recording recording{vertices.data(), &result};
+    gluTessCallback(tessellator, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&recordBegin));
+    gluTessCallback(tessellator, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&recordVertex));
+    gluTessBeginPolygon(tessellator, &recording);
+    gluTessBeginContour(tessellator);
+    // The tessellator only reads the locations; the vertex data is the vertex itself.
+    for (const VertexCoordinates& vertex : vertices)
+        gluTessVertex(tessellator, const_cast<GLdouble*>(vertex.Coordinates),
+                      const_cast<VertexCoordinates*>(&vertex));
+    gluTessEndContour(tessellator);
+    gluTessEndPolygon(tessellator);
     gluDeleteTess(tessellator);
+}
+
+struct CachedPolygon
+{
+    std::vector<VertexCoordinates> Vertices;
+    TessellatedPolygon Pieces;
+    unsigned long LastFrame = 0;
+};
+
+std::uint64_t hashVertices(const std::vector<VertexCoordinates>& vertices)
+{
+    // FNV-1a over the coordinates' bytes.
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const VertexCoordinates& vertex : vertices)
+        for (double coordinate : vertex.Coordinates) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &coordinate, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ULL;
+        }
+    return hash ^ vertices.size();
+}
+
+bool sameVertices(const std::vector<VertexCoordinates>& a, const std::vector<VertexCoordinates>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(VertexCoordinates)) == 0);
+}
+
+std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<CachedPolygon>>> cache;
+std::size_t cachedCount = 0;
+unsigned long frame = 1;
+} // namespace
+
+const TessellatedPolygon& RenderTessellation::Tessellate(const std::vector<VertexCoordinates>& vertices)
+{
+    std::vector<std::unique_ptr<CachedPolygon>>& bucket = cache[hashVertices(vertices)];
+    for (const std::unique_ptr<CachedPolygon>& cached : bucket)
+        if (sameVertices(cached->Vertices, vertices)) {
+            cached->LastFrame = frame;
+            return cached->Pieces;
+        }
+    auto cached = std::make_unique<CachedPolygon>();
+    cached->Vertices = vertices;
+    cached->LastFrame = frame;
+    runTessellator(cached->Vertices, cached->Pieces);
+    bucket.push_back(std::move(cached));
+    ++cachedCount;
+    return bucket.back()->Pieces;
 }
 
 void RenderTessellation::TessellatePlane(const Polygon& polygon)
@@ -60,7 +135,38 @@ void RenderTessellation::TessellatePlane(const Polygon& polygon)
     vertices.reserve(polygon.size() / 2);
     for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
         vertices.push_back({{polygon[i], polygon[i + 1], 0.0}});
-    Tessellate(vertices, nullptr);
+    std::vector<DrawVertex> drawVertices;
+    drawVertices.reserve(vertices.size());
+    for (const VertexCoordinates& vertex : vertices)
+        drawVertices.push_back(DrawVertex::Plain(vertex));
+    RenderBatch::Fill(Tessellate(vertices), drawVertices, false, 0);
+}
+
+void RenderTessellation::AdvanceFrame()
+{
+    if (cachedCount > kMaximumCachedPolygons) {
+        cache.clear();
+        cachedCount = 0;
+    }
+    else {
+        for (auto it = cache.begin(); it != cache.end();) {
+            auto& bucket = it->second;
+            const std::size_t before = bucket.size();
+            bucket.erase(std::remove_if(bucket.begin(), bucket.end(),
+                                        [](const std::unique_ptr<CachedPolygon>& cached) {
+                                            return cached->LastFrame + 1 < frame;
+                                        }),
+                         bucket.end());
+            cachedCount -= before - bucket.size();
+            it = bucket.empty() ? cache.erase(it) : std::next(it);
+        }
+    }
+    ++frame;
+}
+
+std::size_t RenderTessellation::GetCachedPolygonCount()
+{
+    return cachedCount;
 }
 
 VertexCoordinates RenderTessellation::PagePointTo3d(const PageElement& pageElement, double x, double y,

@@ -1,8 +1,13 @@
 #pragma once
-// The render engine's tessellation and texture mapping: polygons are handed to
-// a new GLU tessellator each (begin = glBegin, end = glEnd, the vertex callback
-// given, no combine callback, odd winding), and the mapping between an
+// The render engine's tessellation and texture mapping: polygons are cut into
+// triangles by a GLU tessellator (a new one per polygon: begin, vertex and end
+// callbacks, no combine callback, odd winding), and the mapping between an
 // element's page plane and its vertical plane in 3D. No OpenGL header here.
+//
+// The tessellator's output depends only on the vertex coordinates, so it is
+// kept for polygons met again in the next frames (a moved, resized or changed
+// shape has other coordinates and is tessellated anew); the pieces drawn are
+// exactly those the tessellator gives.
 #include "BaseEngine/GeometryToolbox.h"
 #include "RenderEngine/VertexCoordinates.h"
 
@@ -16,19 +21,32 @@
 class ElementRenderInfo;
 class PageElement;
 
+// The tessellator's output for one polygon: pieces of an OpenGL primitive
+// (triangles, a fan or a strip), each a run of indices into the polygon's
+// vertices, in the order the tessellator gave them.
+struct TessellatedPolygon
+{
+    std::vector<unsigned int> Modes;
+    std::vector<unsigned int> Counts;
+    std::vector<unsigned int> Indices;
+};
+
 class RenderTessellation
 {
 public:
     RenderTessellation() = delete;
 
-    // A tessellator vertex callback; it receives the vertex's VertexCoordinates.
-    using VertexCallback = void(CALLBACK*)(void* vertexData);
-
-    // Fills the polygon through a new tessellator; every vertex is its own
-    // location and data. A null callback emits the plain vertices.
-    static void Tessellate(std::vector<VertexCoordinates>& vertices, VertexCallback vertexCallback);
-    // Fills a polygon of x, y pairs at z 0 with the plain vertices.
+    // The pieces of the polygon (fewer than three points, or a polygon the
+    // tessellator cannot fill without a combine callback, may give none or
+    // only part). The reference stays valid until AdvanceFrame.
+    static const TessellatedPolygon& Tessellate(const std::vector<VertexCoordinates>& vertices);
+    // Fills a polygon of x, y pairs at z 0 in the current colour.
     static void TessellatePlane(const Polygon& polygon);
+    // Ends a frame: polygons not met in this frame or the one before are
+    // forgotten.
+    static void AdvanceFrame();
+    // Polygons kept (tests).
+    static std::size_t GetCachedPolygonCount();
 
     // The 3D scene point of a page point (x, y) of the element at extrusion
     // depth (0 at the front): (X3d + depth, x - X + Y3d - width / 2,

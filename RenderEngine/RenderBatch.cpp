@@ -1,0 +1,414 @@
+#include "RenderEngine/RenderBatch.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+bool RenderBatch::recording_ = false;
+bool RenderBatch::enabled_ = true;
+
+namespace
+{
+// Margins of the overlap test, in view pixels: fills may touch pixels just
+// outside their vertices' box; lines reach half their width plus the
+// smoothing ramp beyond their points.
+constexpr double kFillMarginPixels = 1.5;
+constexpr double kLineMarginPixels = 3.0;
+// Grid cells of the overlap index, in view pixels; items covering more cells
+// than kMaximumCellsPerItem are tested one by one.
+constexpr double kCellPixels = 64.0;
+constexpr long kMaximumCellsPerItem = 1024;
+
+struct Box
+{
+    double MinX, MinY, MaxX, MaxY;
+    bool Intersects(const Box& other) const
+    {
+        return MinX <= other.MaxX && other.MinX <= MaxX && MinY <= other.MaxY && other.MinY <= MaxY;
+    }
+};
+
+struct Item
+{
+    bool IsLine = false;
+    unsigned int LineMode = 0;
+    bool Textured = false;
+    unsigned int Texture = 0;
+    std::uint8_t Color[4] = {255, 255, 255, 255};
+    float Width = 1.0f;
+    std::size_t FirstVertex = 0;
+    std::size_t VertexCount = 0;
+    std::size_t FirstPiece = 0;
+    std::size_t PieceCount = 0;
+    Box Bounds{0, 0, 0, 0};
+};
+
+struct Piece
+{
+    unsigned int Mode;
+    std::size_t Count;
+};
+
+// Items waiting to be drawn, with a grid over their boxes.
+class PendingQueue
+{
+public:
+    void Reset(double cellSize)
+    {
+        Clear();
+        cellSize_ = cellSize;
+    }
+
+    bool Empty() const { return items_.empty(); }
+    const std::vector<std::size_t>& Items() const { return items_; }
+
+    void Add(std::size_t itemIndex, const Box& box)
+    {
+        items_.push_back(itemIndex);
+        boxes_.push_back(box);
+        const std::size_t slot = boxes_.size() - 1;
+        long x0, y0, x1, y1;
+        if (!cellRange(box, x0, y0, x1, y1)) {
+            large_.push_back(slot);
+            return;
+        }
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x) {
+                std::vector<std::size_t>& cell = cells_[key(x, y)];
+                if (cell.empty())
+                    touched_.push_back(key(x, y));
+                cell.push_back(slot);
+            }
+    }
+
+    bool Overlaps(const Box& box) const
+    {
+        for (std::size_t slot : large_)
+            if (boxes_[slot].Intersects(box))
+                return true;
+        long x0, y0, x1, y1;
+        if (!cellRange(box, x0, y0, x1, y1)) {
+            for (const Box& other : boxes_)
+                if (other.Intersects(box))
+                    return true;
+            return false;
+        }
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x) {
+                const auto it = cells_.find(key(x, y));
+                if (it == cells_.end())
+                    continue;
+                for (std::size_t slot : it->second)
+                    if (boxes_[slot].Intersects(box))
+                        return true;
+            }
+        return false;
+    }
+
+    void Clear()
+    {
+        items_.clear();
+        boxes_.clear();
+        large_.clear();
+        for (std::int64_t touched : touched_)
+            cells_[touched].clear();
+        touched_.clear();
+    }
+
+private:
+    static std::int64_t key(long x, long y)
+    {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(y));
+    }
+
+    // False when the box is not finite or covers too many cells.
+    bool cellRange(const Box& box, long& x0, long& y0, long& x1, long& y1) const
+    {
+        if (!(cellSize_ > 0.0) || !std::isfinite(box.MinX) || !std::isfinite(box.MinY) ||
+            !std::isfinite(box.MaxX) || !std::isfinite(box.MaxY))
+            return false;
+        const double fx0 = std::floor(box.MinX / cellSize_);
+        const double fy0 = std::floor(box.MinY / cellSize_);
+        const double fx1 = std::floor(box.MaxX / cellSize_);
+        const double fy1 = std::floor(box.MaxY / cellSize_);
+        if ((fx1 - fx0 + 1.0) * (fy1 - fy0 + 1.0) > kMaximumCellsPerItem || std::fabs(fx0) > 1e9 ||
+            std::fabs(fy0) > 1e9 || std::fabs(fx1) > 1e9 || std::fabs(fy1) > 1e9)
+            return false;
+        x0 = static_cast<long>(fx0);
+        y0 = static_cast<long>(fy0);
+        x1 = static_cast<long>(fx1);
+        y1 = static_cast<long>(fy1);
+        return true;
+    }
+
+    double cellSize_ = 0.0;
+    std::vector<std::size_t> items_;
+    std::vector<Box> boxes_;
+    std::vector<std::size_t> large_;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
+    std::vector<std::int64_t> touched_;
+};
+
+struct BatchState
+{
+    double PixelSize = 1.0;
+    // The visible page rectangle: items whose box misses it draw no pixel.
+    Box View{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    std::uint8_t Color[4] = {255, 255, 255, 255};
+    float Width = 1.0f;
+    std::vector<Item> Items;
+    std::vector<DrawVertex> Vertices;
+    std::vector<Piece> Pieces;
+    PendingQueue PendingFills;
+    PendingQueue PendingLines;
+    // OpenGL state while drawing the queues: -1 unknown.
+    int TextureEnabled = -1;
+    long BoundTexture = -1;
+    float DrawnWidth = -1.0f;
+    bool LastDrawnIsLine = false;
+};
+
+BatchState state;
+
+void emitVertices(const DrawVertex* vertices, std::size_t count, bool textured)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawVertex& vertex = vertices[i];
+        if (textured)
+            glTexCoord2d(vertex.U, vertex.T);
+        const GLdouble coordinates[3] = {vertex.X, vertex.Y, vertex.Z};
+        glVertex3dv(coordinates);
+    }
+}
+
+void emitPieces(const TessellatedPolygon& pieces, const std::vector<DrawVertex>& vertices, bool textured)
+{
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < pieces.Modes.size(); ++p) {
+        glBegin(pieces.Modes[p]);
+        for (std::size_t k = 0; k < pieces.Counts[p]; ++k, ++next) {
+            const unsigned int index = pieces.Indices[next];
+            if (index < vertices.size())
+                emitVertices(&vertices[index], 1, textured);
+        }
+        glEnd();
+    }
+}
+
+// The colour goes inside glBegin/glEnd (the same per-vertex colour as a
+// current colour set before), so consecutive items with the same texture and
+// line width reach the driver as one draw.
+void drawItem(const Item& item)
+{
+
+    if (!item.IsLine && item.Textured) {
+        if (state.TextureEnabled != 1) {
+            glEnable(GL_TEXTURE_2D);
+            state.TextureEnabled = 1;
+        }
+        if (state.BoundTexture != static_cast<long>(item.Texture)) {
+            glBindTexture(GL_TEXTURE_2D, item.Texture);
+            state.BoundTexture = item.Texture;
+        }
+    }
+    else if (state.TextureEnabled != 0) {
+        glDisable(GL_TEXTURE_2D);
+        state.TextureEnabled = 0;
+    }
+    if (item.IsLine) {
+        if (state.DrawnWidth != item.Width) {
+            glLineWidth(item.Width);
+            state.DrawnWidth = item.Width;
+        }
+        glBegin(item.LineMode);
+        glColor4ub(item.Color[0], item.Color[1], item.Color[2], item.Color[3]);
+        emitVertices(&state.Vertices[item.FirstVertex], item.VertexCount, false);
+        glEnd();
+        return;
+    }
+    std::size_t vertex = item.FirstVertex;
+    for (std::size_t p = item.FirstPiece; p < item.FirstPiece + item.PieceCount; ++p) {
+        glBegin(state.Pieces[p].Mode);
+        glColor4ub(item.Color[0], item.Color[1], item.Color[2], item.Color[3]);
+        emitVertices(&state.Vertices[vertex], state.Pieces[p].Count, item.Textured);
+        glEnd();
+        vertex += state.Pieces[p].Count;
+    }
+}
+
+void drawQueue(PendingQueue& queue, bool isLine)
+{
+    if (queue.Empty())
+        return;
+    for (std::size_t index : queue.Items())
+        drawItem(state.Items[index]);
+    state.LastDrawnIsLine = isLine;
+    queue.Clear();
+}
+
+Box boundsOf(const DrawVertex* vertices, std::size_t count, double margin)
+{
+    Box box{vertices[0].X, vertices[0].Y, vertices[0].X, vertices[0].Y};
+    for (std::size_t i = 1; i < count; ++i) {
+        box.MinX = std::min(box.MinX, vertices[i].X);
+        box.MinY = std::min(box.MinY, vertices[i].Y);
+        box.MaxX = std::max(box.MaxX, vertices[i].X);
+        box.MaxY = std::max(box.MaxY, vertices[i].Y);
+    }
+    // A coordinate that is not a number compares false everywhere: such an
+    // item overlaps everything.
+    if (!(box.MinX <= box.MaxX) || !(box.MinY <= box.MaxY))
+        return Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    return Box{box.MinX - margin, box.MinY - margin, box.MaxX + margin, box.MaxY + margin};
+}
+
+// Queues a recorded item: first the other kind's queue is drawn when the item
+// may touch one of its pixels. An item that cannot reach the view is dropped.
+void queueItem(std::size_t itemIndex)
+{
+    const Item& item = state.Items[itemIndex];
+    if (!item.Bounds.Intersects(state.View)) {
+
+        state.Vertices.resize(item.FirstVertex);
+        state.Pieces.resize(item.FirstPiece);
+        state.Items.pop_back();
+        return;
+    }
+    PendingQueue& own = item.IsLine ? state.PendingLines : state.PendingFills;
+    PendingQueue& other = item.IsLine ? state.PendingFills : state.PendingLines;
+    if (other.Overlaps(item.Bounds))
+        drawQueue(other, !item.IsLine);
+    own.Add(itemIndex, item.Bounds);
+}
+} // namespace
+
+void RenderBatch::Begin(double left, double right, double bottom, double top, double pixelSize)
+{
+    state.PixelSize = pixelSize > 0.0 && std::isfinite(pixelSize) ? pixelSize : 1.0;
+    state.View = Box{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+    if (!(state.View.MinX <= state.View.MaxX) || !(state.View.MinY <= state.View.MaxY))
+        state.View = Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    state.Items.clear();
+    state.Vertices.clear();
+    state.Pieces.clear();
+    state.PendingFills.Reset(kCellPixels * state.PixelSize);
+    state.PendingLines.Reset(kCellPixels * state.PixelSize);
+    state.TextureEnabled = -1;
+    state.BoundTexture = -1;
+    state.DrawnWidth = -1.0f;
+    recording_ = true;
+}
+
+void RenderBatch::End()
+{
+    if (!recording_)
+        return;
+    // The two queues never share a pixel: the one of the kind drawn last goes first.
+    if (state.LastDrawnIsLine) {
+        drawQueue(state.PendingLines, true);
+        drawQueue(state.PendingFills, false);
+    }
+    else {
+        drawQueue(state.PendingFills, false);
+        drawQueue(state.PendingLines, true);
+    }
+    if (state.TextureEnabled != 0)
+        glDisable(GL_TEXTURE_2D);
+    glColor4ub(state.Color[0], state.Color[1], state.Color[2], state.Color[3]);
+    glLineWidth(state.Width);
+    recording_ = false;
+}
+
+void RenderBatch::SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    state.Color[0] = r;
+    state.Color[1] = g;
+    state.Color[2] = b;
+    state.Color[3] = a;
+    if (!recording_)
+        glColor4ub(r, g, b, a);
+}
+
+void RenderBatch::SetLineWidth(float width)
+{
+    state.Width = width;
+    if (!recording_)
+        glLineWidth(width);
+}
+
+void RenderBatch::DisableTexturing()
+{
+    if (!recording_)
+        glDisable(GL_TEXTURE_2D);
+}
+
+void RenderBatch::Fill(const TessellatedPolygon& pieces, const std::vector<DrawVertex>& vertices, bool textured,
+                       unsigned int texture)
+{
+    if (!recording_) {
+        if (textured) {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        emitPieces(pieces, vertices, textured);
+        if (textured)
+            glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    if (pieces.Modes.empty())
+        return;
+    Item item;
+    item.Textured = textured;
+    item.Texture = texture;
+    std::copy(state.Color, state.Color + 4, item.Color);
+    item.FirstVertex = state.Vertices.size();
+    item.FirstPiece = state.Pieces.size();
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < pieces.Modes.size(); ++p) {
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < pieces.Counts[p]; ++k, ++next) {
+            const unsigned int index = pieces.Indices[next];
+            if (index < vertices.size()) {
+                state.Vertices.push_back(vertices[index]);
+                ++count;
+            }
+        }
+        state.Pieces.push_back({pieces.Modes[p], count});
+    }
+    item.VertexCount = state.Vertices.size() - item.FirstVertex;
+    item.PieceCount = state.Pieces.size() - item.FirstPiece;
+    if (item.VertexCount == 0)
+        return;
+    item.Bounds = boundsOf(&state.Vertices[item.FirstVertex], item.VertexCount, kFillMarginPixels * state.PixelSize);
+    state.Items.push_back(item);
+    queueItem(state.Items.size() - 1);
+}
+
+void RenderBatch::Line(unsigned int mode, const std::vector<DrawVertex>& points)
+{
+    if (!recording_) {
+        glBegin(mode);
+        emitVertices(points.data(), points.size(), false);
+        glEnd();
+        return;
+    }
+    if (points.empty())
+        return;
+    Item item;
+    item.IsLine = true;
+    item.LineMode = mode;
+    std::copy(state.Color, state.Color + 4, item.Color);
+    item.Width = state.Width;
+    item.FirstVertex = state.Vertices.size();
+    item.VertexCount = points.size();
+    item.FirstPiece = state.Pieces.size();
+    state.Vertices.insert(state.Vertices.end(), points.begin(), points.end());
+    const double margin = (item.Width / 2.0 + kLineMarginPixels) * state.PixelSize;
+    item.Bounds = boundsOf(points.data(), points.size(), margin);
+    state.Items.push_back(item);
+    queueItem(state.Items.size() - 1);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// How the render engine's primitives reach OpenGL: filled pieces (the
+// tessellator's triangles, fans and strips) and lines, with the current colour,
+// line width and texture.
+//
+// Outside a batch every call draws at once, exactly as immediate-mode calls
+// in the caller's place would (fills and lines take OpenGL's current colour).
+//
+// Inside a batch (the editor frame) the calls are recorded, those wholly
+// outside the view are dropped, and the rest are drawn at End
+// in an order that needs few switches between filled pieces and lines: with
+// smoothed lines every such switch is expensive on software rasterisers. An
+// item moves only past items of the other kind whose pixels it cannot touch
+// (their bounding boxes, grown by the line widths and a margin, are
+// disjoint); items of one kind keep their order. So the picture is the same
+// as drawing every call at once. While a batch records, colours must be set
+// through SetColor (the recorded items take it, not OpenGL's current colour)
+// and nothing may change the matrices.
+#include "RenderEngine/RenderTessellation.h"
+
+#include <cstdint>
+#include <vector>
+
+class RenderBatch
+{
+public:
+    RenderBatch() = delete;
+
+    // Starts recording for a view of the page rectangle (left, right, bottom,
+    // top) with no other transformation; pixelSize is the size of one view
+    // pixel in page units (the margin of the overlap tests). Items that cannot
+    // reach a pixel of the view are left out. Nested calls are not supported.
+    static void Begin(double left, double right, double bottom, double top, double pixelSize);
+    // Draws what was recorded and stops recording.
+    static void End();
+    static bool IsRecording() { return recording_; }
+    // Whether the editor frame uses a batch (on by default; off draws every
+    // call at once, which tests compare with).
+    static void SetEnabled(bool enabled) { enabled_ = enabled; }
+    static bool IsEnabled() { return enabled_; }
+
+    // The current colour: glColor4ub now, and remembered for recorded items.
+    static void SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    static void SetLineWidth(float width);
+    // Texturing off (recorded untextured items are drawn without it anyway).
+    static void DisableTexturing();
+
+    // The tessellated pieces of vertices in the current colour; textured with
+    // the texture (its coordinates in the vertices) when textured is set, and
+    // texturing is then switched off again.
+    static void Fill(const TessellatedPolygon& pieces, const std::vector<DrawVertex>& vertices, bool textured,
+                     unsigned int texture);
+    // A line primitive (GL_LINES, GL_LINE_STRIP or GL_LINE_LOOP) through the
+    // points in the current colour and line width.
+    static void Line(unsigned int mode, const std::vector<DrawVertex>& points);
+
+private:
+    static bool recording_;
+    static bool enabled_;
+};

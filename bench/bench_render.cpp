@@ -1,0 +1,222 @@
+// Frame time of the editor view at 1920x1080, rendered into an off-screen
+// framebuffer (run under Xvfb; on this machine Mesa's llvmpipe).
+//
+// Pages:
+//  - Flow: a decision flow like the first page of the built-in sample, 12
+//    elements (circles, rounded rhombuses and squares, one with a two-line
+//    text) joined by 14 connections, some labelled, one element selected.
+//  - Large: the editor's limits, 1000 elements in a grid joined by 5000
+//    branches (1000 connections of 5 branches), every tenth branch labelled,
+//    seen whole (zoomed out) and at zoom 1 (a part of it).
+// Each iteration draws one complete frame and waits for it (glFinish).
+// Argument 1 is the program's way (the editor frame's batch: fewer switches
+// between fills and lines, nothing drawn outside the view); argument 0 draws
+// every primitive at once. Both use the kept tessellations.
+// Counter fps = frames per second of wall time.
+//
+// Measured here (8 cores, lightly loaded; llvmpipe):
+//   flow page            ~5.8 ms (170 fps)   every call at once ~10 ms
+//   large page, whole    ~70-83 ms (12-14 fps)  at once ~76-82 ms
+//   large page, zoom 1   ~23 ms (43 fps)     at once ~27-30 ms
+// The first version (no kept tessellations, no batch) took ~9 ms, ~88-117 ms
+// and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
+// work on about 125,000 line segments per frame, on the calling thread.
+
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
+#include "BaseEngine/TalvermindBrush.h"
+#include "BaseEngine/TalvermindColor.h"
+#include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InterfaceEngine/PrimaryWindow.h"
+#include "Platform/OpenGlContext.h"
+#include "RenderEngine/RenderBatch.h"
+#include "RenderEngine/RenderEngine.h"
+
+namespace
+{
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+std::unique_ptr<OpenGlContext> gContext;
+
+std::unique_ptr<PageElementFormat> gradientFormat(double hue)
+{
+    auto format = std::make_unique<PageElementFormat>();
+    format->Background = std::make_unique<TalvermindBrush>(GradientStyle::LINEAR_DOWN,
+                                                           std::make_unique<TalvermindColor>(hue, 0.72, 0.72, 255),
+                                                           std::make_unique<TalvermindColor>(hue, 0.24, 0.96, 255));
+    format->TheAlignment = PageElementAlignment::CENTER;
+    return format;
+}
+
+PageElement* addElement(Page* page, const char* shape, double x, double y, double width, double height,
+                        const std::string& text, double hue)
+{
+    Element* element = StandardElementLibrary::Instance().GetElementByName(shape);
+    auto pageElement = std::make_unique<PageElement>(element, x, y, width, height, gradientFormat(hue), text, page,
+                                                     true);
+    PageElement* added = pageElement.get();
+    added->ComputeArea();
+    page->PageElements.push_back(std::move(pageElement));
+    return added;
+}
+
+struct FlowPage
+{
+    std::unique_ptr<Book> TheBook = std::make_unique<Book>();
+    Page* ThePage = TheBook->AddPage(std::make_unique<Page>(TheBook.get()));
+
+    FlowPage()
+    {
+        const char* shapes[] = {"Circle", "RoundRhombus", "Square", "RoundRhombus", "Square", "Circle",
+                                "Square", "RoundRhombus", "Square", "Circle", "Square", "Circle"};
+        const char* texts[] = {"Free time", "Sunny?", "Go out", "Friends\nnearby?", "Read a book", "Cinema",
+                               "Call them", "Hungry?", "Cook", "Sport", "Walk", "Sleep"};
+        std::vector<PageElement*> elements;
+        for (int i = 0; i < 12; ++i) {
+            const double x = 120.0 + (i % 4) * 440.0;
+            const double y = 120.0 + (i / 4) * 320.0;
+            elements.push_back(addElement(ThePage, shapes[i], x, y, 220.0, 140.0, texts[i], 0.08 * i));
+        }
+        const int links[][2] = {{0, 1}, {1, 2}, {1, 4}, {2, 3}, {3, 6},  {3, 5},  {4, 7},
+                                {7, 8}, {7, 9}, {5, 10}, {6, 10}, {8, 11}, {9, 11}, {10, 11}};
+        int n = 0;
+        for (const auto& link : links) {
+            HyperConnection* connection = elements[link[1]]->AddConnectionFrom({elements[link[0]]}, true);
+            if (n++ % 3 == 0)
+                connection->Branches.front()->SetLabelText(n % 2 ? "Yes" : "No", true);
+        }
+        ThePage->SortPageElements();
+        elements[1]->SetIsSelected(true);
+        elements[2]->SetIsHovered(true);
+    }
+};
+
+struct LargePage
+{
+    std::unique_ptr<Book> TheBook = std::make_unique<Book>();
+    Page* ThePage = TheBook->AddPage(std::make_unique<Page>(TheBook.get()));
+    static constexpr int kColumns = 40;
+    static constexpr int kRows = 25;
+    static constexpr double kSpacingX = 160.0;
+    static constexpr double kSpacingY = 120.0;
+
+    LargePage()
+    {
+        const char* shapes[] = {"Square", "Circle", "RoundRhombus", "RoundSquare", "Rhombus"};
+        std::vector<PageElement*> elements;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            const double x = (i % kColumns) * kSpacingX;
+            const double y = (i / kColumns) * kSpacingY;
+            elements.push_back(
+                addElement(ThePage, shapes[i % 5], x, y, 100.0, 60.0, "E" + std::to_string(i), 0.1 * (i % 10)));
+        }
+        // Each element is the target of one connection from 5 neighbours.
+        const int offsets[] = {-1, 1, -kColumns, kColumns, kColumns + 1};
+        int branches = 0;
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            std::vector<PageElement*> sources;
+            for (int offset : offsets) {
+                const int j = (i + offset + kColumns * kRows) % (kColumns * kRows);
+                sources.push_back(elements[j]);
+            }
+            HyperConnection* connection = elements[i]->AddConnectionFrom(sources, true);
+            for (auto& branch : connection->Branches)
+                if (branches++ % 10 == 0)
+                    branch->SetLabelText("L", true);
+        }
+        ThePage->SortPageElements();
+        std::fprintf(stderr, "large page: %zu elements, %d branches\n", ThePage->PageElements.size(), branches);
+    }
+    double Right() const { return kColumns * kSpacingX; }
+};
+
+void renderFrame(Page* page, double left, double right, double bottom, double top)
+{
+    RenderEngine::RenderPage(page, left, right, bottom, top, gContext.get(), false, 73.0f, 73.0f, 73.0f, 1.0f);
+    glFinish();
+}
+
+// Argument 1: the editor frame's batch (the program's way); 0: every call
+// drawn at once.
+void runFrames(benchmark::State& state, Page* page, double left, double right, double bottom, double top)
+{
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    for (auto _ : state)
+        renderFrame(page, left, right, bottom, top);
+    RenderBatch::SetEnabled(true);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FlowPage(benchmark::State& state)
+{
+    static FlowPage flow;
+    runFrames(state, flow.ThePage, 0.0, kWidth, 0.0, kHeight);
+}
+
+LargePage& largePage()
+{
+    static LargePage large;
+    return large;
+}
+
+void BM_LargePageWhole(benchmark::State& state)
+{
+    LargePage& large = largePage();
+    const double right = large.Right();
+    runFrames(state, large.ThePage, -20.0, right, -20.0, -20.0 + (right + 20.0) * kHeight / kWidth);
+}
+
+void BM_LargePageZoomOne(benchmark::State& state)
+{
+    runFrames(state, largePage().ThePage, 0.0, kWidth, 0.0, kHeight);
+}
+
+void BM_EmptyFrame(benchmark::State& state)
+{
+    runFrames(state, nullptr, 0.0, kWidth, 0.0, kHeight);
+}
+} // namespace
+
+BENCHMARK(BM_EmptyFrame)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowPage)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    gContext = OpenGlContext::CreateOffscreen(kWidth, kHeight);
+    if (!gContext || !OpenGlContext::InitialiseGlew()) {
+        std::fprintf(stderr, "no OpenGL context: run under Xvfb\n");
+        return 1;
+    }
+    // The editor context's state.
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LINE_SMOOTH);
+    PrimaryWindow::SetPixelScale();
+    PrimaryWindow::SetLayoutMetrics();
+    std::fprintf(stderr, "%s, pixel scale %.3f\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 PrimaryWindow::GetPixelScale());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gContext.reset();
+    return 0;
+}
