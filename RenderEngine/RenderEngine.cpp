@@ -296,12 +296,15 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
             RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop,
                                std::max(std::fabs(orthoRight - orthoLeft) / viewport[2],
                                         std::fabs(orthoTop - orthoBottom) / viewport[3]));
+        // The batch ends (drawing what it holds) however this block is left.
+        struct BatchEnd
+        {
+            ~BatchEnd() { RenderBatch::End(); }
+        } batchEnd;
         renderElements(page);
         renderLabels(page);
         renderConnections(page);
         renderDragConnectors(page);
-        if (batch)
-            RenderBatch::End();
     }
     RenderTessellation::AdvanceFrame();
     finishFrame(openGlContext, swapBuffers);
