@@ -122,7 +122,8 @@ public:
 private:
     static std::int64_t key(long x, long y)
     {
-        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(y));
+        const std::uint64_t high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32;
+        return static_cast<std::int64_t>(high | static_cast<std::uint32_t>(y));
     }
 
     // False when the box is not finite or covers too many cells.
