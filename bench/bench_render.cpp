@@ -15,9 +15,9 @@
 // Counter fps = frames per second of wall time.
 //
 // Measured here (8 cores, lightly loaded; llvmpipe):
-//   flow page            ~5.8 ms (170 fps)   every call at once ~10 ms
-//   large page, whole    ~70-83 ms (12-14 fps)  at once ~76-82 ms
-//   large page, zoom 1   ~23 ms (43 fps)     at once ~27-30 ms
+//   flow page            ~6 ms (165-175 fps)     every call at once ~10-11 ms
+//   large page, whole    ~70-90 ms (11-14 fps)   at once ~76-92 ms
+//   large page, zoom 1   ~22-23 ms (43-46 fps)   at once ~27-30 ms
 // The first version (no kept tessellations, no batch) took ~9 ms, ~88-117 ms
 // and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
 // work on about 125,000 line segments per frame, on the calling thread.
