@@ -27,15 +27,7 @@ DrawVertex vertexCallbackTextureDrag(const VertexCoordinates& vertex)
 
 void RenderEngine::renderDragPolygonWithTexture(const Polygon& polygon, DragConnector* dragConnector)
 {
-    std::vector<VertexCoordinates> vertices;
-    vertices.reserve(polygon.size() / 2);
-    for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
-        vertices.push_back({{polygon[i], polygon[i + 1], 0.0}});
-    std::vector<DrawVertex> drawVertices;
-    drawVertices.reserve(vertices.size());
-    for (const VertexCoordinates& vertex : vertices)
-        drawVertices.push_back(vertexCallbackTextureDrag(vertex));
-    RenderBatch::Fill(RenderTessellation::Tessellate(vertices), drawVertices, true, dragConnector->TextTexture);
+    RenderTessellation::FillPlane(polygon, vertexCallbackTextureDrag, true, dragConnector->TextTexture);
 }
 
 void RenderEngine::renderDragConnectors(Page* page)

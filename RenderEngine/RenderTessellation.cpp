@@ -129,17 +129,29 @@ const TessellatedPolygon& RenderTessellation::Tessellate(const std::vector<Verte
     return bucket.back()->Pieces;
 }
 
-void RenderTessellation::TessellatePlane(const Polygon& polygon)
+void RenderTessellation::Fill(const std::vector<VertexCoordinates>& vertices, DrawVertexFunction toDrawVertex,
+                              bool textured, unsigned int texture)
+{
+    std::vector<DrawVertex> drawVertices;
+    drawVertices.reserve(vertices.size());
+    for (const VertexCoordinates& vertex : vertices)
+        drawVertices.push_back(toDrawVertex(vertex));
+    RenderBatch::Fill(Tessellate(vertices), drawVertices, textured, texture);
+}
+
+void RenderTessellation::FillPlane(const Polygon& polygon, DrawVertexFunction toDrawVertex, bool textured,
+                                   unsigned int texture)
 {
     std::vector<VertexCoordinates> vertices;
     vertices.reserve(polygon.size() / 2);
     for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
         vertices.push_back({{polygon[i], polygon[i + 1], 0.0}});
-    std::vector<DrawVertex> drawVertices;
-    drawVertices.reserve(vertices.size());
-    for (const VertexCoordinates& vertex : vertices)
-        drawVertices.push_back(DrawVertex::Plain(vertex));
-    RenderBatch::Fill(Tessellate(vertices), drawVertices, false, 0);
+    Fill(vertices, toDrawVertex, textured, texture);
+}
+
+void RenderTessellation::TessellatePlane(const Polygon& polygon)
+{
+    FillPlane(polygon, DrawVertex::Plain, false, 0);
 }
 
 void RenderTessellation::AdvanceFrame()

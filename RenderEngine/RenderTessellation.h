@@ -40,6 +40,17 @@ public:
     // tessellator cannot fill without a combine callback, may give none or
     // only part). The reference stays valid until AdvanceFrame.
     static const TessellatedPolygon& Tessellate(const std::vector<VertexCoordinates>& vertices);
+    // How a vertex of a filled polygon is drawn: its position and, for a
+    // textured fill, its texture coordinate.
+    using DrawVertexFunction = DrawVertex (*)(const VertexCoordinates& vertex);
+    // Fills the polygon of the vertices in the current colour (RenderBatch),
+    // each vertex as toDrawVertex gives it; textured with the texture when
+    // textured is set.
+    static void Fill(const std::vector<VertexCoordinates>& vertices, DrawVertexFunction toDrawVertex, bool textured,
+                     unsigned int texture);
+    // The same for a polygon of x, y pairs at z 0.
+    static void FillPlane(const Polygon& polygon, DrawVertexFunction toDrawVertex, bool textured,
+                          unsigned int texture);
     // Fills a polygon of x, y pairs at z 0 in the current colour.
     static void TessellatePlane(const Polygon& polygon);
     // Ends a frame: polygons not met in this frame or the one before are
