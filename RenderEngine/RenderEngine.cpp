@@ -71,19 +71,6 @@ DrawVertex labelVertexCallbackTexture(const VertexCoordinates& vertex)
                              branch->GetLabelTextureWidth(), branch->GetLabelTextureHeight());
 }
 
-// Tessellates the vertices and fills them in the current colour, textured
-// when texture coordinates are given.
-template <typename VertexFunction>
-void fill(const std::vector<VertexCoordinates>& vertices, VertexFunction toDrawVertex, bool textured,
-          unsigned int texture)
-{
-    std::vector<DrawVertex> drawVertices;
-    drawVertices.reserve(vertices.size());
-    for (const VertexCoordinates& vertex : vertices)
-        drawVertices.push_back(toDrawVertex(vertex));
-    RenderBatch::Fill(RenderTessellation::Tessellate(vertices), drawVertices, textured, texture);
-}
-
 void setColor(const TalvermindColor& color)
 {
     RenderBatch::SetColor(color.R, color.G, color.B, color.A);
@@ -92,29 +79,6 @@ void setColor(const TalvermindColor& color)
 void setOpaqueWhite()
 {
     RenderBatch::SetColor(255, 255, 255, 255);
-}
-
-// The connection colour of the page: black with black borders, else white.
-void setConnectionColor(const Page* page)
-{
-    if (page->GetIsBlackBordersAndConnections())
-        RenderBatch::SetColor(0, 0, 0, 255);
-    else
-        setOpaqueWhite();
-}
-
-// S, the branch's curve points from the last to the first, its source point.
-void renderBranchStrip(const HyperConnectionBranch& branch, HyperConnection::Point start)
-{
-    const std::vector<double>& curve = branch.GetMidPointsCurve();
-    const HyperConnection::Point source = branch.GetSourceConnectionPoint();
-    std::vector<DrawVertex> points;
-    points.reserve(curve.size() / 2 + 2);
-    points.push_back({start.first, start.second, 0.0, 0.0, 0.0});
-    for (std::size_t i = curve.size() / 2; i-- > 0;)
-        points.push_back({curve[2 * i], curve[2 * i + 1], 0.0, 0.0, 0.0});
-    points.push_back({source.first, source.second, 0.0, 0.0, 0.0});
-    RenderBatch::Line(GL_LINE_STRIP, points);
 }
 
 // The branch of this connection, or null.
@@ -154,9 +118,9 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
             vertices.push_back(RenderTessellation::PagePointTo3d(*pageElement, polygon[i], polygon[i + 1], 0.0));
     }
     if (isFolderSolidPart)
-        fill(vertices, DrawVertex::Plain, false, 0);
+        RenderTessellation::Fill(vertices, DrawVertex::Plain, false, 0);
     else
-        fill(vertices, vertexCallbackTexture, true, pageElement->TextTexture);
+        RenderTessellation::Fill(vertices, vertexCallbackTexture, true, pageElement->TextTexture);
 }
 
 void RenderEngine::Render3dPolygonWithColor(const std::vector<double>& polygon, const TalvermindColor& color,
@@ -174,7 +138,7 @@ void RenderEngine::Render3dPolygonWithColor(const std::vector<double>& polygon, 
     for (std::size_t i = 0; i + 2 < polygon.size(); i += 3)
         vertices.push_back(
             RenderTessellation::PagePointTo3d(*info->ThePageElement, polygon[i], polygon[i + 1], polygon[i + 2]));
-    fill(vertices, DrawVertex::Plain, false, 0);
+    RenderTessellation::Fill(vertices, DrawVertex::Plain, false, 0);
 }
 
 void RenderEngine::RenderPolygonWithColor(const Polygon& polygon, const TalvermindColor& color)
@@ -218,7 +182,7 @@ void RenderEngine::RenderLabelWithTexture(HyperConnectionBranch* branch)
     const double height = branch->GetLabelHeight();
     std::vector<VertexCoordinates> vertices = {
         {{x, y, 0.0}}, {{x + width, y, 0.0}}, {{x + width, y + height, 0.0}}, {{x, y + height, 0.0}}};
-    fill(vertices, labelVertexCallbackTexture, true, branch->LabelTexture);
+    RenderTessellation::Fill(vertices, labelVertexCallbackTexture, true, branch->LabelTexture);
 }
 
 // ---- Views ----
@@ -255,6 +219,80 @@ void RenderEngine::SetLookAtParams(double lookAtEyeX, double lookAtEyeY, double 
 std::unique_ptr<TalvermindColor> RenderEngine::CreateDefaultBackgroundColor()
 {
     return std::make_unique<TalvermindColor>(0.56, 0.72, 0.24, 255);
+}
+
+// ---- Shared by the editor and presentation frames ----
+
+ElementRenderInfo RenderEngine::elementRenderInfo(PageElement* pageElement)
+{
+    ElementRenderInfo info;
+    info.X = pageElement->GetX();
+    info.Y = pageElement->GetY();
+    info.Width = pageElement->GetWidth();
+    info.Height = pageElement->GetHeight();
+    info.Background = pageElement->GetFormat() ? pageElement->GetFormat()->Background.get() : nullptr;
+    info.ThePageElement = pageElement;
+    return info;
+}
+
+std::vector<HyperConnectionBranch*> RenderEngine::labelledBranches(Page* page)
+{
+    std::vector<HyperConnectionBranch*> branches;
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
+        for (HyperConnection* connection : pageElement->GetInConnections())
+            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches)
+                if (branch->GetSourceConnectionDirection() != ConnectionDirection::STRAIGHT)
+                    branches.push_back(branch.get());
+    return branches;
+}
+
+void RenderEngine::setConnectionColor(const Page* page)
+{
+    if (page->GetIsBlackBordersAndConnections())
+        RenderBatch::SetColor(0, 0, 0, 255);
+    else
+        setOpaqueWhite();
+}
+
+HyperConnection::Point RenderEngine::branchesStart(const HyperConnection& connection)
+{
+    return connection.Branches.size() > 1 ? connection.GetBranchingPoint() : connection.GetTargetConnectionPoint();
+}
+
+Polygon RenderEngine::arrowHead(const HyperConnection& connection)
+{
+    const HyperConnection::Point target = connection.GetTargetConnectionPoint();
+    HyperConnection::Point arrowSource = connection.GetBranchingPoint();
+    if (connection.Branches.size() == 1) {
+        const HyperConnectionBranch& branch = *connection.Branches.front();
+        const std::vector<double>& curve = branch.GetMidPointsCurve();
+        arrowSource = curve.size() >= 2 ? HyperConnection::Point{curve[curve.size() - 2], curve.back()}
+                                        : branch.GetSourceConnectionPoint();
+    }
+    const double size = kArrowSize * PrimaryWindow::GetPixelScale();
+    const double length = std::hypot(arrowSource.first - target.first, arrowSource.second - target.second);
+    if (!(length > 0.0))
+        return {};
+    const double baseX = target.first + (arrowSource.first - target.first) * size / length;
+    const double baseY = target.second + (arrowSource.second - target.second) * size / length;
+    if (std::fabs(target.second - baseY) < kArrowTolerance)
+        return {target.first, target.second, baseX, baseY - size, baseX, baseY + size};
+    if (std::fabs(target.first - baseX) < kArrowTolerance)
+        return {target.first, target.second, baseX - size, baseY, baseX + size, baseY};
+    return {};
+}
+
+void RenderEngine::renderBranchLine(const HyperConnectionBranch& branch, HyperConnection::Point start)
+{
+    const std::vector<double>& curve = branch.GetMidPointsCurve();
+    const HyperConnection::Point source = branch.GetSourceConnectionPoint();
+    std::vector<DrawVertex> points;
+    points.reserve(curve.size() / 2 + 2);
+    points.push_back({start.first, start.second, 0.0, 0.0, 0.0});
+    for (std::size_t i = curve.size() / 2; i-- > 0;)
+        points.push_back({curve[2 * i], curve[2 * i + 1], 0.0, 0.0, 0.0});
+    points.push_back({source.first, source.second, 0.0, 0.0, 0.0});
+    RenderBatch::Line(GL_LINE_STRIP, points);
 }
 
 // ---- The editor view ----
@@ -315,13 +353,7 @@ void RenderEngine::renderElements(Page* page)
     for (const std::unique_ptr<PageElement>& pageElement : page->PageElements) {
         if (!pageElement->TheElement)
             continue;
-        ElementRenderInfo info;
-        info.X = pageElement->GetX();
-        info.Y = pageElement->GetY();
-        info.Width = pageElement->GetWidth();
-        info.Height = pageElement->GetHeight();
-        info.Background = pageElement->GetFormat() ? pageElement->GetFormat()->Background.get() : nullptr;
-        info.ThePageElement = pageElement.get();
+        ElementRenderInfo info = elementRenderInfo(pageElement.get());
         TheElementRenderInfo = &info;
 
         std::unique_ptr<TalvermindColor> markColor;
@@ -363,14 +395,10 @@ void RenderEngine::renderElements(Page* page)
 void RenderEngine::renderLabels(Page* page)
 {
     setConnectionColor(page);
-    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
-        for (HyperConnection* connection : pageElement->GetInConnections())
-            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
-                if (branch->GetSourceConnectionDirection() == ConnectionDirection::STRAIGHT)
-                    continue;
-                CurrentBranch = branch.get();
-                RenderLabelWithTexture(branch.get());
-            }
+    for (HyperConnectionBranch* branch : labelledBranches(page)) {
+        CurrentBranch = branch;
+        RenderLabelWithTexture(branch);
+    }
     CurrentBranch = nullptr;
 }
 
@@ -390,9 +418,7 @@ void RenderEngine::renderConnection(Page* page, HyperConnection* connection)
     if (connection->Branches.empty())
         return;
     const HyperConnection::Point target = connection->GetTargetConnectionPoint();
-    const bool several = connection->Branches.size() > 1;
-    const HyperConnection::Point start = several ? connection->GetBranchingPoint() : target;
-    HyperConnection::Point arrowSource = connection->GetBranchingPoint();
+    const HyperConnection::Point start = branchesStart(*connection);
 
     const HyperConnectionBranch* hovered = findBranch(*connection, page->GetHoveredBranch());
     const HyperConnectionBranch* selected = findBranch(*connection, page->GetSelectedBranch());
@@ -409,48 +435,31 @@ void RenderEngine::renderConnection(Page* page, HyperConnection* connection)
         setConnectionColor(page);
     }
 
-    for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
-        if (!several) {
-            const std::vector<double>& curve = branch->GetMidPointsCurve();
-            arrowSource = curve.size() >= 2 ? HyperConnection::Point{curve[curve.size() - 2], curve.back()}
-                                            : branch->GetSourceConnectionPoint();
-        }
-        renderBranchStrip(*branch, start);
-    }
+    for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches)
+        renderBranchLine(*branch, start);
 
     RenderBatch::SetLineWidth(kConnectionWidth);
     setConnectionColor(page);
     if (hovered) {
         RenderBatch::SetLineWidth(kHighlightedConnectionWidth);
         RenderBatch::SetColor(0, 255, 0, 255);
-        renderBranchStrip(*hovered, start);
+        renderBranchLine(*hovered, start);
     }
     if (selected) {
         RenderBatch::SetLineWidth(kHighlightedConnectionWidth);
         RenderBatch::SetColor(255, 0, 0, 255);
-        renderBranchStrip(*selected, start);
+        renderBranchLine(*selected, start);
     }
 
-    if (several) {
+    if (connection->Branches.size() > 1) {
         RenderBatch::Line(GL_LINES, {{target.first, target.second, 0.0, 0.0, 0.0},
                                      {start.first, start.second, 0.0, 0.0, 0.0}});
     }
 
     if (connection->ShowArrow) {
-        const double size = kArrowSize * PrimaryWindow::GetPixelScale();
-        const double length =
-            std::hypot(arrowSource.first - target.first, arrowSource.second - target.second);
-        if (length > 0.0) {
-            const double baseX = target.first + (arrowSource.first - target.first) * size / length;
-            const double baseY = target.second + (arrowSource.second - target.second) * size / length;
-            Polygon triangle;
-            if (std::fabs(target.second - baseY) < kArrowTolerance)
-                triangle = {target.first, target.second, baseX, baseY - size, baseX, baseY + size};
-            else if (std::fabs(target.first - baseX) < kArrowTolerance)
-                triangle = {target.first, target.second, baseX - size, baseY, baseX + size, baseY};
-            if (!triangle.empty())
-                RenderTessellation::TessellatePlane(triangle);
-        }
+        const Polygon triangle = arrowHead(*connection);
+        if (!triangle.empty())
+            RenderTessellation::TessellatePlane(triangle);
     }
 }
 

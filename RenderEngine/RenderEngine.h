@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DragConnector;
@@ -118,6 +119,27 @@ private:
     static void renderConnection(Page* page, HyperConnection* connection);
     static void renderDragConnectors(Page* page);
     static void finishFrame(OpenGlContext* openGlContext, bool swapBuffers);
+
+    // Shared by the editor and presentation frames.
+    // The element's box, fill and the element itself, drawn in 2D.
+    static ElementRenderInfo elementRenderInfo(PageElement* pageElement);
+    // The branches of the page's connections whose labels are drawn: those
+    // that do not leave their source straight.
+    static std::vector<HyperConnectionBranch*> labelledBranches(Page* page);
+    // The page's connection colour: black with black borders, else white.
+    static void setConnectionColor(const Page* page);
+    // Where the branch lines of a connection with branches start: its
+    // branching point when it has several, else its target point.
+    static std::pair<double, double> branchesStart(const HyperConnection& connection);
+    // The arrow head of a connection with branches, at its target, its size
+    // scaled by the pixel scale. It points away from the branching point of
+    // several branches, or from the last curve point (without one, the source
+    // point) of a single branch. Empty unless the line into the target is
+    // horizontal or vertical.
+    static Polygon arrowHead(const HyperConnection& connection);
+    // A branch's line from start through its curve points, last to first, to
+    // its source point, in the current colour and line width.
+    static void renderBranchLine(const HyperConnectionBranch& branch, std::pair<double, double> start);
 
     static double orthoLeft_;
     static double orthoRight_;

@@ -16,7 +16,6 @@
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/PrimaryWindow.h"
 #include "RenderEngine/RenderTessellation.h"
 
 #include <algorithm>
@@ -36,8 +35,6 @@ constexpr double kHalfEyeDistance = 7.0;
 // The flip of the element of the current transition, relative to the others'.
 constexpr double kCurrentTransitionTurn = 0.7;
 constexpr float kConnectionWidth = 2.0f;
-constexpr double kArrowSize = 20.0;
-constexpr double kArrowTolerance = 1e-8;
 
 // The aspect ratio of an ordinary 3D frame: the playing presentation's, or,
 // with none, the viewport's.
@@ -56,14 +53,6 @@ void turnAbout(double x, double y, double z, double angle, double axisX, double 
     glTranslated(x, y, z);
     glRotated(angle, axisX, axisY, axisZ);
     glTranslated(-x, -y, -z);
-}
-
-void setConnectionColor(const Page* page)
-{
-    if (page->GetIsBlackBordersAndConnections())
-        glColor4ub(0, 0, 0, 255);
-    else
-        glColor4ub(255, 255, 255, 255);
 }
 
 // Two lights relative to the eye; the current colour drives ambient and diffuse.
@@ -227,20 +216,16 @@ void RenderEngine::setPresentationCamera(bool is2d, int cubeMapFace, int eyeNumb
 
 void RenderEngine::renderPresentationLabels(Page* page, double opacity)
 {
-    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
-        for (HyperConnection* connection : pageElement->GetInConnections())
-            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
-                if (branch->GetSourceConnectionDirection() == ConnectionDirection::STRAIGHT)
-                    continue;
-                CurrentBranch = branch.get();
-                glPushMatrix();
-                turnAbout(branch->GetLabelX() + branch->GetLabelWidth() / 2.0,
-                          branch->GetLabelY() + branch->GetLabelHeight() / 2.0, 0.0, orthoRotatePresentation_, 1.0,
-                          0.0, 0.0);
-                glColor4d(1.0, 1.0, 1.0, opacity);
-                RenderLabelWithTexture(branch.get());
-                glPopMatrix();
-            }
+    for (HyperConnectionBranch* branch : labelledBranches(page)) {
+        CurrentBranch = branch;
+        glPushMatrix();
+        turnAbout(branch->GetLabelX() + branch->GetLabelWidth() / 2.0,
+                  branch->GetLabelY() + branch->GetLabelHeight() / 2.0, 0.0, orthoRotatePresentation_, 1.0, 0.0,
+                  0.0);
+        glColor4d(1.0, 1.0, 1.0, opacity);
+        RenderLabelWithTexture(branch);
+        glPopMatrix();
+    }
     CurrentBranch = nullptr;
     glColor4ub(255, 255, 255, 255);
 }
@@ -250,13 +235,7 @@ void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opac
     for (const std::unique_ptr<PageElement>& pageElement : page->PageElements) {
         if (!pageElement->TheElement)
             continue;
-        ElementRenderInfo info;
-        info.X = pageElement->GetX();
-        info.Y = pageElement->GetY();
-        info.Width = pageElement->GetWidth();
-        info.Height = pageElement->GetHeight();
-        info.Background = pageElement->GetFormat() ? pageElement->GetFormat()->Background.get() : nullptr;
-        info.ThePageElement = pageElement.get();
+        ElementRenderInfo info = elementRenderInfo(pageElement.get());
         info.Is2d = is2d;
         TheElementRenderInfo = &info;
 
@@ -295,55 +274,28 @@ void RenderEngine::renderPresentationConnections(Page* page, const float* clearC
             if (connection->Branches.empty())
                 continue;
             const HyperConnection::Point target = connection->GetTargetConnectionPoint();
-            const bool several = connection->Branches.size() > 1;
-            const HyperConnection::Point start = several ? connection->GetBranchingPoint() : target;
-            HyperConnection::Point arrowSource = connection->GetBranchingPoint();
-            if (!several) {
-                const HyperConnectionBranch& branch = *connection->Branches.front();
-                const std::vector<double>& curve = branch.GetMidPointsCurve();
-                arrowSource = curve.size() >= 2 ? HyperConnection::Point{curve[curve.size() - 2], curve.back()}
-                                                : branch.GetSourceConnectionPoint();
-            }
-
+            const HyperConnection::Point start = branchesStart(*connection);
             if (connection->ShowArrow) {
-                const double size = kArrowSize * PrimaryWindow::GetPixelScale();
-                const double length = std::hypot(arrowSource.first - target.first, arrowSource.second - target.second);
-                if (length > 0.0) {
-                    const double baseX = target.first + (arrowSource.first - target.first) * size / length;
-                    const double baseY = target.second + (arrowSource.second - target.second) * size / length;
-                    Polygon triangle;
-                    if (std::fabs(target.second - baseY) < kArrowTolerance)
-                        triangle = {target.first, target.second, baseX, baseY - size, baseX, baseY + size};
-                    else if (std::fabs(target.first - baseX) < kArrowTolerance)
-                        triangle = {target.first, target.second, baseX - size, baseY, baseX + size, baseY};
-                    if (!triangle.empty()) {
-                        RenderTessellation::TessellatePlane(triangle);
-                        glColor4f(clearColor[0], clearColor[1], clearColor[2], 1.0f);
-                        glBegin(GL_LINE_STRIP);
-                        for (std::size_t i = 0; i < triangle.size(); i += 2)
-                            glVertex3d(triangle[i], triangle[i + 1], 0.0);
-                        glVertex3d(triangle[0], triangle[1], 0.0);
-                        glEnd();
-                        setConnectionColor(page);
-                    }
+                const Polygon triangle = arrowHead(*connection);
+                if (!triangle.empty()) {
+                    RenderTessellation::TessellatePlane(triangle);
+                    glColor4f(clearColor[0], clearColor[1], clearColor[2], 1.0f);
+                    glBegin(GL_LINE_STRIP);
+                    for (std::size_t i = 0; i < triangle.size(); i += 2)
+                        glVertex3d(triangle[i], triangle[i + 1], 0.0);
+                    glVertex3d(triangle[0], triangle[1], 0.0);
+                    glEnd();
+                    setConnectionColor(page);
                 }
             }
 
-            if (several) {
+            if (connection->Branches.size() > 1) {
                 glBegin(GL_LINES);
                 glVertex3d(target.first, target.second, 0.0);
                 glVertex3d(start.first, start.second, 0.0);
                 glEnd();
             }
-            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
-                const std::vector<double>& curve = branch->GetMidPointsCurve();
-                const HyperConnection::Point source = branch->GetSourceConnectionPoint();
-                glBegin(GL_LINE_STRIP);
-                glVertex3d(start.first, start.second, 0.0);
-                for (std::size_t i = curve.size() / 2; i-- > 0;)
-                    glVertex3d(curve[2 * i], curve[2 * i + 1], 0.0);
-                glVertex3d(source.first, source.second, 0.0);
-                glEnd();
-            }
+            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches)
+                renderBranchLine(*branch, start);
         }
 }
