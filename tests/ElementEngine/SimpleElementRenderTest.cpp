@@ -11,17 +11,9 @@ namespace
 const TalvermindColor kRedFill(0.0, 1.0, 1.0, 255);
 const Rgba kTransparent{0, 0, 0, 0};
 
-class SimpleElementRenderTest : public RenderFixture
+class SimpleElementRenderTest : public PageViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        if (IsSkipped())
-            return;
-        UsePageView();
-    }
-
     PageElement* AddPictureElement(const std::string& shape, double x, double y, double width, double height,
                                    const Rgba& picture)
     {

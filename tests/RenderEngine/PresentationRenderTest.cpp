@@ -66,43 +66,26 @@ Rgba Mix(const Rgba& a, const Rgba& b, double alpha)
     return {mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B), 255};
 }
 
-class PresentationRenderTest : public ::testing::Test
+// The hidden render window's GL state is the editor's.
+class PresentationRenderTest : public RenderFixture
 {
 protected:
+    PresentationRenderTest()
+    {
+        frameWidth_ = kWidth;
+        frameHeight_ = kHeight;
+    }
+
     void SetUp() override
     {
-        REQUIRE_GL_CONTEXT(context, kWidth, kHeight);
-        context_ = std::move(context);
-        // Elements up to 509 pixels a side, at least 20.
-        PrimaryWindow::SetDpiForTesting(192.0);
-        // The hidden render window's state.
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_LINE_SMOOTH);
-        book_ = std::make_unique<Book>();
-        page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
         page_->SetEditorAnd2dBackgroundColor(kBackground.Clone());
         page_->SetThreedBackgroundColor(kBackground3d.Clone());
         // 10 page units a pixel: the page's (0, 0)..(640, 480).
         RenderEngine::SetOrthoParamsPresentation(0.0, 640.0, 0.0, 480.0, 0.0);
         RenderEngine::SetLookAtParams(1300.0, 0.0, 0.0, 0.0, 0.0, 0.0);
-    }
-
-    void TearDown() override
-    {
-        book_.reset();
-        context_.reset();
-    }
-
-    PageElement* AddElement(const std::string& shape, double x, double y, double width, double height,
-                            const TalvermindColor& fill)
-    {
-        auto element = std::make_unique<PageElement>(Shape(shape), x, y, width, height, SolidFormat(fill), "",
-                                                     page_, true);
-        PageElement* added = element.get();
-        page_->PageElements.push_back(std::move(element));
-        return added;
     }
 
     // A square of the page placed in 3D with its front plane at scene x = x3d,
@@ -139,10 +122,6 @@ protected:
                 }
         return extent;
     }
-
-    std::unique_ptr<OpenGlContext> context_;
-    std::unique_ptr<Book> book_;
-    Page* page_ = nullptr;
 };
 
 // ---- 2D ----

@@ -18,16 +18,8 @@ namespace
 {
 const TalvermindColor kFill(0.6, 0.7, 0.8, 255);
 
-class RenderPrimitivesTest : public RenderFixture
+class RenderPrimitivesTest : public PageViewFixture
 {
-protected:
-    void SetUp() override
-    {
-        RenderFixture::SetUp();
-        if (IsSkipped())
-            return;
-        UsePageView();
-    }
 };
 
 TEST_F(RenderPrimitivesTest, PolygonsOfFewerThanThreePointsFillNothing)

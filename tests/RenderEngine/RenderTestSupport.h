@@ -100,9 +100,10 @@ inline Element* Shape(const std::string& name)
     return StandardElementLibrary::Instance().GetElementByName(name);
 }
 
-// A fixture with a current off-screen context of kSize x kSize pixels, the
-// editor's GL state and a book with one page. Elements are made while the
-// context is current, so their textures exist.
+// A fixture with a current off-screen context of kSize x kSize pixels (or
+// the size a derived fixture's constructor sets), the editor's GL state and a
+// book with one page. Elements are made while the context is current, so
+// their textures exist.
 class RenderFixture : public ::testing::Test
 {
 protected:
@@ -110,10 +111,11 @@ protected:
 
     void SetUp() override
     {
-        REQUIRE_GL_CONTEXT(context, kSize, kSize);
+        REQUIRE_GL_CONTEXT(context, frameWidth_, frameHeight_);
         context_ = std::move(context);
+        // Elements up to 509 pixels a side, at least 20.
         PrimaryWindow::SetDpiForTesting(192.0);
-        glViewport(0, 0, kSize, kSize);
+        glViewport(0, 0, frameWidth_, frameHeight_);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_LINE_SMOOTH);
@@ -190,10 +192,25 @@ protected:
                                  static_cast<float>(clear.G), static_cast<float>(clear.B), 1.0f);
     }
 
+    int frameWidth_ = kSize;
+    int frameHeight_ = kSize;
     std::unique_ptr<OpenGlContext> context_;
     std::unique_ptr<Book> book_;
     Page* page_ = nullptr;
     ElementRenderInfo info_;
+};
+
+// A RenderFixture whose tests start in the page view (UsePageView).
+class PageViewFixture : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        if (IsSkipped())
+            return;
+        UsePageView();
+    }
 };
 
 const Rgba kBlack{0, 0, 0, 255};
