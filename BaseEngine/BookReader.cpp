@@ -458,7 +458,7 @@ private:
             // An element is never connected to itself.
             if (!branch)
                 contentError();
-            branch->SetLabelText(readText(b, "lt", MaximumLabelUnits), false);
+            // The style comes first: the label's texture is drawn with it.
             branch->LabelIsBold = readFlag(b, "lb");
             branch->LabelIsItalic = readFlag(b, "li");
             branch->LabelIsUnderline = readFlag(b, "lu");
@@ -470,6 +470,7 @@ private:
                 branch->TheLabelPosition = LabelPosition::END;
             else
                 xmlError();
+            branch->SetLabelText(readText(b, "lt", MaximumLabelUnits), false);
         });
     }
 

@@ -568,3 +568,21 @@ TEST(BookFileReadTest, AHugeLabelIsRefused)
     EXPECT_FALSE(BookFile::ReadText(Document("", PageXml(two, Connection(1, Branch(0, {{"lt", label}}))))));
 }
 }
+
+TEST(BookFileReadTest, ALabelIsMeasuredWithItsStoredStyle)
+{
+    // A bold label is wider than the same text in regular weight: the label is
+    // measured and drawn only after its style has been read.
+    auto labelWidth = [](const char* bold) {
+        const std::string document = Document(
+            "", PageXml(ElementXml() + ElementXml({{"ei", "2"}}),
+                        Connection(1, Branch(0, {{"lt", "Wide label text for measuring"}, {"lb", bold}}))));
+        BookFile::ReadResult result = BookFile::ReadText(document);
+        EXPECT_TRUE(result) << result.Detail;
+        if (!result)
+            return 0.0;
+        const PageElement& target = *result.TheBook->GetPages()[0]->PageElements[1];
+        return target.GetInConnections()[0]->Branches[0]->GetLabelWidth();
+    };
+    EXPECT_GT(labelWidth("1"), labelWidth("0"));
+}
