@@ -115,10 +115,10 @@ std::unique_ptr<Book> buildSample()
     e["bike"] = AddElement(*flow, "Square", pt(170), pt(210), pt(120), pt(70), "Ride a bike", action());
     e["book"] = AddElement(*flow, "Square", pt(370), pt(210), pt(130), pt(70), "Read the book\r\nby the window", action());
     e["film"] = AddElement(*flow, "Square", pt(550), pt(210), pt(120), pt(70), "Watch a film", action());
-    e["hungry"] = AddElement(*flow, "RoundRhombus", pt(280), pt(60), pt(110), pt(110), "Hungry?", decision());
-    e["cook"] = AddElement(*flow, "Square", pt(120), pt(-80), pt(120), pt(70), "Cook dinner", action());
-    e["call"] = AddElement(*flow, "Square", pt(430), pt(-80), pt(120), pt(70), "Call a friend", action());
-    e["night"] = AddElement(*flow, "Circle", pt(290), pt(-230), pt(90), pt(90), "Good night", terminal());
+    e["hungry"] = AddElement(*flow, "RoundRhombus", pt(280), pt(20), pt(110), pt(110), "Hungry?", decision());
+    e["cook"] = AddElement(*flow, "Square", pt(120), pt(-120), pt(120), pt(70), "Cook dinner", action());
+    e["call"] = AddElement(*flow, "Square", pt(430), pt(-120), pt(120), pt(70), "Call a friend", action());
+    e["night"] = AddElement(*flow, "Circle", pt(290), pt(-270), pt(90), pt(90), "Good night", terminal());
     e["start"]->GetFormat()->IsBold = true;
     e["night"]->GetFormat()->IsItalic = true;
     for (const char* name : {"start", "night"})
@@ -130,8 +130,9 @@ std::unique_ptr<Book> buildSample()
     connect(e["friends"], e["bike"], "no");
     connect(e["tired"], e["book"], "yes");
     connect(e["tired"], e["film"], "no");
-    for (const char* name : {"football", "bike", "book", "film"})
-        connect(e[name], e["hungry"]);
+    // The four evenings meet in one connection: its branches run down to a
+    // common line below the row and on to "Hungry?", so no line crosses a box.
+    Connect({e["football"], e["bike"], e["book"], e["film"]}, e["hungry"]);
     connect(e["hungry"], e["cook"], "yes");
     connect(e["hungry"], e["call"], "no");
     connect(e["cook"], e["night"]);
@@ -191,21 +192,23 @@ std::unique_ptr<Book> buildSample()
     auto folder = [] { return fill(GradientStyle::LINEAR_UP, 0.75, 0.45, 0.8); };
     auto inner = [] { return fill(GradientStyle::LINEAR_RIGHT, 0.5, 0.6, 0.75); };
     auto person = [] { return fill(GradientStyle::RADIAL_IN, 0.95, 0.5, 0.95); };
-    e["project"] = AddElement(*nested, "E17", pt(0), pt(0), pt(900), pt(520), "Project", folder());
+    // "Build" sits a little lower than "Design" and "Team" is raised so that
+    // both labelled connections run straight: a jog would pass under the label.
+    e["project"] = AddElement(*nested, "E17", pt(0), pt(0), pt(960), pt(520), "Project", folder());
     e["design folder"] = AddElement(*nested, "E17", pt(30), pt(230), pt(400), pt(200), "Design", folder());
-    e["build"] = AddElement(*nested, "E18", pt(470), pt(230), pt(400), pt(200), "Build", folder());
+    e["build"] = AddElement(*nested, "E18", pt(530), pt(222), pt(400), pt(200), "Build", folder());
     e["notes"] = AddElement(*nested, "Square", pt(30), pt(30), pt(190), pt(100),
                             "Move a folder and all it holds moves with it", inner());
     e["sketch"] = AddElement(*nested, "Square", pt(45), pt(250), pt(110), pt(60), "Sketch", inner());
     e["review"] = AddElement(*nested, "Square", pt(175), pt(250), pt(110), pt(60), "Review", inner());
     e["approve"] = AddElement(*nested, "Square", pt(305), pt(250), pt(110), pt(60), "Approve", inner());
-    e["code"] = AddElement(*nested, "Square", pt(485), pt(250), pt(110), pt(60), "Code", inner());
-    e["test"] = AddElement(*nested, "Square", pt(615), pt(250), pt(110), pt(60), "Test", inner());
-    e["ship"] = AddElement(*nested, "Square", pt(745), pt(250), pt(110), pt(60), "Ship", inner());
-    e["team"] = AddElement(*nested, "E18", pt(980), pt(0), pt(420), pt(260), "Team", folder());
-    e["ana"] = AddElement(*nested, "Circle", pt(1000), pt(40), pt(90), pt(90), "Ana", person());
-    e["ben"] = AddElement(*nested, "Circle", pt(1145), pt(40), pt(90), pt(90), "Ben", person());
-    e["chen"] = AddElement(*nested, "Circle", pt(1290), pt(40), pt(90), pt(90), "Chen", person());
+    e["code"] = AddElement(*nested, "Square", pt(545), pt(242), pt(110), pt(60), "Code", inner());
+    e["test"] = AddElement(*nested, "Square", pt(675), pt(242), pt(110), pt(60), "Test", inner());
+    e["ship"] = AddElement(*nested, "Square", pt(805), pt(242), pt(110), pt(60), "Ship", inner());
+    e["team"] = AddElement(*nested, "E18", pt(1080), pt(115), pt(420), pt(260), "Team", folder());
+    e["ana"] = AddElement(*nested, "Circle", pt(1100), pt(155), pt(90), pt(90), "Ana", person());
+    e["ben"] = AddElement(*nested, "Circle", pt(1245), pt(155), pt(90), pt(90), "Ben", person());
+    e["chen"] = AddElement(*nested, "Circle", pt(1390), pt(155), pt(90), pt(90), "Chen", person());
     e["notes"]->GetFormat()->IsUnderline = true;
     e["notes"]->SetText(e["notes"]->GetText());
     connect(e["sketch"], e["review"]);
