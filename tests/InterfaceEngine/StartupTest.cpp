@@ -40,6 +40,16 @@ protected:
         return folder_.path() + QStringLiteral("/Talvermind Zavu/Talvermind Zavu.conf");
     }
 
+    // A fresh settings folder: Qt caches a settings file by its size and time,
+    // so a file rewritten within the same instant at the same size could be
+    // read from the cache.
+    QString UseNewFolder(int index)
+    {
+        const QString folder = folder_.path() + QStringLiteral("/case%1").arg(index);
+        Settings::SetFolder(folder.toStdString());
+        return folder + QStringLiteral("/Talvermind Zavu/Talvermind Zavu.conf");
+    }
+
 private:
     QTemporaryDir folder_;
 };
@@ -141,10 +151,12 @@ TEST_F(SettingsTest, OnlyAOneStopsTheQuestion)
     };
     const Case cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"2", false},
                           {"yes", false},   {"-1", false}, {"4294967297", false}};
+    int index = 0;
     for (const Case& c : cases)
     {
-        QDir().mkpath(QFileInfo(settingsFile()).path());
-        QFile file(settingsFile());
+        const QString path = UseNewFolder(index++);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (c.stored)
             file.write(QStringLiteral("[settings]\nno-sample-ask=%1\nno-shift-hint=%1\n")
