@@ -3,8 +3,8 @@
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFileText.h"
 #include "BaseEngine/Page.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtCore/QFile>
 #include <QtCore/qglobal.h>

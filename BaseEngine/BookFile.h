@@ -8,7 +8,7 @@
 //   and tools use them.
 // - Open, OpenBuffer, Save and SaveWithTryCatch are the editor's operations:
 //   they report to the user through the themed message box
-//   (InterfaceEngine/MessageBox.h, whose answerer seam tests use), hand an opened
+//   (InterfaceEngine/Toolkit/MessageBox.h, whose answerer seam tests use), hand an opened
 //   book to the editor (SetBookInstaller) and keep the book's file name and
 //   unsaved flag.
 //

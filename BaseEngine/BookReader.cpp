@@ -12,8 +12,8 @@
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <rapidxml/rapidxml.hpp>
 

@@ -12,7 +12,7 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <QtCore/QSaveFile>
 #include <QtCore/QString>

@@ -3,8 +3,8 @@
 #include "BaseEngine/PageElementFormat.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
 #include "Platform/OpenGlContext.h"
 

@@ -8,7 +8,7 @@
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 namespace
 {

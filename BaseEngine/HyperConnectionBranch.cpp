@@ -8,8 +8,8 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/StructuralAnalysis.h"
 #include "ElementEngine/Element.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "BaseEngine/Page.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/SimpleElement.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
 
 #include <QtCore/QBuffer>

@@ -6,7 +6,7 @@
 #include "BaseEngine/Navigation.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <algorithm>

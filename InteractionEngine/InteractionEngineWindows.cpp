@@ -3,8 +3,8 @@
 // presentation that pie charts read, and the measuring of the caption.
 #include "InteractionEngine/InteractionEngine.h"
 
-#include "InterfaceEngine/Fonts.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Fonts.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
@@ -12,14 +12,14 @@
 
 // The output windows are built on top of the editor; each frame step is
 // taken as soon as its window exists in the program.
-#if __has_include("InterfaceEngine/PresentationWindow.h")
-#include "InterfaceEngine/PresentationWindow.h"
+#if __has_include("InterfaceEngine/OutputWindows/PresentationWindow.h")
+#include "InterfaceEngine/OutputWindows/PresentationWindow.h"
 #define ZAVU_HAS_PRESENTATION_WINDOW 1
 #else
 #define ZAVU_HAS_PRESENTATION_WINDOW 0
 #endif
-#if __has_include("InterfaceEngine/FullScreenWindow.h")
-#include "InterfaceEngine/FullScreenWindow.h"
+#if __has_include("InterfaceEngine/OutputWindows/FullScreenWindow.h")
+#include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
 #define ZAVU_HAS_FULL_SCREEN_WINDOW 1
 #else
 #define ZAVU_HAS_FULL_SCREEN_WINDOW 0

@@ -11,7 +11,7 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngineEditorLink.h"
 #include "RenderEngine/RenderBatch.h"

@@ -14,7 +14,7 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <QtGui/QGuiApplication>
 

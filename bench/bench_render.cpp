@@ -41,7 +41,7 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderEngine.h"

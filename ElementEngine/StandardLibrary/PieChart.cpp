@@ -5,9 +5,9 @@
 #include "BaseEngine/Presentation.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <QtGui/QColor>

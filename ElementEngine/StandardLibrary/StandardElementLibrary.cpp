@@ -3,7 +3,7 @@
 #include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/SvgToolbox.h"
 #include "ElementEngine/StandardLibrary/PieChart.h"
-#include "InterfaceEngine/Images.h"
+#include "InterfaceEngine/Toolkit/Images.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The program's entry point: the requirement checks, the process-wide
 // services, the main window with its OpenGL view, and the main loop.
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/MessageBox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
-#include "InterfaceEngine/StartupRequirements.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/StartupRequirements.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -7,7 +7,7 @@
 #include "BaseEngine/Navigation.h"
 #include "BookFileTestSupport.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Navigation.h"
 #include "BookFileTestSupport.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QColor>

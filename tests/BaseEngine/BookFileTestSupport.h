@@ -6,7 +6,7 @@
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
-#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtCore/QTemporaryDir>
 

@@ -5,7 +5,7 @@
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Navigation.h"
 #include "BookFileTestSupport.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/UndoAction.h"
 #include "ElementEngine/SimpleElement.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "ModelTestShapes.h"
 #include "support/GlTestContext.h"
 

@@ -6,7 +6,7 @@
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/SimpleElement.h"
 #include "ElementEngine/StandardLibrary/PieChart.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <memory>
 #include <string>

@@ -12,7 +12,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/Presentation.h"
 #include "BaseEngine/StructuralAnalysis.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "ModelTestShapes.h"
 
 #include <map>

@@ -16,7 +16,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/StructuralAnalyzer.h"
 #include "ElementEngine/SimpleElement.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "ModelTestShapes.h"
 
 namespace

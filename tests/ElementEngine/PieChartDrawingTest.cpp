@@ -13,7 +13,7 @@
 #include "ElementEngine/StandardLibrary/PieChart.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/MessageBox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/Settings.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "BaseEngine/DragConnector.h"
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/HyperConnectionBranch.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "support/GlTestContext.h"
 
 #include <algorithm>

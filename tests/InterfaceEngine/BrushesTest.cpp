@@ -4,8 +4,8 @@
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 
-#include "InterfaceEngine/Brushes.h"
-#include "InterfaceEngine/Colors.h"
+#include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/Colors.h"
 
 TEST(BrushesTest, SixSolidBrushesAndThreeTextColours)
 {

@@ -6,8 +6,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
-#include "InterfaceEngine/Cursors.h"
-#include "InterfaceEngine/Images.h"
+#include "InterfaceEngine/Toolkit/Cursors.h"
+#include "InterfaceEngine/Toolkit/Images.h"
 
 TEST(CursorsTest, TheCursorSideFollowsThePixelScale)
 {

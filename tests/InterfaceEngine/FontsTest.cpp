@@ -8,7 +8,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 
-#include "InterfaceEngine/Fonts.h"
+#include "InterfaceEngine/Toolkit/Fonts.h"
 
 TEST(FontsTest, TheFixedFontsExistWithoutACallAndKeepTheirSizes)
 {

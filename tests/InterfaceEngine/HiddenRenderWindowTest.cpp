@@ -6,7 +6,7 @@
 #include "support/GlTestContext.h"
 
 #include "BaseEngine/TalvermindColor.h"
-#include "InterfaceEngine/HiddenRenderWindow.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include <set>
 #include <vector>
 
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/InterfaceToolbox.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/MessageBox.h"
-#include "InterfaceEngine/ThemedMessageBox.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 namespace
 {

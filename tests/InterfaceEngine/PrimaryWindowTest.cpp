@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 namespace
 {

@@ -21,8 +21,8 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
-#include "InterfaceEngine/MessageBox.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "InterfaceEngine/PrimaryWindow.h"
-#include "InterfaceEngine/StartupRequirements.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "Platform/Settings.h"
 
 #include <string>

@@ -16,7 +16,7 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QBuffer>

@@ -11,7 +11,7 @@
 // Polygons given here use page-style coordinates with y pointing up: a point
 // (x, y) is drawn at (x, height - y) of the bitmap.
 //
-// The themed message box has its own header (InterfaceEngine/MessageBox.h).
+// The themed message box has its own header (InterfaceEngine/Toolkit/MessageBox.h).
 // This header includes no Qt widget header.
 #include <QtGui/QImage>
 

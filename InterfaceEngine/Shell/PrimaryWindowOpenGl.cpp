@@ -2,7 +2,7 @@
 // this file talks to OpenGL through GLEW).
 #include <GL/glew.h>
 
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 
 void PrimaryWindow::ActivateOpenGl()

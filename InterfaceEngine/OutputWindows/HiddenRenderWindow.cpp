@@ -1,8 +1,8 @@
-#include "InterfaceEngine/HiddenRenderWindow.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 
 #include <GL/glew.h>
 
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngine.h"
 

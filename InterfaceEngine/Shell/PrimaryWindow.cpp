@@ -1,5 +1,5 @@
 // Display metrics: the two computing steps and the point/pixel conversions.
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QGuiApplication>

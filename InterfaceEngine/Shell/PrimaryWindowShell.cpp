@@ -1,15 +1,15 @@
 // The main window and its OpenGL view: the window, the editor's context, the
 // first frame, the stored settings and the sample offer.
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Brushes.h"
-#include "InterfaceEngine/Colors.h"
-#include "InterfaceEngine/Cursors.h"
-#include "InterfaceEngine/Fonts.h"
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/Cursors.h"
+#include "InterfaceEngine/Toolkit/Fonts.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
 #include "Platform/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "InterfaceEngine/Brushes.h"
+#include "InterfaceEngine/Toolkit/Brushes.h"
 
 #include <QtGui/QBrush>
 #include <QtGui/QColor>

@@ -1,4 +1,4 @@
-#include "InterfaceEngine/Fonts.h"
+#include "InterfaceEngine/Toolkit/Fonts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFont>

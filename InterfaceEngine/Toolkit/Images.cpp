@@ -1,4 +1,4 @@
-#include "InterfaceEngine/Images.h"
+#include "InterfaceEngine/Toolkit/Images.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QString>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "InterfaceEngine/InterfaceToolbox.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 
 // Registers the resources compiled from resources/zavu.qrc. Q_INIT_RESOURCE
 // declares the registration function itself, so it must be used outside any

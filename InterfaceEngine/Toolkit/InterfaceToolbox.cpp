@@ -1,5 +1,5 @@
 // Text conversions, resources, bitmaps, textures and PNG saving.
-#include "InterfaceEngine/InterfaceToolbox.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -28,7 +28,7 @@
 #include "BaseEngine/PageElementFormat.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
 
 namespace

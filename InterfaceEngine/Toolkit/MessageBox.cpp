@@ -1,4 +1,4 @@
-#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "InterfaceEngine/ThemedMessageBox.h"
+#include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "InterfaceEngine/Cursors.h"
+#include "InterfaceEngine/Toolkit/Cursors.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 QCursor* Cursors::Cursor1 = nullptr;
 QCursor* Cursors::Cursor2 = nullptr;

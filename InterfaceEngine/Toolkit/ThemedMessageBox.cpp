@@ -1,4 +1,4 @@
-#include "InterfaceEngine/ThemedMessageBox.h"
+#include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "InterfaceEngine/Brushes.h"
-#include "InterfaceEngine/Colors.h"
-#include "InterfaceEngine/Images.h"
-#include "InterfaceEngine/MessageBox.h"
+#include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "InterfaceEngine/StartupRequirements.h"
+#include "InterfaceEngine/Shell/StartupRequirements.h"
 
 #include "Platform/OpenGlContext.h"
 
