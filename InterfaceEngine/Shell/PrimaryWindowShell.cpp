@@ -162,8 +162,10 @@ void PrimaryWindow::ReadStoredSettings()
 
 void PrimaryWindow::CreateWindowAndInterface()
 {
-    // The interface fonts at the layout metrics.
+    // The interface fonts at the layout metrics; a new window starts a new loop.
     Fonts::Intialize(GetInterfaceFontSize());
+    isQuitPosted_ = false;
+    quitCode_ = 0;
     ButtonCreator::Initialize();
 
     // The main window over the work area.
