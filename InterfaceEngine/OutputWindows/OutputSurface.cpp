@@ -20,6 +20,8 @@ namespace
 const char* const kErrorCaption = "Error";
 }
 
+std::string OutputSurface::FailingStepForTesting;
+
 OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
 {
     setSurfaceType(QSurface::OpenGLSurface);

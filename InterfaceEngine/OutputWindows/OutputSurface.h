@@ -40,6 +40,9 @@ public:
     static void EnableMainWindow();
     // Tells the user about a failure (the main window owns the box).
     static void ReportFailure(const std::string& text);
+    // Tests: the set-up step whose failure text is this one fails (empty: none).
+    static std::string FailingStepForTesting;
+    static bool FailsForTesting(const char* failureText) { return FailingStepForTesting == failureText; }
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -38,7 +38,7 @@ bool PresentationWindow::Show()
     if (hwnd_ || !presentation_ || isTornDown_)
         return false;
     const QRect monitor = OutputSurface::MonitorOfMainWindow();
-    if (monitor.isEmpty())
+    if (monitor.isEmpty() || OutputSurface::FailsForTesting(CreateErrorText))
         return fail(CreateErrorText);
     width_ = OutputSurface::DevicePixels(monitor.width());
     height_ = OutputSurface::DevicePixels(monitor.height());
@@ -55,12 +55,12 @@ bool PresentationWindow::Show()
     OpenGlContext* shareWith = PrimaryWindow::GetOpenGlContext() ? PrimaryWindow::GetOpenGlContext()
                                                                    : previousContext_;
     hglrc_ = OpenGlContext::CreateForWindow(hwnd_, shareWith);
-    if (!hglrc_)
+    if (!hglrc_ || OutputSurface::FailsForTesting(ChoosePixelFormatErrorText))
         return fail(ChoosePixelFormatErrorText);
     hwnd_->showFullScreen();
     if (!hwnd_->handle())
         return fail(CreateErrorText);
-    if (!hglrc_->MakeCurrent())
+    if (OutputSurface::FailsForTesting(SetPixelFormatErrorText) || !hglrc_->MakeCurrent())
         return fail(SetPixelFormatErrorText);
 
     glViewport(0, 0, width_, height_);
