@@ -248,6 +248,9 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
         s.isResizing_ = false;
         // The clipboards are kept: what was copied in one document can be
         // pasted into the next (a copied data source is checked at the paste).
+        // The copied element no longer has a page of this program.
+        if (s.copiedPageElement_)
+            s.copiedPageElement_->SetPage(nullptr);
         s.book_->ClearMemory();
         s.book_.reset();
     }

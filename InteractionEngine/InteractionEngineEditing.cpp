@@ -306,12 +306,13 @@ void InteractionEngine::Paste()
         (*it)->SetIsSelected(false);
 
     std::unique_ptr<PageElement> pasted = std::move(s.copiedPageElement_);
+    // The copy's page is only compared: it may be gone (another document).
+    const bool samePage = pasted->GetPage() == page;
+    pasted->SetPage(page);
     // A data source that this book no longer holds (removed since the copy,
     // or copied from another document) is not carried over.
     if (pasted->GetData() && !bookHoldsData(*s.book_, pasted->GetData()))
         pasted->SetData(nullptr);
-    const bool samePage = pasted->GetPage() == page;
-    pasted->SetPage(page);
     page->PageElements.push_back(std::move(pasted));
     PageElement* element = page->PageElements.back().get();
     s.book_->AssignPageElementId(element);
