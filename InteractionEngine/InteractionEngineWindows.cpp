@@ -1,6 +1,7 @@
 // The engine's link to the title bar's caption: measuring it in the
 // interface font.
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -20,7 +21,6 @@ void InteractionEngine::UpdateFileNameText()
             font.setPixelSize(std::max(1, PrimaryWindow::GetInterfaceFontSize()));
         return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     };
-    fileNameText_ = MakeFileNameText(book_.get(), measure, GetFileNameLabelWidth());
-    if (OnFileNameTextChanged)
-        OnFileNameTextChanged(fileNameText_);
+    state().fileNameText_ = MakeFileNameText(state().book_.get(), measure, GetFileNameLabelWidth());
+    InterfaceHooks::Call(InterfaceHooks::OnFileNameTextChanged, state().fileNameText_);
 }
