@@ -25,21 +25,32 @@ FullScreenWindow::~FullScreenWindow()
     tearDown();
 }
 
+bool FullScreenWindow::ShowOnPage(int pageIndex)
+{
+    const Book* book = InteractionEngine::GetBook();
+    if (!book || pageIndex < 0 || pageIndex >= static_cast<int>(book->GetPages().size()))
+        return false;
+    // One output window at a time.
+    if (InteractionEngine::GetFullScreenWindow() || InteractionEngine::IsPresenting() ||
+        InteractionEngine::GetIsVideoRendering())
+        return false;
+    auto window = std::make_unique<FullScreenWindow>(pageIndex);
+    if (!window->Show())
+        return false;
+    // From here the window deletes itself when it closes.
+    window.release();
+    return true;
+}
+
 bool FullScreenWindow::ShowOnCurrentPage()
 {
-    Book* book = InteractionEngine::GetBook();
-    Page* page = InteractionEngine::GetPage();
+    const Book* book = InteractionEngine::GetBook();
+    const Page* page = InteractionEngine::GetPage();
     if (!book || !page)
         return false;
     const auto& pages = book->GetPages();
     const auto found = std::find_if(pages.begin(), pages.end(), [page](const auto& p) { return p.get() == page; });
-    if (found == pages.end())
-        return false;
-    auto window = std::make_unique<FullScreenWindow>(static_cast<int>(found - pages.begin()));
-    if (!window->Show())
-        return false;
-    window.release();
-    return true;
+    return found != pages.end() && ShowOnPage(static_cast<int>(found - pages.begin()));
 }
 
 bool FullScreenWindow::Show()

@@ -44,8 +44,11 @@ public:
     FullScreenWindow(const FullScreenWindow&) = delete;
     FullScreenWindow& operator=(const FullScreenWindow&) = delete;
 
-    // Opens the window on the editor's current page; false when there is no
-    // page or the window could not be set up (the failure was shown).
+    // Opens the window on the page at this index of the current book; false
+    // when there is no such page, another output window is open, or the
+    // window could not be set up (the failure was shown).
+    static bool ShowOnPage(int pageIndex);
+    // The same on the editor's current page.
     static bool ShowOnCurrentPage();
 
     // Creates the window over the monitor with its context sharing the
