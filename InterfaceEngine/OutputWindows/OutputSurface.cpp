@@ -94,20 +94,24 @@ void OutputSurface::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     const int key = event->key();
-    guarded([this, key] {
-        if (OnKeyUp)
-            OnKeyUp(key);
+    // A copy: the handler may close the window, which clears the handlers.
+    const auto handler = OnKeyUp;
+    guarded([&handler, key] {
+        if (handler)
+            handler(key);
     });
 }
 
 void OutputSurface::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    const QPointF position = event->position();
+    // Window pixels, as the frames are drawn (the device's, not Qt's logical ones).
+    const QPointF position = event->position() * devicePixelRatio();
     const bool leftButton = event->buttons().testFlag(Qt::LeftButton);
-    guarded([this, position, leftButton] {
-        if (OnMouseMove)
-            OnMouseMove(position.x(), position.y(), leftButton);
+    const auto handler = OnMouseMove;
+    guarded([&handler, position, leftButton] {
+        if (handler)
+            handler(position.x(), position.y(), leftButton);
     });
 }
 
@@ -118,9 +122,10 @@ void OutputSurface::wheelEvent(QWheelEvent* event)
     // A purely horizontal wheel gives no vertical step.
     if (delta == 0 && event->angleDelta().x() != 0)
         return;
-    guarded([this, delta] {
-        if (OnMouseWheel)
-            OnMouseWheel(delta);
+    const auto handler = OnMouseWheel;
+    guarded([&handler, delta] {
+        if (handler)
+            handler(delta);
     });
 }
 

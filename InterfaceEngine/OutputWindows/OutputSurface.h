@@ -21,7 +21,7 @@ public:
 
     // A released key (Qt::Key), never an auto-repeat release.
     std::function<void(int key)> OnKeyUp;
-    // Mouse position in window pixels from the top left; leftButton: held.
+    // Mouse position in device pixels of the window from the top left; leftButton: held.
     std::function<void(double x, double y, bool leftButton)> OnMouseMove;
     // One wheel step: the vertical delta (positive away from the user).
     std::function<void(int delta)> OnMouseWheel;
