@@ -5,8 +5,10 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
+#include "InterfaceEngine/Shell/ShellSlots.h"
 #include "InterfaceEngine/Shell/TheMenu.h"
 #include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
@@ -213,6 +215,7 @@ void PrimaryWindow::Lunch()
     SetLayoutMetrics();
     CreateWindowAndInterface();
     MainWindow* window = shell().window.get();
+    ShellSlots::ShowFullScreen = [](int pageIndex) { FullScreenWindow::ShowOnPage(pageIndex); };
 
     // The OpenGL view and its context, current from here on.
     prepareOpenGl(window);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -272,6 +273,33 @@ protected:
 
     QImage Screenshot() { return takeScreenshot(importProgram_, home_.path() + QStringLiteral("/screen.png")); }
 
+    // Screenshots until one satisfies the condition (or the time is up); the last one.
+    QImage ScreenshotWhen(const std::function<bool(const QImage&)>& condition, int milliseconds)
+    {
+        QImage screen;
+        QElapsedTimer timer;
+        timer.start();
+        do
+        {
+            QThread::msleep(300);
+            screen = Screenshot();
+            if (!screen.isNull() && condition(screen))
+                break;
+        } while (timer.elapsed() < milliseconds && IsRunning());
+        return screen;
+    }
+
+    // Real input through the X server (xdotool); false without the tool.
+    bool Xdotool(const QStringList& arguments)
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            return false;
+        QProcess process;
+        process.start(xdotool, arguments);
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+
     QString SettingsFile() const
     {
         return home_.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
@@ -341,4 +369,41 @@ TEST_F(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
     EXPECT_TRUE(IsRunning());
     EXPECT_TRUE(verdict.backgroundShown) << verdict.detail;
     EXPECT_EQ(verdict.elementsShown, 0) << verdict.detail;
+}
+
+TEST_F(ProgramEndToEndTest, F5ShowsThePageFullScreenUntilEsc)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;Attention=ok"));
+    const auto editorDrawn = [this](const QImage& screen) { return judge(screen, Frame).drawn; };
+    // The full-screen window: the page on its grey from the very top of the screen.
+    const QColor grey(73, 73, 73);
+    const auto fullScreen = [&](const QImage& screen) {
+        int greyPoints = 0;
+        for (int x = 10; x < screen.width(); x += screen.width() / 16)
+            greyPoints += isColour(screen.pixelColor(x, 3), grey) ? 1 : 0;
+        return greyPoints >= 14 && !judge(screen, Frame).drawn;
+    };
+    QImage screen = ScreenshotWhen(editorDrawn, 40000);
+    ASSERT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
+
+    const int middleX = Frame.viewRight / 2;
+    const int middleY = (Frame.viewTop + Frame.viewBottom) / 2;
+    for (const char* keys : {"F5", "ctrl+F5"})
+    {
+        SCOPED_TRACE(keys);
+        // The pointer over the view gives it the keys where no window manager does.
+        ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(middleX), QString::number(middleY)}));
+        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
+        screen = ScreenshotWhen(fullScreen, 20000);
+        EXPECT_TRUE(fullScreen(screen));
+        if (!screen.isNull() && std::string(keys) == "F5")
+            screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/full-screen-page.png"));
+
+        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        screen = ScreenshotWhen(editorDrawn, 20000);
+        EXPECT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
+        ASSERT_TRUE(IsRunning());
+    }
 }
