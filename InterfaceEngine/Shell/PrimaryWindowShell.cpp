@@ -2,9 +2,12 @@
 // first frame, the stored settings and the sample offer.
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
+#include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
+#include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
@@ -18,7 +21,10 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
@@ -50,6 +56,9 @@ const char* const kNoOpenGl21Text = "Video file generation will not be available
 const char* const kNoPixelBuffersText = "Video file generation will not be available due to lack of support for "
                                         "pixel buffers in the graphics driver.";
 const char* const kVeryImportantWarningCaption = "Very important warning";
+const char* const kUnsavedChangesText =
+    "There are unsaved changes.\r\n\r\nAny unsaved changes will be lost, Do you want to continue?";
+const char* const kUnsavedChangesCaption = "Warning - Unsaved changes";
 
 // The main window: one frameless window over the desktop work area, the
 // title bar and toolbar at the top, the OpenGL view below them and the
@@ -61,6 +70,8 @@ public:
     {
         setWindowTitle(QString::fromLatin1(kWindowTitle));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The keyboard table works while no control has the focus.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -76,37 +87,47 @@ protected:
         painter.fillRect(0, height - panelHeight, width, panelHeight, *Brushes::Brush1);
     }
 
+    // The close request of the system (Alt+F4) asks like the close button;
+    // the main loop ends the program once the quit is posted.
     void closeEvent(QCloseEvent* event) override
     {
-        PrimaryWindow::PostQuitMessage(0);
-        event->accept();
+        PrimaryWindow::OnCloseButtonClicked();
+        event->ignore();
     }
-};
 
-// The editor view: an OpenGL window inside the main window. The main loop
-// draws it continuously; its own events only feed the interaction engine.
-class EditorView : public QWindow
-{
-public:
-    EditorView() { setSurfaceType(QSurface::OpenGLSurface); }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
+    void keyPressEvent(QKeyEvent* event) override
     {
-        const int delta = event->angleDelta().y();
-        if (delta != 0)
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        KeyboardShortcuts::OnKeyPress(event->key(), modifiers.testFlag(Qt::ControlModifier),
+                                      modifiers.testFlag(Qt::ShiftModifier),
+                                      QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), event->isAutoRepeat());
+        QWidget::keyPressEvent(event);
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        KeyboardShortcuts::OnKeyRelease(event->key(), modifiers.testFlag(Qt::ControlModifier),
+                                        modifiers.testFlag(Qt::ShiftModifier), event->isAutoRepeat());
+        QWidget::keyReleaseEvent(event);
+    }
+
+    // A left-button release on the window's own surface ends a palette drag.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
         {
-            const QPointF position = event->position();
-            InteractionEngine::OnMouseWheel(position.x(), PrimaryWindow::GetRenderHeight() - position.y(), delta);
+            InterfaceHooks::Call(InterfaceHooks::HideSelectedExpandedMenu);
+            InteractionEngine::SetIsDraggingElementButton(false);
         }
-        event->accept();
+        QWidget::mouseReleaseEvent(event);
     }
 };
 
 struct Shell
 {
     std::unique_ptr<MainWindow> window;
-    EditorView* view = nullptr; // owned by its container inside the window
+    OpenGlView* view = nullptr; // owned by its container inside the window
     std::unique_ptr<OpenGlContext> context;
     QLabel* fileNameLabel = nullptr;
 };
@@ -160,7 +181,7 @@ void prepareOpenGl(MainWindow* window)
 {
     const int top = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
                     PrimaryWindow::GetRenderVerticalMargin();
-    auto view = std::make_unique<EditorView>();
+    auto view = std::make_unique<OpenGlView>();
     // The context chooses the window's pixel format: before the window exists.
     std::unique_ptr<OpenGlContext> context = OpenGlContext::CreateForWindow(view.get());
     if (!context)
@@ -172,6 +193,10 @@ void prepareOpenGl(MainWindow* window)
     container->show();
     if (!shell().view->handle())
         shell().view->create();
+    InterfaceHooks::OnCursorChanged = [] {
+        if (shell().view)
+            shell().view->UpdateCursor();
+    };
     shell().context = std::move(context);
 }
 
@@ -246,6 +271,16 @@ void PrimaryWindow::Lunch()
     isNoShiftHint_ = Settings::IsSetToOne(Settings::NoShiftHint);
 }
 
+void PrimaryWindow::OnCloseButtonClicked()
+{
+    const Book* book = InteractionEngine::GetBook();
+    if (book && book->GetIsDirty() &&
+        MessageBox::FancyMessageBox(hwnd_, kUnsavedChangesText, kUnsavedChangesCaption, MessageBox::YES_NO) !=
+            MessageBox::ID_YES)
+        return;
+    PostQuitMessage(0);
+}
+
 void PrimaryWindow::PostQuitMessage(int exitCode)
 {
     isQuitPosted_ = true;
@@ -269,6 +304,7 @@ void PrimaryWindow::Destroy()
         openGlContext_->MakeCurrent();
     InteractionEngine::ClearMemory();
     InterfaceHooks::OnFileNameTextChanged = nullptr;
+    InterfaceHooks::OnCursorChanged = nullptr;
     shell().fileNameLabel = nullptr;
     if (shell().context)
         shell().context->DoneCurrent();
