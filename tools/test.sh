@@ -8,9 +8,8 @@ bash "$here/tools/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVU_SANITIZE=ON \
   -DWEBM_INCLUDE_DIR="${ZAVU_BUILD_DIR:-$here/build}/_deps/libwebm/include" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-# Mesa and Qt keep allocations until exit: leak reports would only name them.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
-export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+# The sanitizers' settings (leak checks with tools/lsan.supp) and the
+# shuffled order come with every test from CMake (ZAVU_TEST_ENVIRONMENT).
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" --timeout 900

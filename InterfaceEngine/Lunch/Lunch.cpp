@@ -1,5 +1,6 @@
 // The program's entry point: the requirement checks, the process-wide
 // services, the main window with its OpenGL view, and the main loop.
+#include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
@@ -82,6 +83,24 @@ int answerFromTestAnswers(QWidget* owner, const std::string& text, const std::st
     return answer;
 }
 
+// Automated runs can look at the book the user left: the environment
+// variable TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT names a file that the current
+// book is written to when the main loop ends (the book itself stays as it is).
+void writeBookForTests()
+{
+    const char* fileName = std::getenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    if (!fileName || !*fileName || !InteractionEngine::GetBook())
+        return;
+    try
+    {
+        BookFile::WriteFile(*InteractionEngine::GetBook(), fileName);
+    }
+    catch (const std::exception&)
+    {
+        // The test finds no file and says so.
+    }
+}
+
 int run(int argc, char** argv)
 {
     // Without a display the application object cannot be made: the message
@@ -121,6 +140,7 @@ int run(int argc, char** argv)
         if (InteractionEngine::GetIsDraggingElementButton())
             PrimaryWindow::MoveDragAndDropElementButton();
     }
+    writeBookForTests();
     PrimaryWindow::Destroy();
     return PrimaryWindow::GetQuitCode();
 }

@@ -1,6 +1,7 @@
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/MenuCommands.h"
 #include "InterfaceEngine/Shell/ShellSlots.h"
@@ -14,16 +15,32 @@ namespace
 {
 using Row = KeyboardShortcuts::Row;
 
+// The modifier and button state of the key event being dispatched.
+struct KeyState
+{
+    bool IsControl = false;
+    bool IsShift = false;
+    bool IsLeftButtonDown = false;
+};
+KeyState current;
+
 Row press(int key, bool needsControl, bool actsOnRepeat, std::function<void()> action)
 {
     return Row{key, false, needsControl, actsOnRepeat, std::move(action)};
 }
 
+Row release(int key, std::function<void()> action)
+{
+    return Row{key, true, false, false, std::move(action)};
+}
+
 std::function<void()> selectTool(ButtonInfo* const* button, InteractionTool tool)
 {
     return [button, tool] {
-        ButtonCreator::SelectButton(*button);
+        if (*button)
+            ButtonCreator::SelectButton(*button);
         InteractionEngine::SetInteractionTool(tool);
+        InterfaceHooks::Call(InterfaceHooks::OnCursorChanged);
     };
 }
 
@@ -37,10 +54,26 @@ std::function<void()> move(double dx, double dy)
     return [dx, dy] { ShellSlots::Call(ShellSlots::MoveSelected, dx, dy); };
 }
 
+// Re-runs the last mouse move with this modifier state and shows the cursor
+// it leads to.
+void modifiersChanged(bool isControl, bool isShift, bool isLeftButtonDown)
+{
+    InputState state;
+    state.IsControlKeyPressed = isControl;
+    state.IsShiftKeyPressed = isShift;
+    state.IsLeftMouseButtonPressed = isLeftButtonDown;
+    InteractionEngine::SimulateMouseMove(state);
+    InterfaceHooks::Call(InterfaceHooks::OnCursorChanged);
+}
+
 std::vector<Row> makeRows()
 {
     const double step = KeyboardShortcuts::ArrowStep;
     return {
+        press(Qt::Key_Shift, false, true, [] { modifiersChanged(current.IsControl, true, current.IsLeftButtonDown); }),
+        press(Qt::Key_Control, false, true, [] { modifiersChanged(true, current.IsShift, false); }),
+        release(Qt::Key_Shift, [] { modifiersChanged(current.IsControl, false, false); }),
+        release(Qt::Key_Control, [] { modifiersChanged(false, current.IsShift, false); }),
         press(Qt::Key_Left, false, true, move(-step, 0)),
         press(Qt::Key_Right, false, true, move(step, 0)),
         press(Qt::Key_Up, false, true, move(0, step)),
@@ -67,21 +100,22 @@ std::vector<Row> makeRows()
         press(Qt::Key_F4, false, false, [] { OnUserDefinedNavigateIn2DMenuClick(nullptr); }),
         press(Qt::Key_F5, false, false, [] { OnFullScreenMenuClick(nullptr); }),
         press(Qt::Key_F6, false, false, [] { OnExportToImageMenuClick(nullptr); }),
-        Row{Qt::Key_Delete, true, false, false, slot(ShellSlots::DeleteSelected)},
+        release(Qt::Key_Delete, slot(ShellSlots::DeleteSelected)),
     };
 }
 
-bool dispatch(int key, bool isRelease, bool isAutoRepeat, bool isControl)
+bool dispatch(int key, bool isRelease, bool isAutoRepeat, const KeyState& state)
 {
     for (const Row& row : KeyboardShortcuts::GetRows())
     {
         if (row.Key != key || row.OnRelease != isRelease)
             continue;
-        if (row.NeedsControl && !isControl)
+        if (row.NeedsControl && !state.IsControl)
             continue;
         // A release never repeats; an auto-repeated press acts only on "first" rows.
         if (isAutoRepeat && (isRelease || !row.ActsOnRepeat))
             continue;
+        current = state;
         CommandGuard::Run(row.Action);
         return true;
     }
@@ -95,12 +129,12 @@ const std::vector<KeyboardShortcuts::Row>& KeyboardShortcuts::GetRows()
     return rows;
 }
 
-bool KeyboardShortcuts::OnKeyDown(int key, bool isAutoRepeat, bool isControl)
+bool KeyboardShortcuts::OnKeyDown(int key, bool isAutoRepeat, bool isControl, bool isShift, bool isLeftButtonDown)
 {
-    return dispatch(key, false, isAutoRepeat, isControl);
+    return dispatch(key, false, isAutoRepeat, KeyState{isControl, isShift, isLeftButtonDown});
 }
 
-bool KeyboardShortcuts::OnKeyUp(int key, bool isAutoRepeat, bool isControl)
+bool KeyboardShortcuts::OnKeyUp(int key, bool isAutoRepeat, bool isControl, bool isShift)
 {
-    return dispatch(key, true, isAutoRepeat, isControl);
+    return dispatch(key, true, isAutoRepeat, KeyState{isControl, isShift, false});
 }

@@ -2,6 +2,7 @@
 
 #include "BaseEngine/Book.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -13,7 +14,9 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -109,12 +112,7 @@ void OnMinimizeButtonClicked(ButtonInfo*)
 
 void OnCloseButtonClicked(ButtonInfo*)
 {
-    const Book* book = InteractionEngine::GetBook();
-    if (book && book->GetIsDirty() &&
-        MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), FileCommandTexts::UnsavedLostText,
-                                    FileCommandTexts::UnsavedCaption, MessageBox::YES_NO) != MessageBox::ID_YES)
-        return;
-    PrimaryWindow::PostQuitMessage(0);
+    PrimaryWindow::OnCloseButtonClicked();
 }
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -173,12 +171,28 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
+                                 modifiers.testFlag(Qt::ShiftModifier),
+                                 QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
     QWidget::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
+                               modifiers.testFlag(Qt::ShiftModifier));
     QWidget::keyReleaseEvent(event);
+}
+
+// A left-button release on the window's own surface ends a palette drag.
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+    {
+        InterfaceHooks::Call(InterfaceHooks::HideSelectedExpandedMenu);
+        InteractionEngine::SetIsDraggingElementButton(false);
+    }
+    QWidget::mouseReleaseEvent(event);
 }

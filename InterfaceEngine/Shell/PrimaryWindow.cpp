@@ -47,6 +47,25 @@ int PrimaryWindow::width_ = 0;
 int PrimaryWindow::height_ = 0;
 int PrimaryWindow::renderHeight_ = 0;
 
+void PrimaryWindow::ResetMetrics()
+{
+    dpi_ = kLoadDpi;
+    dpiWidget_ = kLoadDpiWidget;
+    pixelScale_ = 1.0;
+    useSmallFontForForms_ = false;
+    fontSize_ = kFontSize;
+    fontSizeLabel_ = kFontSizeLabel;
+    fontSizeWidget_ = kFontSizeWidget;
+    interfaceFontSize_ = 28;
+    titlebarHeight_ = kTitlebarHeight;
+    toolbarHeight_ = kToolbarHeight;
+    renderVerticalMargin_ = kRenderVerticalMargin;
+    widgetHeight_ = kWidgetHeight;
+    width_ = 0;
+    height_ = 0;
+    renderHeight_ = 0;
+}
+
 double PrimaryWindow::ReadScreenDpi()
 {
     QScreen* screen = QGuiApplication::primaryScreen();

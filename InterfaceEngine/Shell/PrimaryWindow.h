@@ -33,6 +33,10 @@ public:
     // Tests: step A with this screen DPI, then step B with this work area.
     static void SetDpiForTesting(double screenDpi, int workAreaRight = 1920, int workAreaBottom = 1040);
 
+    // Puts every metric back to its load value, as before step A (tests
+    // start from it, whatever ran before them).
+    static void ResetMetrics();
+
     // Step B: reads the available geometry of the primary screen.
     static void SetLayoutMetrics();
     // Step B with the work area's right and bottom edges, for a work area
@@ -110,9 +114,19 @@ public:
     static void SetNoSHiftHint(bool isNoShiftHint) { isNoShiftHint_ = isNoShiftHint; }
     // Reads the two stored settings into the flags above.
     static void ReadStoredSettings();
+    // The close button and the system's close request: with unsaved changes
+    // asks "Warning - Unsaved changes" first; Yes, or a clean book, ends the
+    // main loop (exit code 0), No keeps the program running.
+    static void OnCloseButtonClicked();
     // Ends the main loop after its current pass with this exit code.
     static void PostQuitMessage(int exitCode);
     static bool IsQuitPosted() { return isQuitPosted_; }
+    // Takes a posted quit back (tests).
+    static void ResetQuitMessage()
+    {
+        isQuitPosted_ = false;
+        quitCode_ = 0;
+    }
     static int GetQuitCode() { return quitCode_; }
     // Frees the editor's objects while its context is current, then the
     // context and the main window (at the end of the program).

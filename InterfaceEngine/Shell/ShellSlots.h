@@ -26,6 +26,8 @@ public:
     static std::function<void()> ShowThirdPartyLibraries;
 
     // ---- Editing operations on the current page ----
+    // They start as the interaction engine's own operations; tests may
+    // replace them and put them back with UseEngineEditing.
     static std::function<void()> Copy;
     static std::function<void()> Paste;
     static std::function<void()> DeleteSelected;
@@ -36,6 +38,9 @@ public:
     static std::function<void()> Undo;
     // Moves the selected elements by dx, dy page units (y up).
     static std::function<void(double, double)> MoveSelected;
+
+    // Points the editing slots at the interaction engine's operations.
+    static void UseEngineEditing();
 
     // Calls a slot when it is set.
     template <typename Slot, typename... Args>

@@ -18,6 +18,9 @@
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/Navigation.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
@@ -26,6 +29,7 @@
 #include "RenderEngine/RenderEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -406,4 +410,226 @@ TEST_F(ProgramEndToEndTest, F5ShowsThePageFullScreenUntilEsc)
         EXPECT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
         ASSERT_TRUE(IsRunning());
     }
+}
+
+namespace
+{
+// Where an element of the sample's first page is on the screen (the view at
+// zoom 1, panned to the content's top left, as the program starts).
+struct ScreenBox
+{
+    int left, top, right, bottom;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+
+ScreenBox screenBox(const Page& page, const PageElement& element)
+{
+    double left = std::numeric_limits<double>::infinity();
+    double top = -std::numeric_limits<double>::infinity();
+    for (const auto& e : page.PageElements)
+    {
+        left = std::min(left, e->GetX());
+        top = std::max(top, e->GetY() + e->GetHeight());
+    }
+    const double viewHeight = PrimaryWindow::GetRenderHeight();
+    const int viewTop = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
+                        PrimaryWindow::GetRenderVerticalMargin();
+    const double originX = left - 20.0;
+    const double originY = top + 20.0 - viewHeight;
+    ScreenBox box;
+    box.left = static_cast<int>(element.GetX() - originX);
+    box.right = static_cast<int>(element.GetX() + element.GetWidth() - originX);
+    box.top = viewTop + static_cast<int>(viewHeight - (element.GetY() + element.GetHeight() - originY));
+    box.bottom = viewTop + static_cast<int>(viewHeight - (element.GetY() - originY));
+    return box;
+}
+
+const PageElement* findByText(const Page& page, const std::string& text)
+{
+    for (const auto& element : page.PageElements)
+        if (element->GetText() == text)
+            return element.get();
+    return nullptr;
+}
+
+bool runXdotool(const QString& xdotool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(xdotool, arguments);
+    const bool done = process.waitForFinished(10000) && process.exitCode() == 0;
+    QThread::msleep(300); // the program's loop takes the events in
+    return done;
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+}
+
+// A user's editing session with real mouse and key events: select and drag
+// an element, undo the move, connect it into another with Shift+click,
+// select a connection branch and delete it, close with the close button
+// answering the unsaved-changes question; the book the program ends with
+// shows each.
+TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+    std::unique_ptr<Book> sample = readSample();
+    const Page& page = *sample->GetPages().front();
+
+    // Two elements in full view not connected to each other, and a third
+    // that no movement shows (so it can be deleted).
+    auto inMovement = [&](const PageElement* element) {
+        return std::any_of(sample->GetNavigations().begin(), sample->GetNavigations().end(),
+                           [&](const auto& navigation) {
+                               const auto& shown = navigation->GetPageElements();
+                               return std::find(shown.begin(), shown.end(), element) != shown.end();
+                           });
+    };
+    std::vector<const PageElement*> candidates;
+    for (const auto& element : page.PageElements)
+    {
+        const ScreenBox box = screenBox(page, *element);
+        const bool uniqueText = std::count_if(page.PageElements.begin(), page.PageElements.end(), [&](const auto& e) {
+                                    return e->GetText() == element->GetText();
+                                }) == 1;
+        if (!element->GetText().empty() && uniqueText && box.left >= 0 && box.right <= Frame.viewRight &&
+            box.top >= Frame.viewTop && box.bottom <= Frame.viewBottom && !element->TheElement->IsFolder() &&
+            element->NestedChildren.empty())
+            candidates.push_back(element.get());
+    }
+    // The first two in view that are not connected to each other.
+    const PageElement* first = nullptr;
+    const PageElement* second = nullptr;
+    for (const PageElement* one : candidates)
+        for (const PageElement* other : candidates)
+            if (!first && one != other && !one->IsConnectedTo(other))
+            {
+                first = one;
+                second = other;
+            }
+    std::string seen;
+    for (const PageElement* element : candidates)
+        seen += " [" + element->GetText() + (inMovement(element) ? " in a movement]" : "]");
+    ASSERT_TRUE(first && second) << "no two unconnected elements in view:" << seen;
+    const PageElement& moved = *first;
+    const PageElement& into = *second;
+
+    // A branch between two elements in view, clicked in the middle of its
+    // longest straight stretch (the sample's elements are all in movements,
+    // so Delete is shown on a branch).
+    const HyperConnectionBranch* deleted = nullptr;
+    ScreenBox branchPoint{};
+    double longest = 0.0;
+    for (const PageElement* target : candidates)
+        for (const HyperConnection* connection : target->GetInConnections())
+            for (const auto& branch : connection->Branches)
+            {
+                if (std::find(candidates.begin(), candidates.end(), branch->Source) == candidates.end() ||
+                    (branch->Source == &moved && target == &into))
+                    continue;
+                std::vector<std::pair<double, double>> points{branch->GetSourceConnectionPoint()};
+                const std::vector<double>& corners = branch->GetMidPoints();
+                for (std::size_t i = 0; i + 1 < corners.size(); i += 2)
+                    points.emplace_back(corners[i], corners[i + 1]);
+                points.push_back(branch->GetEndPoint());
+                for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                {
+                    const double length = std::hypot(points[i + 1].first - points[i].first,
+                                                     points[i + 1].second - points[i].second);
+                    if (length > longest)
+                    {
+                        longest = length;
+                        deleted = branch.get();
+                        // A zero-sized element at the stretch's middle gives its screen place.
+                        PageElement at(target->TheElement, (points[i].first + points[i + 1].first) / 2,
+                                       (points[i].second + points[i + 1].second) / 2, 0, 0, nullptr, "", nullptr,
+                                       false);
+                        branchPoint = screenBox(page, at);
+                    }
+                }
+            }
+    ASSERT_NE(deleted, nullptr) << "no branch between elements in view";
+    ASSERT_GT(longest, 40.0);
+    const std::string deletedSource = deleted->Source->GetText();
+    const std::string deletedTarget = deleted->Connection->Target->GetText();
+    const ScreenBox a = screenBox(page, moved);
+    const ScreenBox b = screenBox(page, into);
+
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
+    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
+                         "Warning - Unsaved changes=yes"));
+    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    Verdict verdict;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 40000 && !verdict.drawn)
+    {
+        QThread::msleep(500);
+        ASSERT_TRUE(IsRunning()) << Editor->readAll().toStdString();
+        verdict = judge(Screenshot(), Frame);
+    }
+    ASSERT_TRUE(verdict.drawn) << verdict.detail;
+
+    // Select and drag 120 pixels to the right, then undo the move.
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX()), number(a.CentreY()), "click", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX() + 20 * step), number(a.CentreY())}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mouseup", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"key", "ctrl+z"}));
+
+    // Select it again and Shift+click the second: a connection into it.
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX()), number(a.CentreY()), "click", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(b.CentreX()), number(b.CentreY())}));
+    ASSERT_TRUE(runXdotool(xdotool, {"keydown", "shift"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"click", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"keyup", "shift"}));
+
+    // Click the branch and press Delete.
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(branchPoint.left), number(branchPoint.top), "click", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"key", "Delete"}));
+    const QImage edited = Screenshot();
+    if (!edited.isNull())
+        edited.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-edited.png"));
+
+    // The close button asks (answered Yes) and the program ends.
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click",
+                                     "1"}));
+    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
+    Editor.reset();
+
+    BookFile::ReadResult left = BookFile::ReadFile(bookFile.toStdString());
+    ASSERT_TRUE(left) << left.Message << " " << left.Detail;
+    const Page& after = *left.TheBook->GetPages().front();
+    EXPECT_EQ(after.PageElements.size(), page.PageElements.size());
+    const PageElement* movedAfter = findByText(after, moved.GetText());
+    const PageElement* intoAfter = findByText(after, into.GetText());
+    ASSERT_NE(movedAfter, nullptr);
+    ASSERT_NE(intoAfter, nullptr);
+    // The clicked branch was deleted.
+    const PageElement* sourceAfter = findByText(after, deletedSource);
+    const PageElement* targetAfter = findByText(after, deletedTarget);
+    ASSERT_NE(sourceAfter, nullptr);
+    ASSERT_NE(targetAfter, nullptr);
+    for (const HyperConnection* connection : targetAfter->GetInConnections())
+        for (const auto& branch : connection->Branches)
+            EXPECT_NE(branch->Source, sourceAfter) << "the deleted branch is still there";
+    // The move was undone.
+    EXPECT_NEAR(movedAfter->GetX(), moved.GetX(), 1.0);
+    EXPECT_NEAR(movedAfter->GetY(), moved.GetY(), 1.0);
+    // The Shift+click connected the first into the second.
+    bool connected = false;
+    for (const HyperConnection* connection : intoAfter->GetInConnections())
+        for (const auto& branch : connection->Branches)
+            connected = connected || branch->Source == movedAfter;
+    EXPECT_TRUE(connected);
 }

@@ -110,9 +110,6 @@ protected:
     }
     void TearDown() override
     {
-        for (auto* slot : {&ShellSlots::Paste, &ShellSlots::CopySize, &ShellSlots::PasteSize, &ShellSlots::CopyFormat,
-                           &ShellSlots::PasteFormat, &ShellSlots::Undo})
-            *slot = nullptr;
         ShellTest::TearDown();
     }
 

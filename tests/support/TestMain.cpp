@@ -3,8 +3,34 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+
+namespace
+{
+// Every test starts from the display metrics' load values, so no test
+// depends on the DPI an earlier one set (the programs run shuffled).
+class MetricsReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { PrimaryWindow::ResetMetrics(); }
+};
+
+// The OpenGL driver that the contexts loaded stays mapped until the process
+// ends, so that the leak check at exit can name it (tools/lsan.supp) rather
+// than report what it keeps as coming from an unknown module.
+int keepDriverLoaded(dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -15,5 +41,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new MetricsReset);
+    const int result = RUN_ALL_TESTS();
+    dl_iterate_phdr(keepDriverLoaded, nullptr);
+    return result;
 }
