@@ -4,6 +4,7 @@
 
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Shell/AnimationCommands.h"
 #include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
@@ -61,8 +62,23 @@ void onShortcutKeyPress(QKeyEvent* event)
         return;
     try
     {
-        if (event->key() == Qt::Key_F5) // with or without Ctrl
+        switch (event->key())
+        {
+        case Qt::Key_F2:
+            OnAutoAnimateIn2dMenuClick(nullptr);
+            break;
+        case Qt::Key_F3:
+            OnAutoAnimateIn3dMenuClick(nullptr);
+            break;
+        case Qt::Key_F4:
+            OnUserDefinedNavigateIn2DMenuClick(nullptr);
+            break;
+        case Qt::Key_F5: // with or without Ctrl
             OnFullScreenMenuClick(nullptr);
+            break;
+        default:
+            break;
+        }
     }
     catch (...)
     {
