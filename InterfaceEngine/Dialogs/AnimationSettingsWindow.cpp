@@ -183,6 +183,13 @@ QFileDialog* AnimationSettingsWindow::CreateSaveDialog(QWidget* owner)
     return dialog;
 }
 
+void AnimationSettingsWindow::Open(bool isUserDefined, bool is3d)
+{
+    if (InteractionEngine::IsPresentingOrIsVideoRendering() || InteractionEngine::GetFullScreenWindow())
+        return;
+    (new AnimationSettingsWindow())->Show(isUserDefined, is3d);
+}
+
 void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
 {
     isUserDefined_ = isUserDefined;

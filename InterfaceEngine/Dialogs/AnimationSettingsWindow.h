@@ -46,6 +46,9 @@ public:
 
     // Opens the dialog in its mode and makes its controls.
     void Show(bool isUserDefined, bool is3d);
+    // The menu's, toolbar's and keys' way in: a new dialog in this mode,
+    // unless an animation, a video or a full-screen page is running.
+    static void Open(bool isUserDefined, bool is3d);
     void OnOkButtonClick();
     // Enables the page combos with "Pages interval:" and the size combo with
     // "Generate video file".

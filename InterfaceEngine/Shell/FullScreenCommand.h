@@ -1,9 +1,8 @@
 #pragma once
-// The View menu's "Full screen" command, also reached with F5 (with or
-// without Ctrl): tells how to leave, then shows the editor's current page
-// full screen (InterfaceEngine/OutputWindows/FullScreenWindow).
+// The full-screen page view as the View menu's "Full screen" command and F5
+// reach it (through ShellSlots::ShowFullScreen, after the menu has told how
+// to leave): shows the editor's current page full screen
+// (InterfaceEngine/OutputWindows/FullScreenWindow).
 
-struct ButtonInfo;
-
-// The clicked menu item, or null from the keyboard shortcut.
-void OnFullScreenMenuClick(ButtonInfo* buttonInfo);
+// pageIndex: the current page's index in the book (the current page is shown).
+void ShowFullScreenPage(int pageIndex);
