@@ -1,19 +1,20 @@
 // Video generation through the real wait window, against the encoder alone.
 //
-// A page of the sample book is played as the automatic animation (1 s
-// transitions, no stops) and written by a WaitWindow, exactly as the program
+// The sample book's one-element page (a pie chart) is played as the automatic
+// animation (1 s transitions, no stops) and written by a WaitWindow, exactly as the program
 // does after the animation settings' Ok: its 30 ms timer, its ticks, the
 // writer on its own thread. The wall time from Show to the window's end
 // gives the pipeline's frames per second. The same animation's first frames,
 // rendered beforehand and kept in memory, are then encoded by a VideoWriter
-// alone with the same settings: the encoder's frames per second.
+// alone with the same settings: the encoder's frames per second. Every frame
+// of the file is kept (about 240, 8 MB each) unless fewer are asked for.
 //
 // Cases: webm_1920x1080 (2D) and vr360_1920x1080 (3D, VR 360: faces of
 // 960 x 540, twelve renders a frame). Counters: frames, fps (pipeline),
 // encoder_fps, ratio (fps / encoder_fps).
 //
-// Environment: ZAVU_BENCH_WINDOW_PAGE (default 1, "Org chart"),
-// ZAVU_BENCH_WINDOW_ALONE_FRAMES (default 90; 8 MB each). Runs under Xvfb.
+// Environment: ZAVU_BENCH_WINDOW_PAGE (default 2, the pie chart page),
+// ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame). Runs under Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
@@ -86,7 +87,7 @@ Session& session()
 std::unique_ptr<Presentation> build(bool vr)
 {
     Book* book = session().TheBook.get();
-    const int page = std::min<int>(environmentNumber("ZAVU_BENCH_WINDOW_PAGE", 1),
+    const int page = std::min<int>(environmentNumber("ZAVU_BENCH_WINDOW_PAGE", 2),
                                    static_cast<int>(book->GetPages().size()) - 1);
     auto presentation =
         Presentation::BuildPresentation(book, {book->GetPages()[static_cast<std::size_t>(page)].get()}, vr, true, 0, 1,
@@ -186,7 +187,7 @@ void windowCase(benchmark::State& state, bool vr)
     }
     int rendered = 0;
     const std::vector<std::uint8_t> kept =
-        renderFrames(vr, environmentNumber("ZAVU_BENCH_WINDOW_ALONE_FRAMES", 90), &rendered);
+        renderFrames(vr, environmentNumber("ZAVU_BENCH_WINDOW_ALONE_FRAMES", frames), &rendered);
     const double aloneSeconds = rendered ? encodeAlone(kept, rendered, vr, path) : 0.0;
     std::remove(path.c_str());
     state.counters["frames"] = frames;

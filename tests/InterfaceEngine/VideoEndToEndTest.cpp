@@ -1,5 +1,6 @@
 // The whole program makes a video: started on the test command's X display
-// with the sample, F2 opens the animation settings, real clicks and keys
+// with the sample, the toolbar's button (or F2) opens the animation settings,
+// real clicks and keys
 // choose the one-element pie chart page, a video file, 720p, no transition
 // and a one-second stop, Ok and the save dialog's file name start the
 // generation, and ffprobe reads the finished WebM file.
@@ -149,8 +150,18 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     start();
     QThread::msleep(8000);
     ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
-    keys({QStringLiteral("F2")});
+    if (PrimaryWindow::GetTitlebarHeight() == 37)
+    {
+        // The toolbar's "Auto animate in 2D" button where the toolbar puts
+        // it on the test command's screen (96 DPI).
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("690"), QStringLiteral("64"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+    else
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
+        keys({QStringLiteral("F2")});
+    }
     QThread::msleep(1500);
 
     click(80, 145); // "Pages interval:"
