@@ -35,17 +35,17 @@ class Segment;
 class VideoWriter {
 public:
     // How hard the VP9 encoder works. The default, Vp9Speed::Chosen(), is
-    // the good-quality deadline at speed 0 on every core with tile columns
-    // and row multithreading: at full HD on 8 cores about twice the frame
-    // rate of the encoder's defaults with the best-quality deadline, for a
-    // loss of about 0.15 dB PSNR. The faster settings measured (good
-    // quality at speed 1 and up, realtime at speed 1 and up) lose more than
-    // half a decibel (bench/bench_video.cpp).
+    // the realtime deadline at speed 7 on every core with tile columns and
+    // row multithreading. Measured side by side on 1920 x 1080 frames of the
+    // sample book's animation (bench/bench_video_setting.cpp): about 23 times
+    // the frame rate of the earlier choice (good quality at speed 0), every
+    // frame at 59.5 dB PSNR or more (mean 61.9 dB, 0.8 dB below the earlier
+    // choice), files about twice as large (2.5 kB a frame of a diagram).
     struct Vp9Speed {
         // vpx_codec_encode's deadline in microseconds: 0 best quality,
         // 1 realtime, 1,000,000 good quality.
-        unsigned long Deadline = 1000000;
-        int CpuUsed = 0;
+        unsigned long Deadline = 1;
+        int CpuUsed = 7;
         // 0 uses every core of the machine.
         unsigned int Threads = 0;
         // log2 of the tile columns; the encoder clamps it to what the width allows.

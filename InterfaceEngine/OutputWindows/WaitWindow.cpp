@@ -4,6 +4,7 @@
 
 #include "BaseEngine/Presentation.h"
 #include "BaseEngine/Video/VideoWriter.h"
+#include "BaseEngine/Video/VideoWriterThread.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/OutputWindows/VideoGeneration.h"
@@ -54,15 +55,16 @@ public:
 
     void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText) override
     {
-        window_.videoWriter_->AddArgbFrame(buffer, isBeginningText);
+        window_.writerThread_->AddArgbFrame(buffer, isBeginningText);
     }
-    void WritePackets() override { window_.videoWriter_->WritePackets(); }
+    void WritePackets() override { window_.writerThread_->WritePackets(); }
     void Finalize(bool flush) override
     {
-        // Finalize deletes the writer, also when it throws.
-        window_.videoWriter_.release()->Finalize(flush);
+        // The writer is gone afterwards, also when this throws.
+        std::unique_ptr<VideoWriterThread> writer = std::move(window_.writerThread_);
+        writer->Finalize(flush);
     }
-    void Discard() override { window_.videoWriter_.reset(); }
+    void Discard() override { window_.writerThread_.reset(); }
 
     void TearDown() override { window_.tearDown(); }
     void CloseWindow() override
@@ -178,6 +180,9 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
             return false;
         }
         totalMicroseconds_ = presentation_->TotalMicroSeconds();
+        // Frames are encoded on their own thread while the next one renders.
+        writerThread_ = std::make_unique<VideoWriterThread>(
+            std::move(videoWriter_), static_cast<std::size_t>(videoWidth_) * static_cast<std::size_t>(videoHeight_) * 4);
     }
     catch (const std::exception&)
     {
@@ -211,6 +216,7 @@ void WaitWindow::writeBeginningText(const std::string& beginningText, bool isWmv
 void WaitWindow::failSetUp(const std::string& text)
 {
     isClosing_ = true;
+    writerThread_.reset();
     videoWriter_.reset();
     tearDown();
     MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK);
@@ -232,6 +238,7 @@ void WaitWindow::tearDown()
         InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
     // The writer is finished or discarded by the loop before the teardown;
     // without a loop (the program ends) the file is left as it is.
+    writerThread_.reset();
     videoWriter_.reset();
     if (presentation_)
     {

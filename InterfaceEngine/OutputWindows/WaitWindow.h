@@ -24,6 +24,7 @@ class QLabel;
 class QPushButton;
 class VideoGeneration;
 class VideoWriter;
+class VideoWriterThread;
 
 class WaitWindow : public InterfaceWindow
 {
@@ -70,7 +71,10 @@ private:
     int percent_ = 0;
     std::unique_ptr<Presentation> presentation_;
     HiddenRenderWindow* hiddenRenderWindow_ = nullptr;
+    // The writer while the window sets up (the beginning text), then fed on
+    // a thread of its own during the frame loop.
     std::unique_ptr<VideoWriter> videoWriter_;
+    std::unique_ptr<VideoWriterThread> writerThread_;
     std::int64_t totalMicroseconds_ = 0;
     int videoWidth_ = 1920;
     int videoHeight_ = 1080;

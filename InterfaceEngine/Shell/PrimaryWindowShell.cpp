@@ -6,6 +6,7 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Dialogs/AnimationSettingsWindow.h"
 #include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "InterfaceEngine/Toolkit/Cursors.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/InterfaceWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
 #include "Platform/Settings.h"
@@ -188,6 +190,12 @@ void PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect> rect)
 
 void PrimaryWindow::Lunch()
 {
+    // The windows the menu, the toolbar and the keys open.
+    ShellSlots::ShowAnimationSettings = [](bool isUserDefined, bool is3d) {
+        AnimationSettingsWindow::Open(isUserDefined, is3d);
+    };
+    // A click on a dialog closes the menu's open drop-down.
+    InterfaceWindow::OnLeftButtonUp = [] { TheMenu::HideSelectedExpandedMenu(); };
     SetLayoutMetrics();
     CreateWindowAndInterface();
     MainWindow* window = shell().window.get();

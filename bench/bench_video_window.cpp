@@ -1,0 +1,220 @@
+// Video generation through the real wait window, against the encoder alone.
+//
+// The sample book's one-element page (a pie chart) is played as the automatic
+// animation (1 s transitions, no stops) and written by a WaitWindow, exactly as the program
+// does after the animation settings' Ok: its 30 ms timer, its ticks, the
+// writer on its own thread. The wall time from Show to the window's end
+// gives the pipeline's frames per second. The same animation's first frames,
+// rendered beforehand and kept in memory, are then encoded by a VideoWriter
+// alone with the same settings: the encoder's frames per second. Every frame
+// of the file is kept (about 240, 8 MB each) unless fewer are asked for.
+//
+// Cases: webm_1920x1080 (2D) and vr360_1920x1080 (3D, VR 360: faces of
+// 960 x 540, twelve renders a frame). Counters: frames, fps (pipeline),
+// encoder_fps, ratio (fps / encoder_fps).
+//
+// Environment: ZAVU_BENCH_WINDOW_PAGE (default 2, the pie chart page),
+// ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame). Runs under Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/Presentation.h"
+#include "BaseEngine/Video/VideoWriter.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
+#include "InterfaceEngine/OutputWindows/WaitWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/OpenGlContext.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+int environmentNumber(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int value = text ? std::atoi(text) : -1;
+    return value >= 0 ? value : fallback;
+}
+
+struct Session
+{
+    std::unique_ptr<OpenGlContext> Editor;
+    std::unique_ptr<Book> TheBook;
+    std::string Error;
+};
+
+Session& session()
+{
+    static Session s = [] {
+        Session made;
+        PrimaryWindow::SetDpiForTesting(96.0);
+        made.Editor = OpenGlContext::CreateOffscreen(64, 64);
+        if (!made.Editor || !OpenGlContext::InitialiseGlew()) {
+            made.Error = "no OpenGL context (run under Xvfb)";
+            return made;
+        }
+        BookFile::ReadResult read = BookFile::ReadFile(std::string(ZAVU_SOURCE_DIR) + "/resources/sample.tbx");
+        if (!read) {
+            made.Error = "the sample book did not open";
+            return made;
+        }
+        made.TheBook = std::move(read.TheBook);
+        return made;
+    }();
+    return s;
+}
+
+std::unique_ptr<Presentation> build(bool vr)
+{
+    Book* book = session().TheBook.get();
+    const int page = std::min<int>(environmentNumber("ZAVU_BENCH_WINDOW_PAGE", 2),
+                                   static_cast<int>(book->GetPages().size()) - 1);
+    auto presentation =
+        Presentation::BuildPresentation(book, {book->GetPages()[static_cast<std::size_t>(page)].get()}, vr, true, 0, 1,
+                                        0, 0);
+    if (vr)
+        presentation->SetVr();
+    else
+        presentation->SetVideo();
+    return presentation;
+}
+
+// The first frames of the animation as the generation renders them.
+std::vector<std::uint8_t> renderFrames(bool vr, int count, int* rendered)
+{
+    auto presentation = build(vr);
+    auto* hidden = new HiddenRenderWindow(kWidth, vr ? kHeight / 2 : kHeight);
+    std::vector<std::uint8_t> frames;
+    *rendered = 0;
+    if (!hidden->Activate()) {
+        hidden->Deactivate();
+        return frames;
+    }
+    InteractionEngine::SetIsVideoRendering(true, presentation.get(), hidden);
+    presentation->SetSize(vr ? kWidth / 2 : kWidth, vr ? kHeight / 2 : kHeight);
+    presentation->SetIsStopped(false);
+    presentation->SetIsStopped(true);
+    presentation->TimeElapsed(0);
+    const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+    frames.resize(bytes * static_cast<std::size_t>(count));
+    while (*rendered < count && !presentation->IsEnded()) {
+        if ((!vr || presentation->IsVrFrameComplete()) && presentation->GetLastBuffer()) {
+            std::copy(presentation->GetLastBuffer(), presentation->GetLastBuffer() + bytes,
+                      frames.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(*rendered)));
+            ++*rendered;
+        }
+        presentation->TimeElapsed(16666);
+    }
+    hidden->Deactivate();
+    InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
+    presentation->Close();
+    presentation->ClearMemory();
+    return frames;
+}
+
+double encodeAlone(const std::vector<std::uint8_t>& frames, int count, bool vr, const std::string& path)
+{
+    const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+    const auto start = std::chrono::steady_clock::now();
+    auto* writer = new VideoWriter(path, kWidth, kHeight, false, vr);
+    for (int i = 0; i < count; ++i) {
+        writer->AddArgbFrame(frames.data() + bytes * static_cast<std::size_t>(i), false);
+        writer->WritePackets();
+    }
+    writer->Finalize(true);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void windowCase(benchmark::State& state, bool vr)
+{
+    if (!session().Error.empty()) {
+        state.SkipWithError(session().Error.c_str());
+        return;
+    }
+    const std::string path = "/tmp/zavu_bench_window_" + std::to_string(getpid()) + (vr ? "_vr" : "") + ".webm";
+    std::string message;
+    MessageBox::SetAnswerer([&message](QWidget*, const std::string& text, const std::string&, unsigned) {
+        message = text;
+        return static_cast<int>(MessageBox::ID_OK);
+    });
+    int frames = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        auto presentation = build(vr);
+        const std::int64_t total = presentation->TotalMicroSeconds();
+        frames = static_cast<int>((total + 16665) / 16666) + 1;
+        QElapsedTimer timer;
+        timer.start();
+        auto* wait = new WaitWindow();
+        if (vr)
+            wait->SetSizes(kWidth, kHeight, kWidth, kHeight / 2, kWidth / 2, kHeight / 2);
+        else
+            wait->SetSizes(kWidth, kHeight, kWidth, kHeight, kWidth, kHeight);
+        if (!wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false)) {
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        while (WaitWindow::GetCurrent())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        seconds = timer.nsecsElapsed() / 1e9;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.SetIterationTime(seconds);
+    }
+    MessageBox::SetAnswerer(nullptr);
+    if (message.find("successfully") == std::string::npos) {
+        state.SkipWithError(("the generation did not finish: " + message).c_str());
+        return;
+    }
+    int rendered = 0;
+    const std::vector<std::uint8_t> kept =
+        renderFrames(vr, environmentNumber("ZAVU_BENCH_WINDOW_ALONE_FRAMES", frames), &rendered);
+    const double aloneSeconds = rendered ? encodeAlone(kept, rendered, vr, path) : 0.0;
+    std::remove(path.c_str());
+    state.counters["frames"] = frames;
+    state.counters["fps"] = frames / seconds;
+    if (aloneSeconds > 0.0) {
+        state.counters["encoder_fps"] = rendered / aloneSeconds;
+        state.counters["ratio"] = (frames / seconds) / (rendered / aloneSeconds);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    for (bool vr : {false, true}) {
+        benchmark::RegisterBenchmark(vr ? "vr360_1920x1080" : "webm_1920x1080",
+                                     [vr](benchmark::State& state) { windowCase(state, vr); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session().TheBook.reset();
+    session().Editor.reset();
+    return 0;
+}

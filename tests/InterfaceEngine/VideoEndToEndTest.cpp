@@ -1,0 +1,208 @@
+// The whole program makes a video: started on the test command's X display
+// with the sample, the toolbar's button (or F2) opens the animation settings,
+// real clicks and keys
+// choose the one-element pie chart page, a video file, 720p, no transition
+// and a one-second stop, Ok and the save dialog's file name start the
+// generation, and ffprobe reads the finished WebM file.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/Presentation.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+// The sample's page with a single element (a pie chart).
+constexpr int kPieChartPage = 2;
+
+class VideoEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test command";
+        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
+        if (!QFileInfo::exists(program_))
+            GTEST_SKIP() << "the program is not built next to the tests";
+        for (const char* tool : {"xdotool", "ffprobe"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        // The dialog's layout follows the program's DPI, the same as here.
+        PrimaryWindow::SetPixelScale();
+        PrimaryWindow::SetLayoutMetrics();
+        ASSERT_TRUE(home_.isValid());
+    }
+    void TearDown() override
+    {
+        if (!editor_)
+            return;
+        editor_->terminate();
+        if (!editor_->waitForFinished(5000))
+        {
+            editor_->kill();
+            editor_->waitForFinished(5000);
+        }
+    }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                           QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Attention=ok"));
+        editor_ = std::make_unique<QProcess>();
+        editor_->setProcessEnvironment(environment);
+        editor_->setProcessChannelMode(QProcess::MergedChannels);
+        editor_->start(program_, {});
+        ASSERT_TRUE(editor_->waitForStarted(10000));
+    }
+    bool isRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), arguments);
+        QThread::msleep(400);
+    }
+    // A click at a point of the dialog's client area.
+    void click(int x, int y) const
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(dialogLeft_ + x), QString::number(dialogTop_ + y),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+    static void keys(const QStringList& names) { xdotool(QStringList{QStringLiteral("key")} + names); }
+    static int pick(int normal, int small) { return PrimaryWindow::UseSmallFontForForms() ? small : normal; }
+
+    // What ffprobe reads of the file's video stream; empty while the file
+    // is unfinished.
+    static std::map<std::string, std::string> probe(const QString& path)
+    {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                       QStringLiteral("-show_entries"),
+                       QStringLiteral("stream=codec_name,profile,width,height,r_frame_rate,nb_read_frames"),
+                       QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+        std::map<std::string, std::string> fields;
+        if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0 || !ffprobe.readAllStandardError().isEmpty())
+            return fields;
+        for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n'))
+        {
+            const int equals = line.indexOf('=');
+            if (equals > 0)
+                fields[line.left(equals).toStdString()] = line.mid(equals + 1).trimmed().toStdString();
+        }
+        return fields;
+    }
+
+    std::unique_ptr<QProcess> editor_;
+    QTemporaryDir home_;
+    QString program_;
+    // The settings dialog: 1200 wide, centred on the 1920-pixel main window, top 100.
+    int dialogLeft_ = (1920 - 1200) / 2;
+    int dialogTop_ = 100;
+};
+
+// The frames of the file: the sample's pie chart page played automatically
+// with no transition and a one-second stop.
+int expectedFrames()
+{
+    std::unique_ptr<Book> sample;
+    BookFile::SetBookInstaller([&sample](std::unique_ptr<Book> book) { sample = std::move(book); });
+    MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string&, unsigned) {
+        return static_cast<int>(MessageBox::ID_OK);
+    });
+    BookFile::OpenSample();
+    MessageBox::SetAnswerer({});
+    BookFile::SetBookInstaller({});
+    if (!sample || sample->GetPages().size() <= kPieChartPage)
+        return -1;
+    auto presentation = Presentation::BuildPresentation(
+        sample.get(), {sample->GetPages()[kPieChartPage].get()}, false, true, 0, 0, 0, 1);
+    const std::int64_t total = presentation->TotalMicroSeconds();
+    presentation->ClearMemory();
+    // The frame at the start, one after each step of 16,666 microseconds
+    // until the animation has passed its end, and the frame at the end.
+    return static_cast<int>((total + 16665) / 16666) + 1;
+}
+
+TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
+{
+    const int frames = expectedFrames();
+    ASSERT_GT(frames, 1) << "the sample has no pie chart page";
+    start();
+    QThread::msleep(8000);
+    ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
+    if (PrimaryWindow::GetTitlebarHeight() == 37)
+    {
+        // The toolbar's "Auto animate in 2D" button where the toolbar puts
+        // it on the test command's screen (96 DPI).
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("690"), QStringLiteral("64"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+    else
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
+        keys({QStringLiteral("F2")});
+    }
+    QThread::msleep(1500);
+
+    click(80, 145); // "Pages interval:"
+    click(pick(286, 206) + 100, pick(126, 131) + 20); // from: the pie chart page
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(pick(750, 655) + 100, pick(126, 131) + 20); // to: the same page
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(280, 245); // "Generate video file"
+    click(pick(520, 435) + 100, pick(227, 232) + 20); // 720p
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(pick(300, 215) + 30, 546); // no transition
+    keys({QStringLiteral("Home"), QStringLiteral("Return")});
+    click(pick(820, 695) + 30, 546); // a one-second stop
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(600, 685); // Ok
+    QThread::msleep(1500);
+
+    // The save dialog has the file name's box focused.
+    const QString path = home_.path() + QStringLiteral("/made.webm");
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    keys({QStringLiteral("Return")});
+
+    std::map<std::string, std::string> fields;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 240000 && fields.empty())
+    {
+        QThread::msleep(1000);
+        ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
+        if (QFileInfo::exists(path))
+            fields = probe(path);
+    }
+    ASSERT_FALSE(fields.empty()) << "no finished file at " << path.toStdString();
+    EXPECT_EQ(fields["codec_name"], "vp9");
+    EXPECT_EQ(fields["profile"], "Profile 1");
+    EXPECT_EQ(fields["width"], "1280");
+    EXPECT_EQ(fields["height"], "720");
+    EXPECT_EQ(fields["r_frame_rate"], "60/1");
+    EXPECT_EQ(fields["nb_read_frames"], std::to_string(frames));
+    // The editor goes on after the success message.
+    QThread::msleep(1000);
+    EXPECT_TRUE(isRunning());
+}
+}
