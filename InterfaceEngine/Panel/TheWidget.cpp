@@ -270,8 +270,8 @@ void TheWidget::OnSelectedChanged()
     const int h = part(0.66);
     const int b = static_cast<int>((wh() - h) / 2);
     auto whiteBox = [&] {
-        return new QRect(QPoint(multiLineLeft_ - part(0.04), PrimaryWindow::GetHeight() - b - h),
-                         QPoint(multiLineRight_ + part(0.04) - 1, PrimaryWindow::GetHeight() - b - 1));
+        return std::make_unique<QRect>(QPoint(multiLineLeft_ - part(0.04), PrimaryWindow::GetHeight() - b - h),
+                                       QPoint(multiLineRight_ + part(0.04) - 1, PrimaryWindow::GetHeight() - b - 1));
     };
     if (selected.size() == 1)
     {
