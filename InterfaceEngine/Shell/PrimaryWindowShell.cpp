@@ -6,6 +6,8 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Panel/TheWidget.h"
+#include "InterfaceEngine/Shell/FileCommands.h"
+#include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
 #include "InterfaceEngine/Shell/TheMenu.h"
@@ -109,6 +111,8 @@ void prepareInterface(MainWindow* window)
     InteractionEngine::UpdateFileNameText();
     TheWidget::Initialize(window);
     PrimaryWindow::createDragAndDropElementButton();
+    // Ctrl+S typed in a text box saves like the menu.
+    GoodMultiLineTextBox::SaveShortcutCallBack = [] { OnSaveMenuClick(nullptr); };
 }
 
 void prepareOpenGl(MainWindow* window)
@@ -244,6 +248,7 @@ void PrimaryWindow::Destroy()
     // Textures belong to the editor's context: free the model while it is current.
     if (openGlContext_)
         openGlContext_->MakeCurrent();
+    GoodMultiLineTextBox::SaveShortcutCallBack = nullptr;
     destroyDragAndDropElementButton();
     TheWidget::Destroy();
     InteractionEngine::ClearMemory();
