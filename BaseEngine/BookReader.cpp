@@ -386,10 +386,10 @@ private:
         {
             Node* picture = requiredChild(pe, "PEI");
             std::vector<std::uint8_t> bytes;
-            // A picture larger than the program ever stores is left out; the
-            // element then has none.
+            // A picture larger than the program stores (from elsewhere) is
+            // kept as it is, unshown, so saving writes it back unchanged.
             if (BookFileText::DecodeHex(std::string_view(picture->value(), picture->value_size()), bytes,
-                                        PageElement::MaximumImageSize) &&
+                                        picture->value_size() / 2 + 1) &&
                 !bytes.empty())
             {
                 element->SetImage(std::move(bytes));

@@ -8,7 +8,9 @@
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Dialogs/AnimationSettingsWindow.h"
 #include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
+#include "InterfaceEngine/Panel/TheWidget.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
+#include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
 #include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Shell/ShellSlots.h"
@@ -42,7 +44,6 @@
 #include <stdexcept>
 
 QWidget* PrimaryWindow::hwnd_ = nullptr;
-QWidget* PrimaryWindow::dragAndDropElementButton_ = nullptr;
 OpenGlContext* PrimaryWindow::openGlContext_ = nullptr;
 bool PrimaryWindow::isNoSampleAsk_ = false;
 bool PrimaryWindow::isNoShiftHint_ = false;
@@ -83,6 +84,10 @@ void prepareInterface(MainWindow* window)
     TheMenu::Initialize(window->GetTitleBar(), window);
     TheToolbar::Initialize(window->GetToolbar());
     InteractionEngine::UpdateFileNameText();
+    TheWidget::Initialize(window);
+    PrimaryWindow::createDragAndDropElementButton();
+    // Ctrl+S typed in a text box saves like the menu.
+    GoodMultiLineTextBox::SaveShortcutCallBack = [] { OnSaveMenuClick(nullptr); };
 }
 
 void prepareOpenGl(MainWindow* window)
@@ -236,21 +241,14 @@ void PrimaryWindow::PostQuitMessage(int exitCode)
     quitCode_ = exitCode;
 }
 
-void PrimaryWindow::MoveDragAndDropElementButton()
-{
-    if (!dragAndDropElementButton_)
-        return;
-    const QPoint cursor = QCursor::pos();
-    dragAndDropElementButton_->move(cursor.x() - dragAndDropElementButton_->width() / 2,
-                                    cursor.y() - dragAndDropElementButton_->height() / 2);
-    dragAndDropElementButton_->raise();
-}
-
 void PrimaryWindow::Destroy()
 {
     // Textures belong to the editor's context: free the model while it is current.
     if (openGlContext_)
         openGlContext_->MakeCurrent();
+    GoodMultiLineTextBox::SaveShortcutCallBack = nullptr;
+    destroyDragAndDropElementButton();
+    TheWidget::Destroy();
     InteractionEngine::ClearMemory();
     TheMenu::Destroy();
     TheToolbar::Destroy();

@@ -547,12 +547,19 @@ TEST(BookFileReadTest, EveryTruncationOfADocumentIsRefused)
         EXPECT_FALSE(BookFile::ReadText(document.substr(0, length))) << "length " << length;
 }
 
-TEST(BookFileReadTest, APictureLargerThanTheProgramStoresIsLeftOut)
+TEST(BookFileReadTest, APictureLargerThanTheProgramStoresIsKeptUnshownAndWrittenBackUnchanged)
 {
-    const std::string hex(2 * (PageElement::MaximumImageSize + 1), 'A');
+    std::string hex;
+    for (int i = 0; i < PageElement::MaximumImageSize + 1; ++i)
+        hex += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 7]);
     BookFile::ReadResult result = BookFile::ReadText(OneElement({{"hi", "Yes"}}, "<PEI>" + hex + "</PEI>"));
     ASSERT_TRUE(result) << result.Detail;
-    EXPECT_FALSE(result.TheBook->GetPages()[0]->PageElements[0]->GetHasImage());
+    PageElement* element = result.TheBook->GetPages()[0]->PageElements[0].get();
+    ASSERT_TRUE(element->GetHasImage());
+    EXPECT_EQ(element->GetImageSize(), PageElement::MaximumImageSize + 1);
+    EXPECT_TRUE(element->DecodeImage().isNull()) << "too large to be shown";
+    const std::string written = BookFile::WriteDocument(*result.TheBook);
+    EXPECT_NE(written.find("<PEI>" + hex + "</PEI>"), std::string::npos);
 
     const std::string fits(2 * PageElement::MaximumImageSize, 'A');
     result = BookFile::ReadText(OneElement({{"hi", "Yes"}}, "<PEI>" + fits + "</PEI>"));

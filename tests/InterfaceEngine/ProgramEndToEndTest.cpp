@@ -24,6 +24,7 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
+#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
@@ -632,4 +633,82 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
         for (const auto& branch : connection->Branches)
             connected = connected || branch->Source == movedAfter;
     EXPECT_TRUE(connected);
+}
+
+namespace
+{
+bool runXdotool(const QStringList& arguments)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        return false;
+    QProcess process;
+    process.start(xdotool, arguments);
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+} // namespace
+
+TEST_F(ProgramEndToEndTest, APaletteTileDraggedOntoThePageAddsAnElementWhereDropped)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    Start(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;SHIFT key=no"));
+    // Until the empty first page is on screen.
+    Verdict verdict;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && !verdict.backgroundShown)
+    {
+        QThread::msleep(500);
+        verdict = judge(Screenshot(), Frame);
+    }
+    ASSERT_TRUE(verdict.backgroundShown) << verdict.detail;
+    QThread::msleep(1000);
+
+    // The palette's first tile (the Elements panel is up at start) and a drop
+    // point on empty canvas.
+    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                       PrimaryWindow::GetHeight(), 0, -1);
+    const int tileX = palette.SlotX(0) + palette.TileWidth / 2;
+    const int tileY = palette.SlotY(0) + palette.TileHeight / 2;
+    const int dropX = Frame.viewRight * 3 / 4;
+    const int dropY = (Frame.viewTop + Frame.viewBottom) / 2;
+    const QImage before = Screenshot();
+    ASSERT_TRUE(isColour(before.pixelColor(dropX, dropY), Frame.background));
+
+    auto move = [](int x, int y) {
+        return runXdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    };
+    ASSERT_TRUE(move(tileX, tileY));
+    QThread::msleep(300);
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step)
+    {
+        move(tileX + (dropX - tileX) * step / 10, tileY + (dropY - tileY) * step / 10);
+        QThread::msleep(100);
+    }
+    QThread::msleep(500);
+    // The floating button follows the cursor over the view.
+    const QImage dragging = Screenshot();
+    EXPECT_FALSE(isColour(dragging.pixelColor(dropX, dropY), Frame.background)) << "no floating button at the cursor";
+    ASSERT_TRUE(runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // The new element covers the drop point; the view elsewhere is unchanged.
+    QImage after;
+    timer.restart();
+    while (timer.elapsed() < 10000)
+    {
+        QThread::msleep(500);
+        after = Screenshot();
+        if (!after.isNull() && !isColour(after.pixelColor(dropX, dropY), Frame.background))
+            break;
+    }
+    if (!after.isNull())
+        after.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-drop.png"));
+    ASSERT_FALSE(after.isNull());
+    EXPECT_FALSE(isColour(after.pixelColor(dropX, dropY), Frame.background)) << "nothing at the drop point";
+    EXPECT_TRUE(isColour(after.pixelColor(dropX + 300, dropY), Frame.background));
+    EXPECT_TRUE(isColour(after.pixelColor(Frame.viewRight / 8, dropY), Frame.background));
+    EXPECT_TRUE(IsRunning());
 }
