@@ -75,7 +75,6 @@ std::string fileNameWithoutFolder(const std::string& path)
 }
 
 StandardElementLibrary* InteractionEngine::TheStandardElementLibrary = nullptr;
-std::function<void(const std::string&)> InteractionEngine::OnFileNameTextChanged;
 
 InteractionTool InteractionEngine::interactionTool_ = InteractionTool::DEFAULT;
 InteractionCursor InteractionEngine::interactionCursor_ = InteractionCursor::NORMAL;

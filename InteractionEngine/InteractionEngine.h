@@ -186,7 +186,7 @@ public:
 
     // ---- Caption ----
     // Recomputes the title bar's file-name caption and hands it to
-    // OnFileNameTextChanged.
+    // InterfaceHooks::OnFileNameTextChanged.
     static void UpdateFileNameText();
     static const std::string& GetFileNameText() { return fileNameText_; }
     // The caption for a book: "No file name (*not saved*)" without a file
@@ -195,8 +195,6 @@ public:
     // - 4, "Too long file name" (or its dirty variant).
     static std::string MakeFileNameText(const Book* book, const std::function<int(const std::string&)>& measureWidth,
                                         int labelWidth);
-    // Receives every new caption (the title bar's label); may be empty.
-    static std::function<void(const std::string&)> OnFileNameTextChanged;
     // The width of the title bar's file-name label (12 title-bar heights
     // unless the shell sets it).
     static void SetFileNameLabelWidth(int width) { fileNameLabelWidth_ = width; }

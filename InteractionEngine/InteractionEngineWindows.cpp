@@ -2,6 +2,7 @@
 // the per-frame steps of the presentation and full-screen windows, the
 // presentation that pie charts read, and the measuring of the caption.
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -62,6 +63,5 @@ void InteractionEngine::UpdateFileNameText()
         return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     };
     fileNameText_ = MakeFileNameText(book_.get(), measure, GetFileNameLabelWidth());
-    if (OnFileNameTextChanged)
-        OnFileNameTextChanged(fileNameText_);
+    InterfaceHooks::Call(InterfaceHooks::OnFileNameTextChanged, fileNameText_);
 }
