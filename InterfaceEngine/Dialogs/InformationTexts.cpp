@@ -1,5 +1,8 @@
 #include "InterfaceEngine/Dialogs/InformationTexts.h"
 
+// The wrapped controls' inline accessors need the complete QWidget.
+#include <QtWidgets/QWidget>
+
 #include <QtCore/QFile>
 
 // The licence texts are compiled into the zavu static library, whose resources
@@ -186,6 +189,18 @@ std::string InformationTexts::ToCrLfLines(std::string_view text)
     }
     if (result.size() < 2 || result.compare(result.size() - 2, 2, "\r\n") != 0) {
         result.append("\r\n");
+    }
+    return result;
+}
+
+std::string InformationTexts::PlainLines(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        result.push_back(text[i]);
     }
     return result;
 }
