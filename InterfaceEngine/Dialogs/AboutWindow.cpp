@@ -1,5 +1,6 @@
 #include "InterfaceEngine/Dialogs/AboutWindow.h"
 
+#include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 
 #include <QtCore/QEvent>
@@ -12,6 +13,7 @@ AboutWindow::~AboutWindow() = default;
 void AboutWindow::Show()
 {
     InterfaceWindow::Show(1000, 470, "AboutWindow", "About Talvermind Zavu", nullptr, 100);
+    dialoglookup::Attach(this);
 }
 
 bool AboutWindow::InstanceWindowProcedure(QEvent* event)

@@ -1,5 +1,6 @@
 #include "InterfaceEngine/Dialogs/CreditsWindow.h"
 
+#include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 
 #include <QtCore/QEvent>
@@ -12,6 +13,7 @@ CreditsWindow::~CreditsWindow() = default;
 void CreditsWindow::Show()
 {
     InterfaceWindow::Show(1000, 500, "CreditsWindow", "Credits", nullptr, 100);
+    dialoglookup::Attach(this);
 }
 
 bool CreditsWindow::InstanceWindowProcedure(QEvent* event)

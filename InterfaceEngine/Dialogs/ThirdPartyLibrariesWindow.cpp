@@ -1,6 +1,7 @@
 #include "InterfaceEngine/Dialogs/ThirdPartyLibrariesWindow.h"
 
 #include "InterfaceEngine/Dialogs/InformationTexts.h"
+#include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 
 #include <QtGui/QGuiApplication>
@@ -13,6 +14,7 @@ ThirdPartyLibrariesWindow::~ThirdPartyLibrariesWindow() = default;
 void ThirdPartyLibrariesWindow::Show()
 {
     InterfaceWindow::Show(1200, 600, "ThirdPartyLibrariesWindow", "Third party libraries", nullptr, 100);
+    dialoglookup::Attach(this);
     textBox_ = std::make_unique<GoodMultiLineTextBox>();
     textBox_->Show(GetHwnd(), 20, 20, 1150, 500, true, true, true, false, false);
     // The box keeps the standard colours of a text field, not the dialog's.

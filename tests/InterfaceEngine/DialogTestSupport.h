@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -65,12 +66,17 @@ protected:
         Settings::SetFolder({});
     }
 
-    // Closes every open window and deletes the dialogs behind them.
+    // Deletes every dialog window left open, and the dialog behind it (a
+    // movement editor that waits for a required row refuses to close).
     static void CloseAllWindows()
     {
+        Flush();
+        std::vector<QPointer<QWidget>> dialogs;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
-                widget->close();
+            if (!widget->parentWidget() && widget->property("zavuInterfaceWindow").isValid())
+                dialogs.emplace_back(widget);
+        for (const QPointer<QWidget>& dialog : dialogs)
+            delete dialog.data();
         Flush();
     }
 
@@ -150,8 +156,9 @@ protected:
         Click(button->Hwnd);
     }
 
-    // The dialog still has its window on screen.
-    static bool IsOpen(InterfaceWindow* dialog) { return dialog->GetHwnd() && dialog->GetHwnd()->isVisible(); }
+    // The dialog's window is still on screen (the window goes, with its
+    // dialog, once it is closed).
+    static bool IsOpen(const QPointer<QWidget>& window) { return window && window->isVisible(); }
 
     // Asks the window to close, as its close box does.
     static void CloseBox(QWidget* window)
