@@ -22,6 +22,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# A comma-decimal locale for the tests that check numbers stay in the C locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$' && [ -f /usr/share/i18n/locales/de_DE ]; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+fi
+
 # libwebm's muxer headers are not in libwebm-dev: take them from Debian's
 # source package of the same version, into the build folder.
 webm_inc="$build/_deps/libwebm/include"
