@@ -6,6 +6,7 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
 LicenseAgreementWindow::LicenseAgreementWindow() = default;
@@ -19,5 +20,8 @@ void LicenseAgreementWindow::Show()
     textBox_->Show(GetHwnd(), 20, 20, 1150, 500, true, true, true, false, false);
     // The box keeps the standard colours of a text field, not the dialog's.
     textBox_->GetHwnd()->setPalette(QGuiApplication::palette());
+    // Read only, yet the keyboard moves, scrolls and selects as the mouse does.
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(textBox_->GetHwnd()))
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     textBox_->SetText(InformationTexts::PlainLines(InformationTexts::LicenseAgreementText()));
 }
