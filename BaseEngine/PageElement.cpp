@@ -466,10 +466,15 @@ void PageElement::ForgetPageElement(const PageElement* pageElement)
 
 QImage PageElement::DecodeImage() const
 {
-    if (image_.empty() || image_.size() > static_cast<std::size_t>(MaximumImageSize))
+    return DecodeImageBytes(image_);
+}
+
+QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image)
+{
+    if (image.empty() || image.size() > static_cast<std::size_t>(MaximumImageSize))
         return QImage();
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image_.data()),
-                                               static_cast<qsizetype>(image_.size()));
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()),
+                                               static_cast<qsizetype>(image.size()));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();

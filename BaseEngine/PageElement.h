@@ -159,6 +159,8 @@ public:
     // The picture decoded from its bytes, or a null image when there is none,
     // it is larger than MaximumImageSize or it does not decode.
     QImage DecodeImage() const;
+    // The same for any picture bytes: what an element would show of them.
+    static QImage DecodeImageBytes(const std::vector<std::uint8_t>& image);
 
     // Frees the format, the picture and the texture and empties the connection
     // and nesting lists (not the objects in them).

@@ -13,8 +13,12 @@
 // This header includes no Qt widget header: the window itself lives behind it
 // in the .cpp files of the shell.
 
+class Element;
 class OpenGlContext;
+class QImage;
+class QRect;
 class QWidget;
+struct ButtonInfo;
 
 class PrimaryWindow
 {
@@ -97,13 +101,34 @@ public:
     // Frees the editor's objects while its context is current, then the
     // context and the main window (at the end of the program).
     static void Destroy();
+    // ---- The text white box and the floating drag button (PrimaryWindowDragButton.cpp) ----
+    // Takes ownership of the rectangle (main-window pixels) painted as a white
+    // rounded box behind the panel's text box; null clears it.
+    static void SetTextWhiteBox(QRect* rect);
+    static const QRect* GetTextWhiteBox() { return textWhiteBox_; }
+    // Makes the floating drag button (hidden) and sets the palette's drag
+    // hooks; called once after the bottom panel exists.
+    static void createDragAndDropElementButton();
+    static void destroyDragAndDropElementButton();
+    // Shows the floating drag button under the cursor carrying the shape and
+    // its picture.
+    static void ShowDragAndDropElementButton(Element* element, const QImage& image);
+    // Hides it and clears the drag-started flag of every palette tile.
+    static void HideDragAndDropElementButton();
     // Moves the floating drag button (while a palette tile is dragged) so
     // that its centre is on the mouse cursor; nothing without one.
     static void MoveDragAndDropElementButton();
+    // The shape the floating drag button carries (null without one).
+    static Element* GetDragAndDropElement();
+    // A left-button release at the cursor reaches the editor view when the
+    // cursor is over it.
+    static void LeftMouseUpIfOnOpenGlWindow();
+    static ButtonInfo* GetDragAndDropElementButton() { return dragAndDropElementButton_; }
 
 private:
     static QWidget* hwnd_;
-    static QWidget* dragAndDropElementButton_;
+    static ButtonInfo* dragAndDropElementButton_;
+    static QRect* textWhiteBox_;
     static bool isQuitPosted_;
     static int quitCode_;
     static OpenGlContext* openGlContext_;

@@ -5,7 +5,9 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Panel/TheWidget.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
@@ -30,7 +32,6 @@
 #include <stdexcept>
 
 QWidget* PrimaryWindow::hwnd_ = nullptr;
-QWidget* PrimaryWindow::dragAndDropElementButton_ = nullptr;
 OpenGlContext* PrimaryWindow::openGlContext_ = nullptr;
 bool PrimaryWindow::isNoSampleAsk_ = false;
 bool PrimaryWindow::isNoShiftHint_ = false;
@@ -74,6 +75,13 @@ protected:
         painter.fillRect(0, 0, width, PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight(),
                          *Brushes::Brush2);
         painter.fillRect(0, height - panelHeight, width, panelHeight, *Brushes::Brush1);
+        if (const QRect* whiteBox = PrimaryWindow::GetTextWhiteBox())
+        {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*Brushes::Brush5);
+            painter.drawRoundedRect(*whiteBox, 15, 15);
+        }
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -154,6 +162,10 @@ void prepareInterface(MainWindow* window)
                                         "border: none; } QPushButton:hover { background: rgb(102, 0, 0); }"));
     QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
     close->show();
+
+    ButtonCreator::Initialize();
+    TheWidget::Initialize(window);
+    PrimaryWindow::createDragAndDropElementButton();
 }
 
 void prepareOpenGl(MainWindow* window)
@@ -252,21 +264,13 @@ void PrimaryWindow::PostQuitMessage(int exitCode)
     quitCode_ = exitCode;
 }
 
-void PrimaryWindow::MoveDragAndDropElementButton()
-{
-    if (!dragAndDropElementButton_)
-        return;
-    const QPoint cursor = QCursor::pos();
-    dragAndDropElementButton_->move(cursor.x() - dragAndDropElementButton_->width() / 2,
-                                    cursor.y() - dragAndDropElementButton_->height() / 2);
-    dragAndDropElementButton_->raise();
-}
-
 void PrimaryWindow::Destroy()
 {
     // Textures belong to the editor's context: free the model while it is current.
     if (openGlContext_)
         openGlContext_->MakeCurrent();
+    destroyDragAndDropElementButton();
+    TheWidget::Destroy();
     InteractionEngine::ClearMemory();
     InterfaceHooks::OnFileNameTextChanged = nullptr;
     shell().fileNameLabel = nullptr;

@@ -1,0 +1,164 @@
+// The main window's text white box and the floating drag button that carries
+// a shape from the palette onto the page.
+//
+// The drag button is a frameless top-level tool window (it passes over the
+// native OpenGL view, which child widgets cannot). The palette tile under the
+// pressed mouse keeps the mouse while the button follows the cursor, so the
+// release arrives at the tile; the drop is forwarded to the view when the
+// cursor is over it.
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+
+#include "ElementEngine/Element.h"
+#include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Panel/ListSelector.h"
+#include "InterfaceEngine/Panel/TheWidget.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
+#include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+
+#include <QtCore/QRect>
+#include <QtGui/QCursor>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+ButtonInfo* PrimaryWindow::dragAndDropElementButton_ = nullptr;
+QRect* PrimaryWindow::textWhiteBox_ = nullptr;
+
+namespace
+{
+// The drag button's item and its picture.
+std::unique_ptr<ListItem>& dragItem()
+{
+    static std::unique_ptr<ListItem> item;
+    return item;
+}
+} // namespace
+
+void PrimaryWindow::SetTextWhiteBox(QRect* rect)
+{
+    if (!rect && !textWhiteBox_)
+        return;
+    QRect* old = textWhiteBox_;
+    textWhiteBox_ = rect;
+    if (hwnd_)
+    {
+        const QRect& dirty = rect ? *rect : *old;
+        hwnd_->update(dirty);
+        if (old && rect && *old != *rect)
+            hwnd_->update(*old);
+    }
+    if (old != rect)
+        delete old;
+}
+
+void PrimaryWindow::createDragAndDropElementButton()
+{
+    destroyDragAndDropElementButton();
+    const int side = static_cast<int>(0.416 * GetWidgetHeight());
+    const int icon = static_cast<int>(0.336 * GetWidgetHeight());
+    const int margin = (side - icon) / 2;
+    Element* square = InteractionEngine::TheStandardElementLibrary
+                          ? InteractionEngine::TheStandardElementLibrary->GetElementByName("Square")
+                          : nullptr;
+    dragItem() = std::make_unique<ListItem>(nullptr, square, nullptr);
+    if (square)
+        dragItem()->Picture = ListSelector::CreateElementPicture(square);
+    ButtonInfo* button = ButtonCreator::CreateButton(
+        hwnd_, 0, 0, side, side, nullptr, 0, true, nullptr, nullptr, nullptr, Images::Image57, Images::Image58,
+        Images::Image59, &dragItem()->Picture, icon, icon, margin, margin, "", 0, 0, false, Colors::Color1, false,
+        nullptr, "", true, false, false, true);
+    button->Hwnd->hide();
+    button->TheListItem = dragItem().get();
+    dragItem()->TheButtonInfo = button;
+    button->IsDragAndDrop = true;
+    button->IsSelected = true;
+    // The button never takes the mouse: the tile keeps it until the release.
+    button->Hwnd->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dragAndDropElementButton_ = button;
+
+    ButtonCreator::StartDragAndDrop = [](ButtonInfo* tile) {
+        if (!tile || !tile->TheListItem)
+            return;
+        ShowDragAndDropElementButton(static_cast<Element*>(tile->TheListItem->Value),
+                                     tile->IconImage ? *tile->IconImage : QImage());
+        InteractionEngine::SetIsDraggingElementButton(true);
+    };
+    ButtonCreator::EndDragAndDrop = [](ButtonInfo*) {
+        if (!InteractionEngine::GetIsDraggingElementButton())
+            return;
+        LeftMouseUpIfOnOpenGlWindow();
+        InteractionEngine::SetIsDraggingElementButton(false);
+    };
+    ButtonCreator::IsDraggingElementButton = [] { return InteractionEngine::GetIsDraggingElementButton(); };
+    InterfaceHooks::HideDragAndDropElementButton = [] { HideDragAndDropElementButton(); };
+    InterfaceHooks::GetDragAndDropElement = [] { return GetDragAndDropElement(); };
+}
+
+void PrimaryWindow::destroyDragAndDropElementButton()
+{
+    ButtonCreator::StartDragAndDrop = nullptr;
+    ButtonCreator::EndDragAndDrop = nullptr;
+    ButtonCreator::IsDraggingElementButton = nullptr;
+    InterfaceHooks::HideDragAndDropElementButton = nullptr;
+    InterfaceHooks::GetDragAndDropElement = nullptr;
+    if (dragAndDropElementButton_)
+        delete dragAndDropElementButton_->Hwnd;
+    dragAndDropElementButton_ = nullptr;
+    dragItem().reset();
+}
+
+void PrimaryWindow::ShowDragAndDropElementButton(Element* element, const QImage& image)
+{
+    if (!dragAndDropElementButton_)
+        return;
+    dragItem()->Value = element;
+    dragItem()->Picture = image;
+    dragAndDropElementButton_->IconImage = &dragItem()->Picture;
+    MoveDragAndDropElementButton();
+    dragAndDropElementButton_->Hwnd->show();
+    dragAndDropElementButton_->Hwnd->update();
+}
+
+void PrimaryWindow::HideDragAndDropElementButton()
+{
+    if (dragAndDropElementButton_)
+    {
+        dragAndDropElementButton_->Hwnd->hide();
+        dragAndDropElementButton_->IsDragAndDropStarted = false;
+    }
+    if (WidgetPanelInfo* elements = TheWidget::GetWidgetPanelInfo(2))
+        if (elements->TheListSelector)
+            elements->TheListSelector->SetAllDragAndDropToNotStarted();
+}
+
+void PrimaryWindow::MoveDragAndDropElementButton()
+{
+    if (!dragAndDropElementButton_)
+        return;
+    QWidget* button = dragAndDropElementButton_->Hwnd;
+    const QPoint cursor = QCursor::pos();
+    button->move(cursor.x() - button->width() / 2, cursor.y() - button->height() / 2);
+    button->raise();
+    button->update();
+}
+
+Element* PrimaryWindow::GetDragAndDropElement()
+{
+    return dragItem() ? static_cast<Element*>(dragItem()->Value) : nullptr;
+}
+
+void PrimaryWindow::LeftMouseUpIfOnOpenGlWindow()
+{
+    if (!hwnd_)
+        return;
+    const QPoint inWindow = hwnd_->mapFromGlobal(QCursor::pos());
+    const int viewTop = GetTitlebarHeight() + GetToolbarHeight() + GetRenderVerticalMargin();
+    const int x = inWindow.x();
+    const int y = inWindow.y() - viewTop;
+    if (x < 0 || x > width_ - 1 || y < 0 || y > renderHeight_ - 1)
+        return;
+    InteractionEngine::OnLeftMouseUp(x, GetRenderHeight() - y, InputState());
+}
