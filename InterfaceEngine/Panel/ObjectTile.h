@@ -1,9 +1,6 @@
 #pragma once
-// The picture of a page, movement or data-source tile: the object's running
-// number, two line feeds and its name, drawn into a bitmap 0.336 WH wide and
-// 0.72 WH high. The editors draw it again after a rename.
-#include <QtGui/QImage>
-
+// The editors put a new picture on a page, movement or data-source tile after
+// a rename (the panel's tile picture: number, two line feeds, name).
 #include <string>
 
 class ListItem;
@@ -13,9 +10,7 @@ class ObjectTile
 public:
     ObjectTile() = delete;
 
-    static std::string Caption(int number, const std::string& name);
-    static QImage DrawPicture(int number, const std::string& name);
-    // Puts a new picture on the tile (its button's icon) and repaints it at
+    // Puts the new picture on the tile (its button's icon) and repaints it at
     // once; nothing without a tile.
     static void Redraw(ListItem* listItem, int number, const std::string& name);
 };

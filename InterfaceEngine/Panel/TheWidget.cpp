@@ -119,6 +119,7 @@ void TheWidget::Initialize(QWidget* parent)
     InterfaceHooks::RefillDataList = [] { RefillDataList(); };
     InterfaceHooks::RefillPageList = [] { RefillPageList(); };
     InterfaceHooks::RefillMovementList = [] { RefillNavigationList(); };
+    InterfaceHooks::SelectPageTile = [](Page* page) { SelectPageTile(page); };
 
     // The lists of the book that the engine already holds.
     RefillDataList();
@@ -134,6 +135,7 @@ void TheWidget::Destroy()
     InterfaceHooks::RefillDataList = nullptr;
     InterfaceHooks::RefillPageList = nullptr;
     InterfaceHooks::RefillMovementList = nullptr;
+    InterfaceHooks::SelectPageTile = nullptr;
     PrimaryWindow::SetTextWhiteBox(nullptr);
     selectedWidgetPanel_ = nullptr;
     listSelectors_.clear();

@@ -5,6 +5,7 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Dialogs/DialogCommands.h"
 #include "InterfaceEngine/Panel/TheWidget.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
@@ -165,6 +166,7 @@ void prepareInterface(MainWindow* window)
 
     ButtonCreator::Initialize();
     TheWidget::Initialize(window);
+    DialogCommands::Install();
     PrimaryWindow::createDragAndDropElementButton();
 }
 
@@ -270,6 +272,7 @@ void PrimaryWindow::Destroy()
     if (openGlContext_)
         openGlContext_->MakeCurrent();
     destroyDragAndDropElementButton();
+    DialogCommands::Uninstall();
     TheWidget::Destroy();
     InteractionEngine::ClearMemory();
     InterfaceHooks::OnFileNameTextChanged = nullptr;
