@@ -15,6 +15,7 @@
 #include "InterfaceEngine/Panel/EditNavigationWindow.h"
 #include "InterfaceEngine/Panel/EditPageWindow.h"
 #include "InterfaceEngine/Panel/TheWidget.h"
+#include "InterfaceEngine/Shell/ShellSlots.h"
 
 void DialogCommands::Install()
 {
@@ -22,6 +23,11 @@ void DialogCommands::Install()
     TheWidget::OpenNavigationEditor = OpenNavigationEditor;
     TheWidget::OpenDataEditor = OpenDataEditor;
     TheWidget::OpenElementDialog = OpenElementDialog;
+    ShellSlots::ShowBackgrounds = OpenBackgrounds;
+    ShellSlots::ShowAbout = OpenAbout;
+    ShellSlots::ShowCredits = OpenCredits;
+    ShellSlots::ShowLicenseAgreement = OpenLicenseAgreement;
+    ShellSlots::ShowThirdPartyLibraries = OpenThirdPartyLibraries;
 }
 
 void DialogCommands::Uninstall()
@@ -30,6 +36,11 @@ void DialogCommands::Uninstall()
     TheWidget::OpenNavigationEditor = nullptr;
     TheWidget::OpenDataEditor = nullptr;
     TheWidget::OpenElementDialog = nullptr;
+    ShellSlots::ShowBackgrounds = nullptr;
+    ShellSlots::ShowAbout = nullptr;
+    ShellSlots::ShowCredits = nullptr;
+    ShellSlots::ShowLicenseAgreement = nullptr;
+    ShellSlots::ShowThirdPartyLibraries = nullptr;
 }
 
 void DialogCommands::OpenPageEditor(Page* page, ListItem* listItem)

@@ -1,7 +1,8 @@
 #pragma once
 // Opening the editors and dialogs from the panel's buttons and the menu's
 // items: each command makes the dialog, sets its picture bands and shows it.
-// Install() gives the panel its editor and element-dialog commands.
+// Install() gives the panel its editor and element-dialog commands and the
+// menu its backgrounds and information windows.
 class Data;
 class ListItem;
 class Navigation;
@@ -12,7 +13,7 @@ class DialogCommands
 public:
     DialogCommands() = delete;
 
-    // Sets the panel's open-editor and open-element-dialog slots.
+    // Sets the panel's and the menu's slots.
     static void Install();
     // Empties those slots.
     static void Uninstall();

@@ -11,6 +11,7 @@
 #include <QtCore/QEventLoop>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -89,15 +90,19 @@ int run(int argc, char** argv)
     {
         MessageBox::FancyMessageBox(nullptr, StartupRequirements::DisplayText, StartupRequirements::RequirementCaption,
                                     MessageBox::OK);
-        return 0;
+        return 1;
     }
+    // The program sizes every window and picture itself from the screen's
+    // DPI, in device pixels: Qt must not scale them a second time.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     readTestAnswers();
 
     if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
     {
         MessageBox::FancyMessageBox(nullptr, failure->Text, failure->Caption, MessageBox::OK);
-        return 0;
+        return 1;
     }
 
     PrimaryWindow::SetPixelScale();
@@ -126,6 +131,13 @@ int main(int argc, char** argv)
     try
     {
         return run(argc, argv);
+    }
+    catch (const std::exception& exception)
+    {
+        // The real cause first, then the generic end.
+        std::fprintf(stderr, "%s\n", exception.what());
+        std::fflush(stderr);
+        throw std::runtime_error("Error");
     }
     catch (...)
     {

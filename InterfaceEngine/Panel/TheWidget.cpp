@@ -287,14 +287,14 @@ void TheWidget::OnSelectedChanged()
                 show = false;
             setVisible(i, show);
         }
-        PrimaryWindow::SetTextWhiteBox(whiteBox());
+        PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
         goodMultiLineTextBox_->SetText(element->GetText());
     }
     else if (selected.empty() && branch)
     {
         for (int i = 0; i <= 16; ++i)
             setVisible(i, i >= 3 && i <= 10);
-        PrimaryWindow::SetTextWhiteBox(whiteBox());
+        PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
         goodMultiLineTextBox_->SetText(branch->GetLabelText());
         if (branch->Connection)
         {

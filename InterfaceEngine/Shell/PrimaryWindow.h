@@ -13,6 +13,8 @@
 // This header includes no Qt widget header: the window itself lives behind it
 // in the .cpp files of the shell.
 
+#include <memory>
+
 class Element;
 class OpenGlContext;
 class QImage;
@@ -36,9 +38,14 @@ public:
 
     // Step B: reads the available geometry of the primary screen.
     static void SetLayoutMetrics();
-    // Step B with the work area's right and bottom edges (the work area is
-    // taken to start at 0,0).
+    // Step B with the work area's right and bottom edges, for a work area
+    // that starts at 0,0.
     static void SetLayoutMetrics(int workAreaRight, int workAreaBottom);
+    // Step B with the work area's edges; the main window is placed at its
+    // top-left corner and is as large as the work area.
+    static void SetLayoutMetrics(int workAreaLeft, int workAreaTop, int workAreaRight, int workAreaBottom);
+    static int GetWorkAreaLeft() { return workAreaLeft_; }
+    static int GetWorkAreaTop() { return workAreaTop_; }
 
     // The screen's vertical DPI as Qt reports it in its own pixels (the
     // logical DPI of the primary screen), or 96 without a screen.
@@ -77,6 +84,18 @@ public:
     // point; throws std::runtime_error when the window or OpenGL view cannot
     // be made.
     static void Lunch();
+    // Lunch's first part, at the current layout metrics: the main window with
+    // its title bar, menu, toolbar and bottom panel, without the OpenGL view
+    // (tests use it alone, after SetDpiForTesting).
+    static void CreateWindowAndInterface();
+    // The named parts of the main window (null before it exists).
+    static QWidget* GetTitleBar();
+    static QWidget* GetToolbar();
+    static QWidget* GetBottomPanel();
+    // The white rounded box behind the panel's text box, in the main window's
+    // pixels; the window takes the rectangle (null clears the box).
+    static void SetTextWhiteBox(std::unique_ptr<QRect> rect);
+    static const QRect* GetTextWhiteBox() { return textWhiteBox_.get(); }
     // The main window: the owner of message boxes and dialogs; null until
     // Lunch has created it.
     static QWidget* GetHwnd() { return hwnd_; }
@@ -102,10 +121,6 @@ public:
     // context and the main window (at the end of the program).
     static void Destroy();
     // ---- The text white box and the floating drag button (PrimaryWindowDragButton.cpp) ----
-    // Takes ownership of the rectangle (main-window pixels) painted as a white
-    // rounded box behind the panel's text box; null clears it.
-    static void SetTextWhiteBox(QRect* rect);
-    static const QRect* GetTextWhiteBox() { return textWhiteBox_; }
     // Makes the floating drag button (hidden) and sets the palette's drag
     // hooks; called once after the bottom panel exists.
     static void createDragAndDropElementButton();
@@ -128,7 +143,6 @@ public:
 private:
     static QWidget* hwnd_;
     static ButtonInfo* dragAndDropElementButton_;
-    static QRect* textWhiteBox_;
     static bool isQuitPosted_;
     static int quitCode_;
     static OpenGlContext* openGlContext_;
@@ -147,6 +161,9 @@ private:
     static int toolbarHeight_;
     static int renderVerticalMargin_;
     static double widgetHeight_;
+    static std::unique_ptr<QRect> textWhiteBox_;
+    static int workAreaLeft_;
+    static int workAreaTop_;
     static int width_;
     static int height_;
     static int renderHeight_;

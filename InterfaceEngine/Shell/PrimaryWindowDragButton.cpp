@@ -25,7 +25,6 @@
 #include <memory>
 
 ButtonInfo* PrimaryWindow::dragAndDropElementButton_ = nullptr;
-QRect* PrimaryWindow::textWhiteBox_ = nullptr;
 
 namespace
 {
@@ -36,23 +35,6 @@ std::unique_ptr<ListItem>& dragItem()
     return item;
 }
 } // namespace
-
-void PrimaryWindow::SetTextWhiteBox(QRect* rect)
-{
-    if (!rect && !textWhiteBox_)
-        return;
-    QRect* old = textWhiteBox_;
-    textWhiteBox_ = rect;
-    if (hwnd_)
-    {
-        const QRect& dirty = rect ? *rect : *old;
-        hwnd_->update(dirty);
-        if (old && rect && *old != *rect)
-            hwnd_->update(*old);
-    }
-    if (old != rect)
-        delete old;
-}
 
 void PrimaryWindow::createDragAndDropElementButton()
 {
