@@ -91,6 +91,10 @@ void BackgroundsWindow::Show()
     threedColorButton_ = threedSwatch_.Button;
 
     ButtonCreator::CreateSimpleButton(window, 500, 250, 200, onBackgroundWindowOkButtonClick, "Ok", false);
+    S::FitToText(editorAnd2dDefaultRadioButton_->GetHwnd(), S::Pick(520, 375) - S::Pick(220, 150) - 5);
+    S::FitToText(editorAnd2dColorRadioButton_->GetHwnd(), S::Pick(695, 495) - S::Pick(520, 375) - 5);
+    S::FitToText(threedDefaultRadioButton_->GetHwnd(), S::Pick(400, 300) - S::Pick(100, 75) - 5);
+    S::FitToText(threedColorRadioButton_->GetHwnd(), S::Pick(575, 420) - S::Pick(400, 300) - 5);
 
     (isEditorDefault ? editorAnd2dDefaultRadioButton_ : editorAnd2dColorRadioButton_)->SetChecked();
     (isThreedDefault ? threedDefaultRadioButton_ : threedColorRadioButton_)->SetChecked();

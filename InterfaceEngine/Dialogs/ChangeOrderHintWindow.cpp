@@ -48,6 +48,8 @@ void ChangeOrderHintWindow::Show()
     S::FillNumbers(*laterStrengthComboBox_, 1, 10);
     ButtonCreator::CreateSimpleButton(window, 175, S::Pick(280, 220), 200, onChangeOrderHintOkButtonClick, "Ok",
                                       false);
+    S::FitToText(soonerRadioButton_->GetHwnd(), S::Pick(297, 220) - 70 - 3);
+    S::FitToText(laterRadioButton_->GetHwnd(), S::Pick(270, 200) - 70 - 3);
 
     // Hints outside -10..10 (from a document) select the nearest strength.
     const auto strengthIndex = [](int strength) { return std::min(std::max(strength, 1), 10) - 1; };

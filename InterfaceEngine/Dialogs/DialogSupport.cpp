@@ -10,6 +10,8 @@
 #include "InterfaceEngine/Toolkit/GoodComboBox.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 
+#include <algorithm>
+
 PageElement* DialogSupport::GetSelectedElement()
 {
     Page* page = InteractionEngine::GetPage();
@@ -27,6 +29,14 @@ int DialogSupport::Pick(int normal, int small)
 QRect DialogSupport::PickBox(const QRect& normal, const QRect& small)
 {
     return PrimaryWindow::UseSmallFontForForms() ? small : normal;
+}
+
+void DialogSupport::FitToText(QWidget* control, int maxWidth)
+{
+    if (!control)
+        return;
+    const int width = std::min(std::max(control->width(), control->sizeHint().width()), maxWidth);
+    control->resize(width, control->height());
 }
 
 void DialogSupport::FillNumbers(GoodComboBox& comboBox, int first, int last)

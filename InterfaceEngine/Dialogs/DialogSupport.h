@@ -6,6 +6,7 @@
 #include <string>
 
 class PageElement;
+class QWidget;
 class GoodComboBox;
 
 class DialogSupport
@@ -23,6 +24,9 @@ public:
     static QRect Box(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
     // Fills the combo with " first" to " last" (a space before each number).
     static void FillNumbers(GoodComboBox& comboBox, int first, int last);
+    // Widens a control whose text needs more room than its given width (the
+    // interface fonts are wider than the widths allow for), up to maxWidth.
+    static void FitToText(QWidget* control, int maxWidth);
     // The first maxUnits UTF-16 units of the text, never ending inside a
     // surrogate pair (one unit fewer then); isCut tells whether anything was
     // left out.

@@ -46,6 +46,8 @@ void JumpElementWindow::Show()
     ButtonCreator::CreateSimpleButton(window, S::Pick(350, 275), S::Pick(280, 260), 200,
                                       onJumpElementWindowOkButtonClick, "Ok", false);
 
+    S::FitToText(jumpsToRadioButton_->GetHwnd(), S::Pick(170, 120) - 20 - 3);
+
     if (!page || page->PageElements.size() < 2)
         jumpsToRadioButton_->GetHwnd()->setEnabled(false);
 
