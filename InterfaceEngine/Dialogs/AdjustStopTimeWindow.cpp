@@ -38,6 +38,7 @@ void AdjustStopTimeWindow::Show()
     timeLabel_ = std::make_unique<GoodLabel>();
     timeLabel_->Show(window, 20, S::Pick(210, 170), S::Pick(315, 200), 50, true);
     timeLabel_->SetText("Stop time (Minute:Second):");
+    S::FitLabel(timeLabel_->GetHwnd(), S::Pick(340, 225) - 20 - 4);
 
     stopMinutesComboBox_ = std::make_unique<GoodComboBox>();
     stopMinutesComboBox_->Show(window, S::Pick(340, 225), S::Pick(206, 166), 120, 200, true);

@@ -10,6 +10,9 @@
 #include "InterfaceEngine/Toolkit/GoodComboBox.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QLabel>
+
 #include <algorithm>
 
 PageElement* DialogSupport::GetSelectedElement()
@@ -37,6 +40,27 @@ void DialogSupport::FitToText(QWidget* control, int maxWidth)
         return;
     const int width = std::min(std::max(control->width(), control->sizeHint().width()), maxWidth);
     control->resize(width, control->height());
+}
+
+void DialogSupport::FitLabel(QWidget* label, int width)
+{
+    auto* qlabel = qobject_cast<QLabel*>(label);
+    if (!qlabel || width <= 0)
+        return;
+    qlabel->resize(width, qlabel->height());
+    QFont font = qlabel->font();
+    const bool isPixelSized = font.pointSizeF() <= 0;
+    double size = isPixelSized ? font.pixelSize() : font.pointSizeF();
+    while (size > 6.0 && QFontMetrics(font).horizontalAdvance(qlabel->text()) > width - 2)
+    {
+        size -= isPixelSized ? 1.0 : 0.5;
+        if (isPixelSized)
+            font.setPixelSize(static_cast<int>(size));
+        else
+            font.setPointSizeF(size);
+    }
+    qlabel->setWordWrap(false);
+    qlabel->setFont(font);
 }
 
 void DialogSupport::FillNumbers(GoodComboBox& comboBox, int first, int last)

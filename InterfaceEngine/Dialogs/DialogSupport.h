@@ -27,6 +27,9 @@ public:
     // Widens a control whose text needs more room than its given width (the
     // interface fonts are wider than the widths allow for), up to maxWidth.
     static void FitToText(QWidget* control, int maxWidth);
+    // Gives a label the room up to the next control (width) and, when its
+    // one-line text is wider, a font small enough to fit it.
+    static void FitLabel(QWidget* label, int width);
     // The first maxUnits UTF-16 units of the text, never ending inside a
     // surrogate pair (one unit fewer then); isCut tells whether anything was
     // left out.

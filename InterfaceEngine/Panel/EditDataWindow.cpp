@@ -17,6 +17,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <charconv>
 
 EditDataWindow::EditDataWindow() = default;
@@ -94,10 +95,12 @@ void EditDataWindow::Show(Data* data, ListItem* listItem)
     dialoglookup::Attach(this);
     QWidget* window = GetHwnd();
 
-    const auto addLabel = [&](const std::string& text, int top, int width) {
+    // Each label keeps to the room before its box.
+    const auto addLabel = [&](const std::string& text, int top, int width, int nextLeft) {
         labels_.push_back(std::make_unique<GoodLabel>());
         labels_.back()->Show(window, 20, top, width, 50, true);
         labels_.back()->SetText(text);
+        S::FitLabel(labels_.back()->GetHwnd(), std::min(width, nextLeft - 20 - 4));
     };
     const auto addTextBox = [&](int left, int top, int width) {
         auto box = std::make_unique<GoodTextBox>();
@@ -105,16 +108,16 @@ void EditDataWindow::Show(Data* data, ListItem* listItem)
         return box;
     };
 
-    addLabel("Data name:", 40, S::Pick(155, 100));
+    addLabel("Data name:", 40, S::Pick(155, 100), S::Pick(180, 125));
     nameTextBox_ = addTextBox(S::Pick(180, 125), 40, S::Pick(580, 380));
     nameTextBox_->SetText(data ? data->GetName() : std::string());
     nameTextBox_->SetTextLimit(20);
     ButtonCreator::CreateSimpleButton(window, S::Pick(790, 535), 30, 140, onEditDataOkButtonClick, "Ok", false);
 
-    addLabel("New row name:", 110, S::Pick(195, 125));
+    addLabel("New row name:", 110, S::Pick(195, 125), S::Pick(220, 150));
     addRowNameTextBox_ = addTextBox(S::Pick(220, 150), 110, S::Pick(580, 380));
     addRowNameTextBox_->SetTextLimit(20);
-    addLabel("New row value:", 180, S::Pick(195, 125));
+    addLabel("New row value:", 180, S::Pick(195, 125), S::Pick(220, 150));
     addRowValueTextBox_ = addTextBox(S::Pick(220, 150), 180, S::Pick(330, 380));
     addRowValueTextBox_->SetTextLimit(20);
     ButtonCreator::CreateSimpleButton(window, S::Pick(580, 560), 170, 200, onEditDataAddButtonClick, "Add new row",

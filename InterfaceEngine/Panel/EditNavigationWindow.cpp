@@ -23,6 +23,8 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+
 namespace
 {
 // The data source of the movement's one element, or null.
@@ -78,36 +80,38 @@ void EditNavigationWindow::Show(Navigation* navigation, ListItem* listItem)
     dialoglookup::Attach(this);
     QWidget* window = GetHwnd();
 
-    const auto addLabel = [&](const std::string& text, int left, int top, int width) {
+    // Each label keeps to the room before the control right of it.
+    const auto addLabel = [&](const std::string& text, int left, int top, int width, int nextLeft) {
         labels_.push_back(std::make_unique<GoodLabel>());
         labels_.back()->Show(window, left, top, width, 50, true);
         labels_.back()->SetText(text);
+        S::FitLabel(labels_.back()->GetHwnd(), std::min(width, nextLeft - left - 4));
     };
 
-    addLabel("Movement name:", 20, 40, 200);
+    addLabel("Movement name:", 20, 40, 200, S::Pick(240, 160));
     nameTextBox_ = std::make_unique<GoodTextBox>();
     nameTextBox_->Show(window, S::Pick(240, 160), 40, S::Pick(580, 380), S::Pick(30, 20), true);
     nameTextBox_->SetText(navigation ? navigation->GetName() : std::string());
     nameTextBox_->SetTextLimit(20);
 
-    addLabel("Elements:", 20, 110, S::Pick(125, 85));
+    addLabel("Elements:", 20, 110, S::Pick(125, 85), S::Pick(150, 110));
     ButtonCreator::CreateSimpleButton(window, S::Pick(150, 110), 100, 250, onEditNavigationSelectAndShowButtonClick,
                                       "Select and show", false);
     ButtonCreator::CreateSimpleButton(window, S::Pick(430, 390), 100, 270,
                                       onEditNavigationChangeToSelectionButtonClick, "Change to selection", false);
 
-    addLabel("Data source row:", 20, 180, S::Pick(200, 125));
+    addLabel("Data source row:", 20, 180, S::Pick(200, 125), S::Pick(230, 150));
     dataRowComboBox_ = std::make_unique<GoodComboBox>();
     dataRowComboBox_->Show(window, S::Pick(230, 150), 176, 400, 200, true);
     fillDataRows(navigation ? DataRowEntry(*navigation) : 0);
 
-    addLabel("Transition time (Minute:Second):", 20, 250, 400);
+    addLabel("Transition time (Minute:Second):", 20, 250, 400, S::Pick(400, 255));
     transitionMinutesComboBox_ = std::make_unique<GoodComboBox>();
     transitionMinutesComboBox_->Show(window, S::Pick(400, 255), 246, 120, 200, true);
     transitionSecondsComboBox_ = std::make_unique<GoodComboBox>();
     transitionSecondsComboBox_->Show(window, S::Pick(540, 395), 246, 120, 200, true);
 
-    addLabel("Stop time (Minute:Second):", 20, 320, 400);
+    addLabel("Stop time (Minute:Second):", 20, 320, 400, S::Pick(340, 220));
     stopMinutesComboBox_ = std::make_unique<GoodComboBox>();
     stopMinutesComboBox_->Show(window, S::Pick(340, 220), 316, 120, 200, true);
     stopSecondsComboBox_ = std::make_unique<GoodComboBox>();
@@ -124,7 +128,7 @@ void EditNavigationWindow::Show(Navigation* navigation, ListItem* listItem)
         stopSecondsComboBox_->SetCurSel(navigation->GetStopSeconds());
     }
 
-    addLabel("Note:", 20, 390, 200);
+    addLabel("Note:", 20, 390, 200, S::Pick(110, 80));
     noteTextBox_ = std::make_unique<GoodTextBox>();
     noteTextBox_->Show(window, S::Pick(110, 80), 390, S::Pick(730, 530), S::Pick(30, 20), true);
     noteTextBox_->SetText(navigation ? navigation->GetNote() : std::string());

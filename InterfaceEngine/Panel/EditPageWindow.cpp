@@ -30,6 +30,7 @@ void EditPageWindow::Show(Page* page, ListItem* listItem)
     label_ = std::make_unique<GoodLabel>();
     label_->Show(window, 20, 40, S::Pick(155, 105), 50, true);
     label_->SetText("Page name:");
+    S::FitLabel(label_->GetHwnd(), S::Pick(180, 130) - 20 - 4);
     goodTextBox_ = std::make_unique<GoodTextBox>();
     goodTextBox_->Show(window, S::Pick(180, 130), 40, S::Pick(580, 380), S::Pick(30, 20), true);
     // The limit comes after the name: a longer name already held shows whole.
