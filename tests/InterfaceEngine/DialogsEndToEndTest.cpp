@@ -96,6 +96,27 @@ protected:
         return false;
     }
 
+    // The top-left corner of the shown window of that name on the screen.
+    QPoint WindowPosition(const QString& name)
+    {
+        QByteArray found;
+        Run(xdotool_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QStringLiteral("^") + name + QStringLiteral("$")},
+            &found);
+        const QString window = QString::fromLatin1(found).split('\n').value(0).trimmed();
+        QByteArray geometry;
+        Run(xdotool_, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &geometry);
+        int x = -1, y = -1;
+        for (const QString& line : QString::fromLatin1(geometry).split('\n'))
+        {
+            if (line.startsWith(QStringLiteral("X=")))
+                x = line.mid(2).toInt();
+            if (line.startsWith(QStringLiteral("Y=")))
+                y = line.mid(2).toInt();
+        }
+        return QPoint(x, y);
+    }
+
     // Moves the mouse there, lets the button see the hover, and clicks.
     void Click(int x, int y)
     {
@@ -211,4 +232,28 @@ TEST_F(DialogsEndToEndTest, TheAboutWindowShowsItsPictureOverTheEditor)
             if (screen.pixelColor(x, y).lightness() > 180)
                 ++bright;
     EXPECT_GT(bright, 50);
+}
+
+TEST_F(DialogsEndToEndTest, ThePageEditorRenamesThePageAndItsTile)
+{
+    // The Pages panel: its selector is the third at the bottom left; its
+    // first tile is the book's only page, "First Page".
+    const int height = PrimaryWindow::GetHeight();
+    const double wh = PrimaryWindow::GetWidgetHeight();
+    Click(115, height - 26);
+    const QRect tile(190, height - static_cast<int>(0.72 * wh) - 10, 50, static_cast<int>(0.72 * wh));
+    const QImage before = Screenshot().copy(tile);
+    Click(24, height - 68); // "Edit page"
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("Edit page"), 10000));
+    const QPoint dialog = WindowPosition(QStringLiteral("Edit page"));
+    ASSERT_GE(dialog.x(), 0);
+    EXPECT_EQ(dialog.x(), 7);
+
+    // The whole name is selected: typing replaces it.
+    Type(QStringLiteral("Renamed"));
+    Click(dialog.x() + Pick(560, 310) + 100, dialog.y() + 110 + Pick(50, 40) / 2); // Ok
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("Edit page"), 500));
+    QThread::msleep(500);
+    const QImage after = Screenshot().copy(tile);
+    EXPECT_NE(before, after) << "the tile still shows the old name";
 }
