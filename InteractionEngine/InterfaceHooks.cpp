@@ -8,6 +8,7 @@ std::function<void(bool)> InterfaceHooks::SetBlackOrWhiteBordersAndConnections;
 std::function<void()> InterfaceHooks::RefillDataList;
 std::function<void()> InterfaceHooks::RefillPageList;
 std::function<void()> InterfaceHooks::RefillMovementList;
+std::function<void(Page*)> InterfaceHooks::SelectPageTile;
 std::function<void(const std::string&)> InterfaceHooks::OnFileNameTextChanged;
 std::function<void()> InterfaceHooks::OnCursorChanged;
 std::function<void()> InterfaceHooks::HideSelectedExpandedMenu;
@@ -22,6 +23,7 @@ void InterfaceHooks::Clear()
     RefillDataList = nullptr;
     RefillPageList = nullptr;
     RefillMovementList = nullptr;
+    SelectPageTile = nullptr;
     OnFileNameTextChanged = nullptr;
     OnCursorChanged = nullptr;
     HideSelectedExpandedMenu = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 class Element;
+class Page;
 
 class InterfaceHooks
 {
@@ -31,6 +32,8 @@ public:
     static std::function<void()> RefillPageList;
     // Refill the user-defined movement tiles from the current book.
     static std::function<void()> RefillMovementList;
+    // The page list selects the tile of this page (the editor now shows it).
+    static std::function<void(Page*)> SelectPageTile;
     // The title bar's file-name caption has a new text.
     static std::function<void(const std::string&)> OnFileNameTextChanged;
     // The cursor kind changed outside a mouse event: the view sets its cursor again.

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config
   libvpx-dev libwebm-dev libyuv-dev libcurl4-openssl-dev librapidxml-dev
   libboost-dev libcrypto++-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ccache xvfb xauth ffmpeg imagemagick xdotool fonts-dejavu-core fonts-liberation2)
+  ccache xvfb xauth xdotool ffmpeg imagemagick librsvg2-bin fonts-dejavu-core fonts-liberation2)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,6 +20,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# A comma-decimal locale for the tests that check numbers stay in the C locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$' && [ -f /usr/share/i18n/locales/de_DE ]; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 fi
 
 # libwebm's muxer headers are not in libwebm-dev: take them from Debian's

@@ -119,6 +119,7 @@ void TheWidget::Initialize(QWidget* parent)
     InterfaceHooks::RefillDataList = [] { RefillDataList(); };
     InterfaceHooks::RefillPageList = [] { RefillPageList(); };
     InterfaceHooks::RefillMovementList = [] { RefillNavigationList(); };
+    InterfaceHooks::SelectPageTile = [](Page* page) { SelectPageTile(page); };
 
     // The lists of the book that the engine already holds.
     RefillDataList();
@@ -134,6 +135,7 @@ void TheWidget::Destroy()
     InterfaceHooks::RefillDataList = nullptr;
     InterfaceHooks::RefillPageList = nullptr;
     InterfaceHooks::RefillMovementList = nullptr;
+    InterfaceHooks::SelectPageTile = nullptr;
     PrimaryWindow::SetTextWhiteBox(nullptr);
     selectedWidgetPanel_ = nullptr;
     listSelectors_.clear();
@@ -285,14 +287,14 @@ void TheWidget::OnSelectedChanged()
                 show = false;
             setVisible(i, show);
         }
-        PrimaryWindow::SetTextWhiteBox(whiteBox());
+        PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
         goodMultiLineTextBox_->SetText(element->GetText());
     }
     else if (selected.empty() && branch)
     {
         for (int i = 0; i <= 16; ++i)
             setVisible(i, i >= 3 && i <= 10);
-        PrimaryWindow::SetTextWhiteBox(whiteBox());
+        PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
         goodMultiLineTextBox_->SetText(branch->GetLabelText());
         if (branch->Connection)
         {

@@ -61,6 +61,9 @@ public:
     static void RefillPageList();
     static void RefillNavigationList();
     static void RefillDataList();
+    // Selects the page's tile (the editor shows that page now), without
+    // reporting it to the list.
+    static void SelectPageTile(Page* page);
     // The tile picture of a page, movement or data source: its number, two
     // line feeds and its name.
     static QImage CreateObjectTilePicture(int number, const std::string& name);

@@ -16,6 +16,7 @@
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Panel/ListSelector.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
@@ -323,6 +324,16 @@ void OnMoveRightPageClicked(ButtonInfo*)
     Page* page = selectedObject<Page>(3);
     if (book && page && listOf(3)->MoveSelectedItemRight())
         book->MovePageRight(page);
+}
+
+void TheWidget::SelectPageTile(Page* page)
+{
+    ListSelector* list = listOf(3);
+    ListItem* item = list ? list->FindByValue(page) : nullptr;
+    if (!item || item == list->SelectedItem)
+        return;
+    ButtonCreator::SelectButton(item->TheButtonInfo);
+    list->SelectedItem = item;
 }
 
 void OnEditPageClicked(ButtonInfo*)

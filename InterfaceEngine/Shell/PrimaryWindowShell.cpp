@@ -7,6 +7,7 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Dialogs/AnimationSettingsWindow.h"
+#include "InterfaceEngine/Dialogs/DialogCommands.h"
 #include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
 #include "InterfaceEngine/Panel/TheWidget.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
@@ -85,6 +86,7 @@ void prepareInterface(MainWindow* window)
     TheToolbar::Initialize(window->GetToolbar());
     InteractionEngine::UpdateFileNameText();
     TheWidget::Initialize(window);
+    DialogCommands::Install();
     PrimaryWindow::createDragAndDropElementButton();
     // Ctrl+S typed in a text box saves like the menu.
     GoodMultiLineTextBox::SaveShortcutCallBack = [] { OnSaveMenuClick(nullptr); };
@@ -248,6 +250,7 @@ void PrimaryWindow::Destroy()
         openGlContext_->MakeCurrent();
     GoodMultiLineTextBox::SaveShortcutCallBack = nullptr;
     destroyDragAndDropElementButton();
+    DialogCommands::Uninstall();
     TheWidget::Destroy();
     InteractionEngine::ClearMemory();
     TheMenu::Destroy();
