@@ -2,9 +2,9 @@
 
 #include "BaseEngine/ReleaseInfo.h"
 #include "Platform/Settings.h"
+#include "Platform/WebBrowser.h"
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <locale>
 #include <mutex>
@@ -16,21 +16,6 @@ namespace
 {
 long connectTimeoutMs = 10000;
 long totalTimeoutMs = 60000;
-
-bool isHttps(const std::string& url)
-{
-    static const std::string scheme = "https://";
-    if (url.size() <= scheme.size())
-        return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
-            return false;
-    // A whole address without spaces or control characters.
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
-            return false;
-    return true;
-}
 
 [[noreturn]] void incorrectList()
 {
@@ -116,7 +101,7 @@ std::unique_ptr<UpdateInformation> UpdateManager::CheckForUpdateFromRegistry() c
     information->Web_download_url =
         Settings::ReadText(ReleaseInfo::RegistryKey, DownloadPageUrlSetting, DefaultDownloadPageUrl);
     // Only a secure web page is ever opened.
-    if (!isHttps(information->Web_download_url))
+    if (!WebBrowser::IsHttpsAddress(information->Web_download_url))
         return nullptr;
     return information;
 }
@@ -150,7 +135,7 @@ bool UpdateManager::WaitForWorker(std::chrono::milliseconds timeout)
 void UpdateManager::checkForUpdatesToRegistry(const std::shared_ptr<WorkerState>& state)
 {
     try {
-        if (isHttps(state->UpdateListUrl)) {
+        if (WebBrowser::IsHttpsAddress(state->UpdateListUrl)) {
             const UpdateListDownload::Result download =
                 UpdateListDownload::Download(state->UpdateListUrl, state->Options, &state->Stop);
             if (download.TheStatus == UpdateListDownload::Status::OK && download.Body.size() >= MinListBytes &&

@@ -50,6 +50,8 @@ public:
     std::unique_ptr<UpdateInformation> CheckForUpdateFromRegistry() const;
     // Starts the worker and returns at once; at most one per manager.
     void CheckForUpdatesToRegistryNewThread();
+    // Whether this manager has started its worker.
+    bool IsCheckStarted() const { return worker_ != nullptr; }
     // Waits up to the timeout for the worker to end; true when it has ended
     // (or none was started). For tests and the orderly end.
     bool WaitForWorker(std::chrono::milliseconds timeout);

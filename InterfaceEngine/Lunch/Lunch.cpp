@@ -1,10 +1,13 @@
 // The program's entry point: the requirement checks, the process-wide
 // services, the main window with its OpenGL view, and the main loop.
+#include "BaseEngine/UpdateManager.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
+#include "InterfaceEngine/Shell/UpdateNotice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -103,6 +106,12 @@ int run(int argc, char** argv)
     PrimaryWindow::SetPixelScale();
     Images::Initialize();
 
+    // The stored update notice, or the background check; the manager lives
+    // for the run and stops its worker when the program ends.
+    UpdateManager updateManager;
+    UpdateNotice::OfferOrCheck(updateManager);
+
+    HiddenRenderWindow::InstallHooks();
     PrimaryWindow::Lunch();
 
     // The main loop: every pending event without waiting, one frame, the
