@@ -10,6 +10,7 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InteractionEngine/OutputWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
@@ -96,8 +97,8 @@ bool InteractionEngine::isItalic_ = false;
 bool InteractionEngine::isUnderline_ = false;
 bool InteractionEngine::isStrikethrough_ = false;
 PageElementAlignment InteractionEngine::pageElementAlignment_ = PageElementAlignment::CENTER;
-PresentationWindow* InteractionEngine::presentationWindow_ = nullptr;
-FullScreenWindow* InteractionEngine::fullScreenWindow_ = nullptr;
+OutputWindow* InteractionEngine::presentationWindow_ = nullptr;
+OutputWindow* InteractionEngine::fullScreenWindow_ = nullptr;
 bool InteractionEngine::isVideoRendering_ = false;
 Presentation* InteractionEngine::videoPresentation_ = nullptr;
 HiddenRenderWindow* InteractionEngine::hiddenRenderWindow_ = nullptr;
@@ -385,14 +386,23 @@ std::pair<double, double> InteractionEngine::PageToView(double pageX, double pag
 
 // ---- Frame and windows ----
 
-void InteractionEngine::SetPresentationWindow(PresentationWindow* presentationWindow)
+void InteractionEngine::SetPresentationWindow(OutputWindow* presentationWindow)
 {
     presentationWindow_ = presentationWindow;
 }
 
-void InteractionEngine::SetFullScreenWindow(FullScreenWindow* fullScreenWindow)
+void InteractionEngine::SetFullScreenWindow(OutputWindow* fullScreenWindow)
 {
     fullScreenWindow_ = fullScreenWindow;
+}
+
+Presentation* InteractionEngine::GetPresentation()
+{
+    if (presentationWindow_)
+        return presentationWindow_->GetPresentation();
+    if (isVideoRendering_)
+        return videoPresentation_;
+    return nullptr;
 }
 
 void InteractionEngine::SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
@@ -407,12 +417,12 @@ void InteractionEngine::Render()
 {
     if (presentationWindow_)
     {
-        renderPresentationWindow();
+        presentationWindow_->RenderFrame();
         return;
     }
     if (fullScreenWindow_)
     {
-        renderFullScreenWindow();
+        fullScreenWindow_->RenderFrame();
         return;
     }
     if (isVideoRendering_)

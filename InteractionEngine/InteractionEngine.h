@@ -31,13 +31,12 @@
 
 class Book;
 class DragConnector;
-class FullScreenWindow;
 class HiddenRenderWindow;
 class HyperConnection;
+class OutputWindow;
 class Page;
 class PageElement;
 class Presentation;
-class PresentationWindow;
 class StandardElementLibrary;
 
 // The state that travels with every mouse event of the editor view.
@@ -154,11 +153,13 @@ public:
     // else the full-screen window's, else (no video being generated) the
     // editor view of the current page.
     static void Render();
-    static void SetPresentationWindow(PresentationWindow* presentationWindow);
-    static PresentationWindow* GetPresentationWindow() { return presentationWindow_; }
+    // The output windows register themselves when they open and pass null
+    // when they close (InteractionEngine/OutputWindow.h).
+    static void SetPresentationWindow(OutputWindow* presentationWindow);
+    static OutputWindow* GetPresentationWindow() { return presentationWindow_; }
     static bool IsPresenting() { return presentationWindow_ != nullptr; }
-    static void SetFullScreenWindow(FullScreenWindow* fullScreenWindow);
-    static FullScreenWindow* GetFullScreenWindow() { return fullScreenWindow_; }
+    static void SetFullScreenWindow(OutputWindow* fullScreenWindow);
+    static OutputWindow* GetFullScreenWindow() { return fullScreenWindow_; }
     // true stores the presentation and the window; false clears all three.
     static void SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
                                     HiddenRenderWindow* hiddenRenderWindow);
@@ -228,9 +229,6 @@ private:
     // Deselects every element of the current page and clears its selected branch.
     static void deselectAll(bool notifySelectionChange);
     static void showShiftHint();
-    // The per-frame steps of the output windows (InteractionEngineWindows.cpp).
-    static void renderPresentationWindow();
-    static void renderFullScreenWindow();
 
     static InteractionTool interactionTool_;
     static InteractionCursor interactionCursor_;
@@ -252,8 +250,8 @@ private:
     static bool isUnderline_;
     static bool isStrikethrough_;
     static PageElementAlignment pageElementAlignment_;
-    static PresentationWindow* presentationWindow_;
-    static FullScreenWindow* fullScreenWindow_;
+    static OutputWindow* presentationWindow_;
+    static OutputWindow* fullScreenWindow_;
     static bool isVideoRendering_;
     static Presentation* videoPresentation_;
     static HiddenRenderWindow* hiddenRenderWindow_;

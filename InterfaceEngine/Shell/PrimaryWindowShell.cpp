@@ -4,6 +4,7 @@
 
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
@@ -18,6 +19,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
@@ -50,6 +52,23 @@ const char* const kNoPixelBuffersText = "Video file generation will not be avail
                                         "pixel buffers in the graphics driver.";
 const char* const kVeryImportantWarningCaption = "Very important warning";
 
+// The keyboard shortcuts that reach the main window and its OpenGL view.
+// Nothing may leave an event handler as an exception: a failing command has
+// reported itself already.
+void onShortcutKeyPress(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    try
+    {
+        if (event->key() == Qt::Key_F5) // with or without Ctrl
+            OnFullScreenMenuClick(nullptr);
+    }
+    catch (...)
+    {
+    }
+}
+
 // The main window: one frameless window over the desktop work area, the
 // title bar and toolbar at the top, the OpenGL view below them and the
 // bottom panel at the bottom.
@@ -80,6 +99,12 @@ protected:
         PrimaryWindow::PostQuitMessage(0);
         event->accept();
     }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        onShortcutKeyPress(event);
+        QWidget::keyPressEvent(event);
+    }
 };
 
 // The editor view: an OpenGL window inside the main window. The main loop
@@ -90,6 +115,12 @@ public:
     EditorView() { setSurfaceType(QSurface::OpenGLSurface); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        onShortcutKeyPress(event);
+        QWindow::keyPressEvent(event);
+    }
+
     void wheelEvent(QWheelEvent* event) override
     {
         const int delta = event->angleDelta().y();
