@@ -11,6 +11,7 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InteractionEngine/OutputWindow.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
@@ -76,7 +77,6 @@ std::string fileNameWithoutFolder(const std::string& path)
 }
 
 StandardElementLibrary* InteractionEngine::TheStandardElementLibrary = nullptr;
-std::function<void(const std::string&)> InteractionEngine::OnFileNameTextChanged;
 
 InteractionTool InteractionEngine::interactionTool_ = InteractionTool::DEFAULT;
 InteractionCursor InteractionEngine::interactionCursor_ = InteractionCursor::NORMAL;
@@ -229,10 +229,14 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     page_ = nullptr;
     book_ = std::move(book);
 
-    // The first page becomes current and is shown from its top left.
+    // The lists show the new book; the first page becomes current (also
+    // without a page list) and is shown from its top left.
+    InterfaceHooks::Call(InterfaceHooks::RefillDataList);
     if (!book_->GetPages().empty())
         SetPage(book_->GetPages().front().get());
+    InterfaceHooks::Call(InterfaceHooks::RefillPageList);
     PanToTopLeft();
+    InterfaceHooks::Call(InterfaceHooks::RefillMovementList);
     UpdateFileNameText();
     Render();
 }

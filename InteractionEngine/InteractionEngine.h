@@ -30,6 +30,11 @@
 #include <vector>
 
 class Book;
+class Data;
+class Element;
+class TalvermindBrush;
+class TalvermindColor;
+enum class LabelPosition : std::int32_t;
 class DragConnector;
 class HiddenRenderWindow;
 class HyperConnection;
@@ -170,8 +175,32 @@ public:
     // video's presentation while a video is generated, else null.
     static Presentation* GetPresentation();
 
-    // A palette tile is being dragged over the window.
+    // A palette tile is being dragged over the window; clearing the flag
+    // hides the floating drag button.
+    static void SetIsDraggingElementButton(bool isDraggingElementButton);
     static bool GetIsDraggingElementButton() { return isDraggingElementButton_; }
+
+    // ---- Editing ----
+    static void OnLeftMouseUp(double x, double y, InputState inputState);
+    // The shape for new elements; also changes the shape of the selection.
+    static void SetSelectedElement(Element* element);
+    static Element* GetSelectedElement();
+    // The fill colour / gradient style for new elements and the selection
+    // (the argument is not kept).
+    static void SetSelectedColor(const TalvermindColor* color);
+    static void SetSelectedBrush(const TalvermindBrush* brush);
+    // The size of new elements, in pixels at 96 DPI (times the pixel scale).
+    static void SetDefaultSize(double width, double height);
+    static double GetDefaultWidth();
+    static double GetDefaultHeight();
+    static void SetIsBold(bool isBold);
+    static void SetIsItalic(bool isItalic);
+    static void SetIsUnderline(bool isUnderline);
+    static void SetIsStrikethrough(bool isStrikethrough);
+    static void SetAlignment(PageElementAlignment alignment);
+    static void SetShowArrow(bool showArrow);
+    static void SetLabelPosition(LabelPosition labelPosition);
+    static bool ApplyDataToSelectedElements(Data* data);
 
     // ---- Drag handles and the preview connection ----
     // The four handles, in the order right, up, left, down.
@@ -187,7 +216,7 @@ public:
 
     // ---- Caption ----
     // Recomputes the title bar's file-name caption and hands it to
-    // OnFileNameTextChanged.
+    // InterfaceHooks::OnFileNameTextChanged.
     static void UpdateFileNameText();
     static const std::string& GetFileNameText() { return fileNameText_; }
     // The caption for a book: "No file name (*not saved*)" without a file
@@ -196,8 +225,6 @@ public:
     // - 4, "Too long file name" (or its dirty variant).
     static std::string MakeFileNameText(const Book* book, const std::function<int(const std::string&)>& measureWidth,
                                         int labelWidth);
-    // Receives every new caption (the title bar's label); may be empty.
-    static std::function<void(const std::string&)> OnFileNameTextChanged;
     // The width of the title bar's file-name label (12 title-bar heights
     // unless the shell sets it).
     static void SetFileNameLabelWidth(int width) { fileNameLabelWidth_ = width; }

@@ -1,6 +1,7 @@
 // The engine's link to the title bar's caption: measuring it in the
 // interface font.
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -21,6 +22,5 @@ void InteractionEngine::UpdateFileNameText()
         return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     };
     fileNameText_ = MakeFileNameText(book_.get(), measure, GetFileNameLabelWidth());
-    if (OnFileNameTextChanged)
-        OnFileNameTextChanged(fileNameText_);
+    InterfaceHooks::Call(InterfaceHooks::OnFileNameTextChanged, fileNameText_);
 }

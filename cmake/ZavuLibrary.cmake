@@ -39,6 +39,8 @@ function(zavu_add_library name)
     list(FILTER sources EXCLUDE REGEX "${ZAVU_EXCLUDE}")
   endif()
   file(GLOB resources CONFIGURE_DEPENDS ${ZAVU_ROOT}/resources/*.qrc)
+  include(${ZAVU_ROOT}/cmake/LibraryNotices.cmake)
+  list(APPEND resources ${ZAVU_LICENSE_QRC})
 
   add_library(${name} STATIC ${sources} ${resources})
   target_include_directories(${name} PUBLIC ${ZAVU_ROOT} ${WEBM_INCLUDE_DIR} ${YUV_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})

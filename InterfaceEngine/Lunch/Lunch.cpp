@@ -111,8 +111,9 @@ int run(int argc, char** argv)
     UpdateManager updateManager;
     UpdateNotice::OfferOrCheck(updateManager);
 
-    HiddenRenderWindow::InstallHooks();
     PrimaryWindow::Lunch();
+    // The page image export renders its tiles in a hidden render window.
+    HiddenRenderWindow::InstallHooks();
 
     // The main loop: every pending event without waiting, one frame, the
     // floating drag button; never sleeping (the buffer swap waits for the

@@ -5,6 +5,7 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Shell/FullScreenCommand.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
@@ -168,7 +169,7 @@ void prepareInterface(MainWindow* window)
     label->show();
     shell().fileNameLabel = label;
     InteractionEngine::SetFileNameLabelWidth(labelWidth);
-    InteractionEngine::OnFileNameTextChanged = [](const std::string& text) {
+    InterfaceHooks::OnFileNameTextChanged = [](const std::string& text) {
         if (shell().fileNameLabel)
             shell().fileNameLabel->setText(QString::fromStdString(text));
     };
@@ -298,7 +299,7 @@ void PrimaryWindow::Destroy()
     if (openGlContext_)
         openGlContext_->MakeCurrent();
     InteractionEngine::ClearMemory();
-    InteractionEngine::OnFileNameTextChanged = nullptr;
+    InterfaceHooks::OnFileNameTextChanged = nullptr;
     shell().fileNameLabel = nullptr;
     if (shell().context)
         shell().context->DoneCurrent();

@@ -9,6 +9,7 @@
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Presentation.h"
 #include "InteractionEngine/OutputWindow.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "support/GlTestContext.h"
 
@@ -168,7 +169,7 @@ TEST_F(EngineTest, CaptionShowsTheFileNameWithTheUnsavedMark)
 TEST_F(EngineTest, ChangesOfTheUnsavedFlagRefreshTheCaption)
 {
     std::vector<std::string> captions;
-    InteractionEngine::OnFileNameTextChanged = [&](const std::string& text) { captions.push_back(text); };
+    InterfaceHooks::OnFileNameTextChanged = [&](const std::string& text) { captions.push_back(text); };
     InteractionEngine::SetFileNameLabelWidth(100000);
     Book* book = InteractionEngine::GetBook();
     book->SetFileName("/work/docs/a.tbx"); // a new name marks the book dirty
@@ -177,7 +178,7 @@ TEST_F(EngineTest, ChangesOfTheUnsavedFlagRefreshTheCaption)
     book->SetIsDirty(false, true);
     EXPECT_EQ(captions.back(), "a.tbx");
     EXPECT_EQ(InteractionEngine::GetFileNameText(), "a.tbx");
-    InteractionEngine::OnFileNameTextChanged = nullptr;
+    InterfaceHooks::OnFileNameTextChanged = nullptr;
     InteractionEngine::SetFileNameLabelWidth(0);
 }
 

@@ -34,7 +34,7 @@ const std::vector<Expected> kPictures = {
     {{12, 13}, 180, 50, false},                                       // the wider menu title
     {{16}, 330, 50, false},                                           // drop-down menu item
     {{17}, 900, 370, true},                                           // About
-    {{18}, 920, 400, true},                                           // Credits
+    {{18}, 900, 400, true},                                           // Credits
     {{19, 20, 21}, 60, 60, false},                                    // toolbar button faces
     {{22}, 26, 76, false},                                            // toolbar separator
     {{23, 24, 25, 26, 27, 28, 29, 30, 34, 37, 67, 100, 101}, 48, 48, true},  // toolbar icons

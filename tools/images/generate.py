@@ -681,7 +681,7 @@ CREDITS_LIBRARIES = [
 
 
 def credits():
-    w, h = 920, 400
+    w, h = 900, 400
     svg = Svg(w, h)
     svg.add(card(svg, w, h),
             logo_mark(svg, 50, 40, 60),

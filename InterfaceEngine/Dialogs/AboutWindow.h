@@ -1,0 +1,19 @@
+#pragma once
+// The About window: the program's picture. Its window paints only the
+// picture, redrawn whole on every repaint; it is closed with its close box.
+#include "InterfaceEngine/Toolkit/InterfaceWindow.h"
+
+#include <QtCore/QRect>
+
+class AboutWindow : public InterfaceWindow
+{
+public:
+    AboutWindow();
+    ~AboutWindow() override;
+
+    void Show();
+    bool InstanceWindowProcedure(QEvent* event) override;
+
+    // Where the picture is drawn in the window (scaled to this rectangle).
+    static QRect PictureRect() { return QRect(50, 10, 900, 370); }
+};

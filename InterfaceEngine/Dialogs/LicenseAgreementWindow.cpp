@@ -1,0 +1,21 @@
+#include "InterfaceEngine/Dialogs/LicenseAgreementWindow.h"
+
+#include "InterfaceEngine/Dialogs/InformationTexts.h"
+#include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtWidgets/QWidget>
+
+LicenseAgreementWindow::LicenseAgreementWindow() = default;
+LicenseAgreementWindow::~LicenseAgreementWindow() = default;
+
+void LicenseAgreementWindow::Show()
+{
+    InterfaceWindow::Show(1200, 600, "LicenseAgreementWindow", "License agreement", nullptr, 100);
+    textBox_ = std::make_unique<GoodMultiLineTextBox>();
+    textBox_->Show(GetHwnd(), 20, 20, 1150, 500, true, true, true, false, false);
+    // The box keeps the standard colours of a text field, not the dialog's.
+    textBox_->GetHwnd()->setPalette(QGuiApplication::palette());
+    textBox_->SetText(InformationTexts::PlainLines(InformationTexts::LicenseAgreementText()));
+}

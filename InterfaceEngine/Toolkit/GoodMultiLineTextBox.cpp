@@ -1,0 +1,152 @@
+#include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
+
+#include "InterfaceEngine/Toolkit/Fonts.h"
+#include "InterfaceEngine/Toolkit/TextLimit.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <stdexcept>
+
+std::function<void()> GoodMultiLineTextBox::SaveShortcutCallBack;
+
+// The control: passes keys through the box's own rules first.
+class GoodMultiLineTextBoxEdit : public QPlainTextEdit
+{
+public:
+    GoodMultiLineTextBoxEdit(GoodMultiLineTextBox* owner, QWidget* parent, bool wantReturn)
+        : QPlainTextEdit(parent), owner_(owner), wantReturn_(wantReturn)
+    {
+    }
+    void Detach() { owner_ = nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier) && !event->isAutoRepeat())
+        {
+            if (GoodMultiLineTextBox::SaveShortcutCallBack)
+                GoodMultiLineTextBox::SaveShortcutCallBack();
+            event->accept();
+            return;
+        }
+        if (!wantReturn_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        QPlainTextEdit::keyReleaseEvent(event);
+        if (owner_ && !event->isAutoRepeat())
+            owner_->callTextChanged();
+    }
+
+private:
+    GoodMultiLineTextBox* owner_;
+    bool wantReturn_;
+};
+
+GoodMultiLineTextBox::GoodMultiLineTextBox() = default;
+
+GoodMultiLineTextBox::~GoodMultiLineTextBox()
+{
+    if (hwnd_)
+    {
+        static_cast<GoodMultiLineTextBoxEdit*>(edit())->Detach();
+        QObject::disconnect(hwnd_, nullptr, nullptr, nullptr);
+        delete hwnd_.data();
+    }
+}
+
+void GoodMultiLineTextBox::Show(QWidget* parentHwnd, int left, int top, int width, int height, bool isVisible,
+                                bool isReadOnly, bool isTabStop, bool scaledFont, bool wantReturn)
+{
+    if (!parentHwnd)
+        throw std::runtime_error("Error in creating a multi line textbox window");
+    width_ = width;
+    height_ = height;
+    isTabStop_ = isTabStop;
+    auto* edit = new GoodMultiLineTextBoxEdit(this, parentHwnd, wantReturn);
+    hwnd_ = edit;
+    edit->setGeometry(left, top, width, height);
+    edit->setReadOnly(isReadOnly);
+    edit->setTabChangesFocus(isTabStop);
+    edit->setFocusPolicy(isTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    if (QFont* font = scaledFont ? Fonts::Font1Scaled : Fonts::Font2)
+        edit->setFont(*font);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { onUserChange(); });
+    edit->setVisible(isVisible);
+}
+
+QPlainTextEdit* GoodMultiLineTextBox::edit() const
+{
+    return static_cast<QPlainTextEdit*>(hwnd_.data());
+}
+
+QWidget* GoodMultiLineTextBox::GetHwnd() const
+{
+    return hwnd_.data();
+}
+
+void GoodMultiLineTextBox::SetText(const std::string& text)
+{
+    if (!hwnd_)
+        return;
+    isSettingText_ = true;
+    lastText_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    edit()->setPlainText(lastText_);
+    isSettingText_ = false;
+}
+
+std::string GoodMultiLineTextBox::GetText() const
+{
+    if (!hwnd_)
+        return {};
+    return edit()->toPlainText().toStdString();
+}
+
+void GoodMultiLineTextBox::SetTextLimit(int limit)
+{
+    textLimit_ = limit;
+}
+
+void GoodMultiLineTextBox::onUserChange()
+{
+    if (isSettingText_ || !hwnd_)
+        return;
+    const QString now = edit()->toPlainText();
+    if (now == lastText_)
+        return;
+    int cursor = -1;
+    const QString kept = TextLimit::Clip(lastText_, now, textLimit_, &cursor);
+    if (kept != now)
+    {
+        isSettingText_ = true;
+        // Undo the part of the insertion beyond the limit in place, so the
+        // box keeps its undo history and scroll position.
+        QTextCursor textCursor(edit()->document());
+        textCursor.beginEditBlock();
+        textCursor.select(QTextCursor::Document);
+        textCursor.insertText(kept);
+        textCursor.endEditBlock();
+        textCursor.setPosition(std::min<int>(cursor, static_cast<int>(kept.size())));
+        edit()->setTextCursor(textCursor);
+        isSettingText_ = false;
+    }
+    lastText_ = kept;
+    callTextChanged();
+}
+
+void GoodMultiLineTextBox::callTextChanged()
+{
+    if (TheTextChangedCallBack)
+        TheTextChangedCallBack();
+}

@@ -1,0 +1,247 @@
+// The wrapped standard controls: text limits in UTF-16 units that never cut
+// the program's own text, the multi-line box's callbacks and Ctrl+S, radio
+// groups per first button, and the table's rows.
+#include <gtest/gtest.h>
+
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QWidget>
+
+#include "InterfaceEngine/Toolkit/GoodComboBox.h"
+#include "InterfaceEngine/Toolkit/GoodLabel.h"
+#include "InterfaceEngine/Toolkit/GoodListView.h"
+#include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
+#include "InterfaceEngine/Toolkit/GoodRadioButton.h"
+#include "InterfaceEngine/Toolkit/GoodTextBox.h"
+#include "InterfaceEngine/Toolkit/TextLimit.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // U+1D11E, two UTF-16 units
+
+void typeText(QWidget* target, const QString& text, bool isAutoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text, isAutoRepeat);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text, isAutoRepeat);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+void commitText(QWidget* target, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
+
+int callBackCount = 0;
+void countCallBack()
+{
+    ++callBackCount;
+}
+
+struct ClipCase
+{
+    const char* name;
+    QString before;
+    QString after;
+    int limit;
+    QString expected;
+};
+} // namespace
+
+TEST(TextLimitTest, InsertionsAreShortenedToTheLimitWithoutSplittingPairs)
+{
+    const QString ninetyNine(99, QChar('a'));
+    const QString hundred(100, QChar('a'));
+    const ClipCase cases[] = {
+        {"under the limit", "ab", "abc", 100, "abc"},
+        {"one more than fits", hundred, hundred + "b", 100, hundred},
+        {"a pair does not fit in one unit", ninetyNine, ninetyNine + kClef, 100, ninetyNine},
+        {"a pair fits in two units", QString(98, QChar('a')), QString(98, QChar('a')) + kClef, 100,
+         QString(98, QChar('a')) + kClef},
+        {"a paste in the middle keeps the end", "xy", "x" + QString(200, QChar('p')) + "y", 10,
+         "x" + QString(8, QChar('p')) + "y"},
+        {"a long text is never cut", QString(120, QChar('a')), QString(120, QChar('a')), 100,
+         QString(120, QChar('a'))},
+        {"adding to a long text adds nothing", QString(120, QChar('a')), QString(120, QChar('a')) + "b", 100,
+         QString(120, QChar('a'))},
+        {"deleting from a long text is allowed", QString(120, QChar('a')), QString(119, QChar('a')), 100,
+         QString(119, QChar('a'))},
+        {"no limit", "", QString(500, QChar('a')), 0, QString(500, QChar('a'))},
+        {"pairs before the insertion stay whole", kClef + kClef, kClef + kClef + kClef, 5, kClef + kClef},
+    };
+    for (const ClipCase& clipCase : cases)
+        EXPECT_EQ(TextLimit::Clip(clipCase.before, clipCase.after, clipCase.limit), clipCase.expected)
+            << clipCase.name;
+}
+
+TEST(GoodMultiLineTextBoxTest, TypingStopsAtTheLimitInUtf16Units)
+{
+    QWidget parent;
+    GoodMultiLineTextBox box;
+    box.Show(&parent, 0, 0, 300, 100, true, false, false, true, false);
+    box.SetTextLimit(100);
+    box.SetText(std::string(98, 'a'));
+    static_cast<QPlainTextEdit*>(box.GetHwnd())->moveCursor(QTextCursor::End);
+    typeText(box.GetHwnd(), "b");
+    EXPECT_EQ(box.GetText(), std::string(98, 'a') + "b");
+    typeText(box.GetHwnd(), kClef); // needs 2 units, 1 left
+    EXPECT_EQ(box.GetText(), std::string(98, 'a') + "b");
+    typeText(box.GetHwnd(), "c");
+    typeText(box.GetHwnd(), "d");
+    EXPECT_EQ(box.GetText(), std::string(98, 'a') + "bc");
+    // An input method's commit obeys the limit too.
+    commitText(box.GetHwnd(), "xyz");
+    EXPECT_EQ(box.GetText(), std::string(98, 'a') + "bc");
+}
+
+TEST(GoodMultiLineTextBoxTest, TheProgramsOwnTextIsNeverCut)
+{
+    QWidget parent;
+    GoodMultiLineTextBox box;
+    box.Show(&parent, 0, 0, 300, 100, true, false, false, true, false);
+    box.SetText(std::string(150, 'a'));
+    box.SetTextLimit(100);
+    EXPECT_EQ(box.GetText(), std::string(150, 'a'));
+    typeText(box.GetHwnd(), "b");
+    EXPECT_EQ(box.GetText(), std::string(150, 'a'));
+}
+
+TEST(GoodMultiLineTextBoxTest, CallBackOnEveryKeyReleaseAndUserChangeButNotOnSetText)
+{
+    QWidget parent;
+    GoodMultiLineTextBox box;
+    box.Show(&parent, 0, 0, 300, 100, true, false, false, true, false);
+    box.TheTextChangedCallBack = countCallBack;
+    callBackCount = 0;
+    box.SetText("set by the program");
+    EXPECT_EQ(callBackCount, 0);
+
+    // An arrow key changes nothing but its release still reports.
+    QKeyEvent arrowPress(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QKeyEvent arrowRelease(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(box.GetHwnd(), &arrowPress);
+    QApplication::sendEvent(box.GetHwnd(), &arrowRelease);
+    EXPECT_EQ(callBackCount, 1);
+
+    // Auto-repeat releases are not key releases.
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(box.GetHwnd(), &repeatRelease);
+    EXPECT_EQ(callBackCount, 1);
+
+    // A change without any key (an input method's commit) reports too.
+    commitText(box.GetHwnd(), "x");
+    EXPECT_EQ(callBackCount, 2);
+    EXPECT_EQ(box.GetText(), "xset by the program");
+}
+
+TEST(GoodMultiLineTextBoxTest, CtrlSSavesOnceWhileHeldAlsoInAReadOnlyBox)
+{
+    QWidget parent;
+    GoodMultiLineTextBox box;
+    box.Show(&parent, 0, 0, 300, 100, true, true, false, false, true);
+    int saves = 0;
+    GoodMultiLineTextBox::SaveShortcutCallBack = [&saves] { ++saves; };
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "\x13");
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "\x13", true);
+    QApplication::sendEvent(box.GetHwnd(), &first);
+    QApplication::sendEvent(box.GetHwnd(), &repeat);
+    QApplication::sendEvent(box.GetHwnd(), &repeat);
+    GoodMultiLineTextBox::SaveShortcutCallBack = nullptr;
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(box.GetText(), "");
+}
+
+TEST(GoodMultiLineTextBoxTest, TheControlGoesWithItsParentWithoutLeavingTheObjectDangling)
+{
+    auto parent = std::make_unique<QWidget>();
+    GoodMultiLineTextBox box;
+    box.Show(parent.get(), 0, 0, 100, 50, true, false, true, false, false);
+    parent.reset();
+    EXPECT_EQ(box.GetHwnd(), nullptr);
+    box.SetText("nothing happens");
+    EXPECT_EQ(box.GetText(), "");
+}
+
+TEST(GoodTextBoxTest, LimitAppliesToTypingOnly)
+{
+    QWidget parent;
+    GoodTextBox box;
+    box.Show(&parent, 0, 0, 300, 40, true);
+    box.SetText(std::string(12, 'a'));
+    box.SetTextLimit(10);
+    EXPECT_EQ(box.GetText(), std::string(12, 'a'));
+    box.SetText(std::string(8, 'a'));
+    auto* lineEdit = static_cast<QLineEdit*>(box.GetHwnd());
+    lineEdit->setCursorPosition(8);
+    typeText(box.GetHwnd(), kClef);
+    EXPECT_EQ(box.GetText(), std::string(8, 'a') + kClef.toStdString());
+    typeText(box.GetHwnd(), "z");
+    EXPECT_EQ(box.GetText(), std::string(8, 'a') + kClef.toStdString());
+}
+
+TEST(GoodRadioButtonTest, EachFirstButtonStartsItsOwnGroup)
+{
+    QWidget parent;
+    GoodRadioButton a1, a2, a3, b1, b2;
+    a1.Show(&parent, 0, 0, 100, 30, true, "a1");
+    a2.Show(&parent, 0, 30, 100, 30, false, "a2");
+    a3.Show(&parent, 0, 60, 100, 30, false, "a3");
+    b1.Show(&parent, 0, 90, 100, 30, true, "b1");
+    b2.Show(&parent, 0, 120, 100, 30, false, "b2");
+    a2.SetChecked();
+    b1.SetChecked();
+    EXPECT_FALSE(a1.GetIsSelected());
+    EXPECT_TRUE(a2.GetIsSelected());
+    EXPECT_FALSE(a3.GetIsSelected());
+    EXPECT_TRUE(b1.GetIsSelected());
+    a3.SetChecked();
+    EXPECT_FALSE(a2.GetIsSelected());
+    EXPECT_TRUE(a3.GetIsSelected());
+    EXPECT_TRUE(b1.GetIsSelected()) << "the other group is not touched";
+    b2.SetChecked();
+    EXPECT_FALSE(b1.GetIsSelected());
+    EXPECT_TRUE(a3.GetIsSelected());
+}
+
+TEST(GoodListViewTest, RowsAndCells)
+{
+    QWidget parent;
+    GoodListView list;
+    list.Show(&parent, 0, 0, 400, 200, true);
+    list.AddColumn(0, "Name", 200);
+    list.AddColumn(1, "Value", 100);
+    list.AddRow(0, "first");
+    list.AddRow(1, "second");
+    list.AddRow(0, "inserted before");
+    EXPECT_EQ(list.NumberOfRows(), 3);
+    list.SetText(1, 1, "42");
+    list.SetText(7, 1, "no such row");
+    EXPECT_EQ(list.GetText(0, 0), "inserted before");
+    EXPECT_EQ(list.GetText(1, 0), "first");
+    EXPECT_EQ(list.GetText(1, 1), "42");
+}
+
+TEST(GoodComboBoxAndLabelTest, HoldTheirTexts)
+{
+    QWidget parent;
+    GoodComboBox combo;
+    combo.Show(&parent, 0, 0, 200, 40, true);
+    combo.AddString("one");
+    combo.AddString("two");
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    GoodLabel label;
+    label.Show(&parent, 0, 50, 200, 40, true);
+    label.SetText("Name");
+    EXPECT_EQ(label.GetText(), "Name");
+}
