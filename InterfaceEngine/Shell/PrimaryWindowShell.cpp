@@ -4,6 +4,7 @@
 
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Shell/ExportToImageCommand.h"
 #include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
@@ -64,6 +65,8 @@ void onShortcutKeyPress(QKeyEvent* event)
     {
         if (event->key() == Qt::Key_F5) // with or without Ctrl
             OnFullScreenMenuClick(nullptr);
+        else if (event->key() == Qt::Key_F6)
+            OnExportToImageMenuClick(nullptr);
     }
     catch (...)
     {

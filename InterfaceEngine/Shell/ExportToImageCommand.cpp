@@ -1,0 +1,12 @@
+#include "InterfaceEngine/Shell/ExportToImageCommand.h"
+
+#include "InterfaceEngine/Dialogs/ExportToImageWindow.h"
+
+void OnExportToImageMenuClick(ButtonInfo*)
+{
+    // The dialog belongs to its window from here on.
+    auto* dialog = new ExportToImageWindow();
+    dialog->UnsetShowBottomImage();
+    dialog->SetShowTopImage();
+    dialog->Show();
+}
