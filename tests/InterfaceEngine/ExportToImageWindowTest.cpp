@@ -49,6 +49,15 @@ protected:
         editor_.reset();
     }
 
+    // A click on a radio button's circle, where the user clicks (the button
+    // is wider than its text, and only the circle and text take clicks).
+    static void ClickRadio(GoodRadioButton* radio)
+    {
+        QWidget* widget = radio->GetHwnd();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(8, widget->height() / 2));
+        QCoreApplication::processEvents();
+    }
+
     // The options dialog that the command opened.
     static ExportToImageWindow* OpenedDialog()
     {
@@ -82,7 +91,7 @@ TEST_F(ExportToImageWindowTest, ACancelledSaveDialogKeepsTheOptionsAndTheChoice)
 {
     auto* dialog = new ExportToImageWindow();
     dialog->Show();
-    Click(dialog->GetTransparentRadioButton()->GetHwnd());
+    ClickRadio(dialog->GetTransparentRadioButton());
     answer_.reset();
     Click(FindButton(dialog, "Ok"));
     ASSERT_EQ(requests_.size(), 1u);
@@ -109,7 +118,7 @@ TEST_F(ExportToImageWindowTest, AChosenNameClosesTheOptionsAndExportsWithTheChos
         auto* dialog = new ExportToImageWindow();
         dialog->Show();
         if (transparent)
-            Click(dialog->GetTransparentRadioButton()->GetHwnd());
+            ClickRadio(dialog->GetTransparentRadioButton());
         Click(FindButton(dialog, "Ok"));
         Flush();
         EXPECT_EQ(OpenedDialog(), nullptr) << "the options dialog is gone";

@@ -42,8 +42,6 @@ protected:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_LINE_SMOOTH);
         ASSERT_TRUE(folder_.isValid());
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
         HiddenRenderWindow::InstallHooks();
         MessageBox::SetAnswerer([this](QWidget*, const std::string& text, const std::string&, unsigned) {
             messages_.push_back(text);
