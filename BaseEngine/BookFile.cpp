@@ -3,6 +3,7 @@
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFileText.h"
 #include "BaseEngine/Page.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
@@ -284,5 +285,6 @@ void BookFile::installBook(std::unique_ptr<Book> book)
 
 void BookFile::showMessage(const std::string& text, const std::string& caption)
 {
-    MessageBox::FancyMessageBox(nullptr, text, caption, MessageBox::OK);
+    // The main window owns the message (none before it exists).
+    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, caption, MessageBox::OK);
 }

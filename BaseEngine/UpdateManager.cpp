@@ -2,7 +2,7 @@
 
 #include "BaseEngine/ReleaseInfo.h"
 #include "Platform/Settings.h"
-#include "Platform/WebBrowser.h"
+#include "Platform/WebPage.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -101,7 +101,7 @@ std::unique_ptr<UpdateInformation> UpdateManager::CheckForUpdateFromRegistry() c
     information->Web_download_url =
         Settings::ReadText(ReleaseInfo::RegistryKey, DownloadPageUrlSetting, DefaultDownloadPageUrl);
     // Only a secure web page is ever opened.
-    if (!WebBrowser::IsHttpsAddress(information->Web_download_url))
+    if (!WebPage::IsSafeAddress(information->Web_download_url))
         return nullptr;
     return information;
 }
@@ -135,7 +135,7 @@ bool UpdateManager::WaitForWorker(std::chrono::milliseconds timeout)
 void UpdateManager::checkForUpdatesToRegistry(const std::shared_ptr<WorkerState>& state)
 {
     try {
-        if (WebBrowser::IsHttpsAddress(state->UpdateListUrl)) {
+        if (WebPage::IsSafeAddress(state->UpdateListUrl)) {
             const UpdateListDownload::Result download =
                 UpdateListDownload::Download(state->UpdateListUrl, state->Options, &state->Stop);
             if (download.TheStatus == UpdateListDownload::Status::OK && download.Body.size() >= MinListBytes &&

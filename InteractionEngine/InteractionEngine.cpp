@@ -1,4 +1,5 @@
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
@@ -248,6 +249,10 @@ void InteractionEngine::SetPage(Page* page)
     if (page != page_ && page_)
         deselectAll(false);
     page_ = page;
+    // The View menu's borders item offers what the page does not have.
+    if (page_)
+        InterfaceHooks::Call(InterfaceHooks::SetBlackOrWhiteBordersAndConnections,
+                             !page_->GetIsBlackBordersAndConnections());
 }
 
 void InteractionEngine::deselectAll(bool notifySelectionChange)

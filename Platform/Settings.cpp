@@ -48,6 +48,15 @@ std::optional<std::uint32_t> Settings::ReadValue(const std::string& group, const
     return static_cast<std::uint32_t>(number);
 }
 
+std::optional<std::string> Settings::ReadText(const std::string& name)
+{
+    QSettings settings = openSettings();
+    const QVariant value = settings.value(key(name));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
 bool Settings::WriteValue(const std::string& name, std::uint32_t value)
 {
     return WriteValue(kGroup, name, value);

@@ -22,6 +22,8 @@ public:
     // The stored value, or nothing when it is missing or is not a whole
     // number from 0 to 4294967295.
     static std::optional<std::uint32_t> ReadValue(const std::string& name);
+    // The stored text, or nothing when it is missing.
+    static std::optional<std::string> ReadText(const std::string& name);
     // Stores the value; false when it could not be written.
     static bool WriteValue(const std::string& name, std::uint32_t value);
     // The stored value is 1.

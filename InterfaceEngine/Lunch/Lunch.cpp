@@ -6,6 +6,8 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
+#include "InterfaceEngine/Shell/ExportToImageCommand.h"
+#include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
 
@@ -14,6 +16,7 @@
 #include <QtCore/QEventLoop>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -92,15 +95,19 @@ int run(int argc, char** argv)
     {
         MessageBox::FancyMessageBox(nullptr, StartupRequirements::DisplayText, StartupRequirements::RequirementCaption,
                                     MessageBox::OK);
-        return 0;
+        return 1;
     }
+    // The program sizes every window and picture itself from the screen's
+    // DPI, in device pixels: Qt must not scale them a second time.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     readTestAnswers();
 
     if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
     {
         MessageBox::FancyMessageBox(nullptr, failure->Text, failure->Caption, MessageBox::OK);
-        return 0;
+        return 1;
     }
 
     PrimaryWindow::SetPixelScale();
@@ -112,8 +119,11 @@ int run(int argc, char** argv)
     UpdateNotice::OfferOrCheck(updateManager);
 
     PrimaryWindow::Lunch();
-    // The page image export renders its tiles in a hidden render window.
+    // The page image export renders its tiles in a hidden render window;
+    // the View menu's windows.
     HiddenRenderWindow::InstallHooks();
+    InstallFullScreenSlot();
+    InstallExportToImageSlot();
 
     // The main loop: every pending event without waiting, one frame, the
     // floating drag button; never sleeping (the buffer swap waits for the
@@ -136,6 +146,13 @@ int main(int argc, char** argv)
     try
     {
         return run(argc, argv);
+    }
+    catch (const std::exception& exception)
+    {
+        // The real cause first, then the generic end.
+        std::fprintf(stderr, "%s\n", exception.what());
+        std::fflush(stderr);
+        throw std::runtime_error("Error");
     }
     catch (...)
     {

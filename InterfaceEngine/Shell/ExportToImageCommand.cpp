@@ -1,12 +1,15 @@
 #include "InterfaceEngine/Shell/ExportToImageCommand.h"
 
 #include "InterfaceEngine/Dialogs/ExportToImageWindow.h"
+#include "InterfaceEngine/Shell/ShellSlots.h"
 
-void OnExportToImageMenuClick(ButtonInfo*)
+void InstallExportToImageSlot()
 {
-    // The dialog belongs to its window from here on.
-    auto* dialog = new ExportToImageWindow();
-    dialog->UnsetShowBottomImage();
-    dialog->SetShowTopImage();
-    dialog->Show();
+    ShellSlots::ShowExportToImage = [] {
+        // The dialog belongs to its window from here on.
+        auto* dialog = new ExportToImageWindow();
+        dialog->UnsetShowBottomImage();
+        dialog->SetShowTopImage();
+        dialog->Show();
+    };
 }

@@ -1,9 +1,7 @@
 #pragma once
-// The View menu's "Export to image" command, also reached with F6: the image
-// export options dialog (InterfaceEngine/Dialogs/ExportToImageWindow) with
-// the top picture band and without the bottom one.
+// The window behind the View menu's "Export to image" command (F6): fills the
+// shell's slot with the image export options dialog
+// (InterfaceEngine/Dialogs/ExportToImageWindow), shown with the top picture
+// band and without the bottom one.
 
-struct ButtonInfo;
-
-// The clicked menu item, or null from the keyboard shortcut.
-void OnExportToImageMenuClick(ButtonInfo* buttonInfo);
+void InstallExportToImageSlot();

@@ -1,9 +1,6 @@
 #pragma once
-// The View menu's "Full screen" command, also reached with F5 (with or
-// without Ctrl): tells how to leave, then shows the editor's current page
-// full screen (InterfaceEngine/OutputWindows/FullScreenWindow).
+// The window behind the View menu's "Full screen" command (F5): fills the
+// shell's slot with the full-screen page window on the editor's current page
+// (InterfaceEngine/OutputWindows/FullScreenWindow).
 
-struct ButtonInfo;
-
-// The clicked menu item, or null from the keyboard shortcut.
-void OnFullScreenMenuClick(ButtonInfo* buttonInfo);
+void InstallFullScreenSlot();

@@ -41,6 +41,8 @@ int PrimaryWindow::titlebarHeight_ = kTitlebarHeight;
 int PrimaryWindow::toolbarHeight_ = kToolbarHeight;
 int PrimaryWindow::renderVerticalMargin_ = kRenderVerticalMargin;
 double PrimaryWindow::widgetHeight_ = kWidgetHeight;
+int PrimaryWindow::workAreaLeft_ = 0;
+int PrimaryWindow::workAreaTop_ = 0;
 int PrimaryWindow::width_ = 0;
 int PrimaryWindow::height_ = 0;
 int PrimaryWindow::renderHeight_ = 0;
@@ -84,13 +86,22 @@ void PrimaryWindow::SetLayoutMetrics()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    SetLayoutMetrics(area.x() + area.width(), area.y() + area.height());
+    SetLayoutMetrics(area.x(), area.y(), area.x() + area.width(), area.y() + area.height());
 }
 
 void PrimaryWindow::SetLayoutMetrics(int workAreaRight, int workAreaBottom)
 {
-    width_ = workAreaRight;
-    height_ = workAreaBottom;
+    SetLayoutMetrics(0, 0, workAreaRight, workAreaBottom);
+}
+
+void PrimaryWindow::SetLayoutMetrics(int workAreaLeft, int workAreaTop, int workAreaRight, int workAreaBottom)
+{
+    // The work area need not start at 0,0 (a panel at the left or top of the
+    // screen): the window covers it from its own origin.
+    workAreaLeft_ = workAreaLeft;
+    workAreaTop_ = workAreaTop;
+    width_ = workAreaRight - workAreaLeft;
+    height_ = workAreaBottom - workAreaTop;
     const double widgetScale = dpiWidget_ / kReferenceDpi;
     titlebarHeight_ = static_cast<int>(pixelScale_ * kTitlebarHeight);
     toolbarHeight_ = static_cast<int>(pixelScale_ * kToolbarHeight);

@@ -13,7 +13,10 @@
 // This header includes no Qt widget header: the window itself lives behind it
 // in the .cpp files of the shell.
 
+#include <memory>
+
 class OpenGlContext;
+class QRect;
 class QWidget;
 
 class PrimaryWindow
@@ -32,9 +35,14 @@ public:
 
     // Step B: reads the available geometry of the primary screen.
     static void SetLayoutMetrics();
-    // Step B with the work area's right and bottom edges (the work area is
-    // taken to start at 0,0).
+    // Step B with the work area's right and bottom edges, for a work area
+    // that starts at 0,0.
     static void SetLayoutMetrics(int workAreaRight, int workAreaBottom);
+    // Step B with the work area's edges; the main window is placed at its
+    // top-left corner and is as large as the work area.
+    static void SetLayoutMetrics(int workAreaLeft, int workAreaTop, int workAreaRight, int workAreaBottom);
+    static int GetWorkAreaLeft() { return workAreaLeft_; }
+    static int GetWorkAreaTop() { return workAreaTop_; }
 
     // The screen's vertical DPI as Qt reports it in its own pixels (the
     // logical DPI of the primary screen), or 96 without a screen.
@@ -73,6 +81,18 @@ public:
     // point; throws std::runtime_error when the window or OpenGL view cannot
     // be made.
     static void Lunch();
+    // Lunch's first part, at the current layout metrics: the main window with
+    // its title bar, menu, toolbar and bottom panel, without the OpenGL view
+    // (tests use it alone, after SetDpiForTesting).
+    static void CreateWindowAndInterface();
+    // The named parts of the main window (null before it exists).
+    static QWidget* GetTitleBar();
+    static QWidget* GetToolbar();
+    static QWidget* GetBottomPanel();
+    // The white rounded box behind the panel's text box, in the main window's
+    // pixels; the window takes the rectangle (null clears the box).
+    static void SetTextWhiteBox(std::unique_ptr<QRect> rect);
+    static const QRect* GetTextWhiteBox() { return textWhiteBox_.get(); }
     // The main window: the owner of message boxes and dialogs; null until
     // Lunch has created it.
     static QWidget* GetHwnd() { return hwnd_; }
@@ -122,6 +142,9 @@ private:
     static int toolbarHeight_;
     static int renderVerticalMargin_;
     static double widgetHeight_;
+    static std::unique_ptr<QRect> textWhiteBox_;
+    static int workAreaLeft_;
+    static int workAreaTop_;
     static int width_;
     static int height_;
     static int renderHeight_;

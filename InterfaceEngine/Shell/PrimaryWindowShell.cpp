@@ -4,10 +4,13 @@
 
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Shell/ExportToImageCommand.h"
-#include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
+#include "InterfaceEngine/Shell/MainWindow.h"
+#include "InterfaceEngine/Shell/TheMenu.h"
+#include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
@@ -39,10 +42,10 @@ bool PrimaryWindow::isNoSampleAsk_ = false;
 bool PrimaryWindow::isNoShiftHint_ = false;
 bool PrimaryWindow::isQuitPosted_ = false;
 int PrimaryWindow::quitCode_ = 0;
+std::unique_ptr<QRect> PrimaryWindow::textWhiteBox_;
 
 namespace
 {
-const char* const kWindowTitle = "Talvermind Zavu";
 const char* const kSampleQuestion =
     "It might be easier to learn with a sample.\r\n\r\nDo you want to open the sample Talvermind book?";
 const char* const kSampleCaption = "Sample Talvermind book";
@@ -54,63 +57,6 @@ const char* const kNoPixelBuffersText = "Video file generation will not be avail
                                         "pixel buffers in the graphics driver.";
 const char* const kVeryImportantWarningCaption = "Very important warning";
 
-// The keyboard shortcuts that reach the main window and its OpenGL view.
-// Nothing may leave an event handler as an exception: a failing command has
-// reported itself already.
-void onShortcutKeyPress(QKeyEvent* event)
-{
-    if (event->isAutoRepeat())
-        return;
-    try
-    {
-        if (event->key() == Qt::Key_F5) // with or without Ctrl
-            OnFullScreenMenuClick(nullptr);
-        else if (event->key() == Qt::Key_F6)
-            OnExportToImageMenuClick(nullptr);
-    }
-    catch (...)
-    {
-    }
-}
-
-// The main window: one frameless window over the desktop work area, the
-// title bar and toolbar at the top, the OpenGL view below them and the
-// bottom panel at the bottom.
-class MainWindow : public QWidget
-{
-public:
-    MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    {
-        setWindowTitle(QString::fromLatin1(kWindowTitle));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const int panelHeight = static_cast<int>(PrimaryWindow::GetWidgetHeight());
-        const int width = PrimaryWindow::GetWidth();
-        const int height = PrimaryWindow::GetHeight();
-        painter.fillRect(0, 0, width, height, *Brushes::Brush6);
-        painter.fillRect(0, 0, width, PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight(),
-                         *Brushes::Brush2);
-        painter.fillRect(0, height - panelHeight, width, panelHeight, *Brushes::Brush1);
-    }
-
-    void closeEvent(QCloseEvent* event) override
-    {
-        PrimaryWindow::PostQuitMessage(0);
-        event->accept();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        onShortcutKeyPress(event);
-        QWidget::keyPressEvent(event);
-    }
-};
-
 // The editor view: an OpenGL window inside the main window. The main loop
 // draws it continuously; its own events only feed the interaction engine.
 class EditorView : public QWindow
@@ -119,10 +65,14 @@ public:
     EditorView() { setSurfaceType(QSurface::OpenGLSurface); }
 
 protected:
+    // Keys reaching the view go to the same shortcut table as the main window's.
     void keyPressEvent(QKeyEvent* event) override
     {
-        onShortcutKeyPress(event);
-        QWindow::keyPressEvent(event);
+        KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
     }
 
     void wheelEvent(QWheelEvent* event) override
@@ -142,7 +92,6 @@ struct Shell
     std::unique_ptr<MainWindow> window;
     EditorView* view = nullptr; // owned by its container inside the window
     std::unique_ptr<OpenGlContext> context;
-    QLabel* fileNameLabel = nullptr;
 };
 
 Shell& shell()
@@ -151,43 +100,13 @@ Shell& shell()
     return instance;
 }
 
-// The title bar's file-name label and close button.
+// The title bar, the menu, the toolbar and the bottom panel's place.
 void prepareInterface(MainWindow* window)
 {
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    // The label sits after the five menu titles (each 121/50 th wide with
-    // 15/50 th between them, the first at 7 th) and two more gaps.
-    const double titleWidth = 121.0 / 50.0 * th;
-    const double gap = 15.0 / 50.0 * th;
-    const int labelLeft = static_cast<int>(7.0 * th + 4.0 * (titleWidth + gap) + titleWidth + 2.0 * gap);
-    const int labelWidth = static_cast<int>(600.0 / 50.0 * th);
-    auto* label = new QLabel(window);
-    label->setGeometry(labelLeft, 0, labelWidth, th);
-    label->setAlignment(Qt::AlignCenter);
-    if (Fonts::Font1Scaled)
-        label->setFont(*Fonts::Font1Scaled);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Colors::Color1);
-    label->setPalette(palette);
-    label->show();
-    shell().fileNameLabel = label;
-    InteractionEngine::SetFileNameLabelWidth(labelWidth);
-    InterfaceHooks::OnFileNameTextChanged = [](const std::string& text) {
-        if (shell().fileNameLabel)
-            shell().fileNameLabel->setText(QString::fromStdString(text));
-    };
+    window->CreateParts();
+    TheMenu::Initialize(window->GetTitleBar(), window);
+    TheToolbar::Initialize(window->GetToolbar());
     InteractionEngine::UpdateFileNameText();
-
-    auto* close = new QPushButton(QStringLiteral("X"), window);
-    close->setGeometry(PrimaryWindow::GetWidth() - th, 0, th, th);
-    close->setFlat(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    if (Fonts::Font1Scaled)
-        close->setFont(*Fonts::Font1Scaled);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: rgb(212, 223, 236); background: rgb(41, 41, 41); "
-                                        "border: none; } QPushButton:hover { background: rgb(102, 0, 0); }"));
-    QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
-    close->show();
 }
 
 void prepareOpenGl(MainWindow* window)
@@ -241,18 +160,20 @@ void PrimaryWindow::ReadStoredSettings()
     isNoShiftHint_ = Settings::IsSetToOne(Settings::NoShiftHint);
 }
 
-void PrimaryWindow::Lunch()
+void PrimaryWindow::CreateWindowAndInterface()
 {
-    // Layout metrics and the interface fonts.
-    SetLayoutMetrics();
+    // The interface fonts at the layout metrics; a new window starts a new loop.
     Fonts::Intialize(GetInterfaceFontSize());
+    isQuitPosted_ = false;
+    quitCode_ = 0;
+    ButtonCreator::Initialize();
 
     // The main window over the work area.
     shell().window = std::make_unique<MainWindow>();
     MainWindow* window = shell().window.get();
     if (Images::IsInitialized())
         window->setWindowIcon(Images::ApplicationIcon());
-    window->setGeometry(0, 0, width_, height_);
+    window->setGeometry(workAreaLeft_, workAreaTop_, width_, height_);
     hwnd_ = window;
 
     Cursors::Initialize();
@@ -260,6 +181,38 @@ void PrimaryWindow::Lunch()
 
     window->show();
     prepareInterface(window);
+}
+
+QWidget* PrimaryWindow::GetTitleBar()
+{
+    return shell().window ? shell().window->GetTitleBar() : nullptr;
+}
+
+QWidget* PrimaryWindow::GetToolbar()
+{
+    return shell().window ? shell().window->GetToolbar() : nullptr;
+}
+
+QWidget* PrimaryWindow::GetBottomPanel()
+{
+    return shell().window ? shell().window->GetBottomPanel() : nullptr;
+}
+
+void PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect> rect)
+{
+    if (!rect && !textWhiteBox_)
+        return;
+    const QRect changed = rect ? *rect : *textWhiteBox_;
+    textWhiteBox_ = std::move(rect);
+    if (QWidget* panel = GetBottomPanel())
+        panel->repaint(changed.translated(-panel->pos()).adjusted(-1, -1, 1, 1));
+}
+
+void PrimaryWindow::Lunch()
+{
+    SetLayoutMetrics();
+    CreateWindowAndInterface();
+    MainWindow* window = shell().window.get();
 
     // The OpenGL view and its context, current from here on.
     prepareOpenGl(window);
@@ -302,8 +255,9 @@ void PrimaryWindow::Destroy()
     if (openGlContext_)
         openGlContext_->MakeCurrent();
     InteractionEngine::ClearMemory();
-    InterfaceHooks::OnFileNameTextChanged = nullptr;
-    shell().fileNameLabel = nullptr;
+    TheMenu::Destroy();
+    TheToolbar::Destroy();
+    textWhiteBox_.reset();
     if (shell().context)
         shell().context->DoneCurrent();
     shell().context.reset();

@@ -2,13 +2,13 @@
 
 #include "BaseEngine/UpdateManager.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
-#include "Platform/WebBrowser.h"
+#include "Platform/WebPage.h"
 
 void UpdateNotice::OfferOrCheck(UpdateManager& manager)
 {
     if (const auto notice = manager.CheckForUpdateFromRegistry()) {
         if (MessageBox::FancyMessageBox(nullptr, Question, Caption, MessageBox::YES_NO) == MessageBox::ID_YES) {
-            WebBrowser::OpenWebPage(notice->Web_download_url);
+            WebPage::Open(notice->Web_download_url);
             return;
         }
     }

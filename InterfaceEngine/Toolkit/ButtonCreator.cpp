@@ -4,6 +4,7 @@
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/ButtonWindow.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 
@@ -110,6 +111,13 @@ void paintButton(QWidget* hwnd, const ButtonInfo& button)
 bool hasHoverLook(const ButtonInfo& button)
 {
     return button.HoveredBrush || button.HoveredImage;
+}
+
+// A command that fails reports itself and leaves the program running.
+void callClickCallBack(ButtonInfo* button)
+{
+    if (ButtonClickCallBack callBack = button->ClickCallBack)
+        CommandGuard::Run([callBack, button] { callBack(button); });
 }
 
 bool isInside(const ButtonInfo& button, const QPointF& position)
@@ -366,8 +374,7 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
         }
         redraw(button);
         // The callback comes last: it may close the window that owns the button.
-        if (button->ClickCallBack)
-            button->ClickCallBack(button);
+        callClickCallBack(button);
         return true;
     }
 
@@ -377,8 +384,7 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
         const bool isClickKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         if (isClickKey && !key->isAutoRepeat() && button->IsHovered)
         {
-            if (button->ClickCallBack)
-                button->ClickCallBack(button);
+            callClickCallBack(button);
             return true;
         }
         return false;

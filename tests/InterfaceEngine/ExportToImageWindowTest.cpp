@@ -10,6 +10,8 @@
 #include "InterfaceEngine/Dialogs/ExportToImageWindow.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/ExportToImageCommand.h"
+#include "InterfaceEngine/Shell/MenuCommands.h"
+#include "InterfaceEngine/Shell/ShellSlots.h"
 #include "InterfaceEngine/Toolkit/GoodRadioButton.h"
 #include "Platform/SaveFileDialog.h"
 
@@ -35,6 +37,7 @@ protected:
         ASSERT_TRUE(files_.isValid());
         DialogTest::SetUp();
         HiddenRenderWindow::InstallHooks();
+        InstallExportToImageSlot();
         AddElement("Square", "A", 0.0);
         SaveFileDialog::SetAnswerer([this](const SaveFileDialog::Request& request) {
             requests_.push_back(request);
@@ -45,6 +48,7 @@ protected:
     void TearDown() override
     {
         SaveFileDialog::SetAnswerer({});
+        ShellSlots::ShowExportToImage = nullptr;
         DialogTest::TearDown();
         editor_.reset();
     }

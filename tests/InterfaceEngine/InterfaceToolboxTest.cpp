@@ -388,6 +388,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenDpi, TextBitmapDpiTest, ::testing::Values(96.0, 1
 
 TEST(InterfaceToolboxTextBitmapTest, TextColourIsUsedWhereTheGlyphsAre)
 {
+    // The tile font follows the display: fix it, whatever ran before.
+    PrimaryWindow::SetDpiForTesting(192.0);
     const auto blue = color(2.0 / 3.0, 1.0, 1.0);
     const QImage image = InterfaceToolbox::ConvertTextToBitmap("Wide text", 200, 60, blue.get(), false);
     const Ink ink = findInk(image, qRgba(0, 0, 0, 0), kBlue);

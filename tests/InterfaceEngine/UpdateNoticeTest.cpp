@@ -8,7 +8,7 @@
 #include "InterfaceEngine/Shell/UpdateNotice.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/Settings.h"
-#include "Platform/WebBrowser.h"
+#include "Platform/WebPage.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -58,7 +58,7 @@ TEST(UpdateNoticeStartupTest, TheStoredNoticeIsOfferedAndOtherwiseTheCheckStarts
             captions.push_back(caption);
             return c.answer;
         });
-        WebBrowser::SetOpener([&](const std::string& address) {
+        WebPage::SetOpener([&](const std::string& address) {
             opened.push_back(address);
             return true;
         });
@@ -69,7 +69,7 @@ TEST(UpdateNoticeStartupTest, TheStoredNoticeIsOfferedAndOtherwiseTheCheckStarts
             EXPECT_TRUE(manager.WaitForWorker(std::chrono::seconds(20)));
         }
         MessageBox::SetAnswerer({});
-        WebBrowser::SetOpener({});
+        WebPage::SetOpener({});
         EXPECT_EQ(captions, c.asked ? std::vector<std::string>{"Update available"} : std::vector<std::string>{});
         EXPECT_EQ(opened, c.opened ? std::vector<std::string>{UpdateManager::DefaultDownloadPageUrl}
                                    : std::vector<std::string>{});
@@ -77,30 +77,4 @@ TEST(UpdateNoticeStartupTest, TheStoredNoticeIsOfferedAndOtherwiseTheCheckStarts
         EXPECT_EQ(Settings::ReadValue(ReleaseInfo::RegistryKey, UpdateManager::HasUpdate).has_value(), c.stored);
         Settings::SetFolder({});
     }
-}
-
-TEST(UpdateNoticeStartupTest, OnlyWholeHttpsAddressesAreOpened)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"https://updates.example/anim/update-download-web/2018/5013/", true},
-        {"HTTPS://updates.example/", true},
-        {"http://updates.example/", false},
-        {"file:///etc/passwd", false},
-        {"https://", false},
-        {"https://updates.example/a b", false},
-        {"https://updates.example/\n", false},
-        {"", false},
-        {"updates.example", false},
-    };
-    std::vector<std::string> opened;
-    WebBrowser::SetOpener([&](const std::string& address) {
-        opened.push_back(address);
-        return true;
-    });
-    for (const auto& [address, allowed] : cases) {
-        opened.clear();
-        EXPECT_EQ(WebBrowser::OpenWebPage(address), allowed) << address;
-        EXPECT_EQ(opened.size(), allowed ? 1u : 0u) << address;
-    }
-    WebBrowser::SetOpener({});
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The main window: one frameless window over the desktop work area. Its named
+// parts, top to bottom: the title bar (its picture, the menu, the file name,
+// minimise and close), the toolbar, the editor view's container and the
+// bottom panel. Keys reaching the window go to the shortcut table; a close
+// request asks like the close button.
+#include <QtWidgets/QWidget>
+
+class MainWindow : public QWidget
+{
+public:
+    MainWindow();
+
+    // Creates the bands at the current layout metrics.
+    void CreateParts();
+
+    QWidget* GetTitleBar() const { return titleBar_; }
+    QWidget* GetToolbar() const { return toolbar_; }
+    QWidget* GetBottomPanel() const { return bottomPanel_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* titleBar_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+};
+
+struct ButtonInfo;
+// The title bar's minimise and close buttons.
+void OnMinimizeButtonClicked(ButtonInfo* button);
+void OnCloseButtonClicked(ButtonInfo* button);
+// The minimise button's caption top margin that centres the underscores, for
+// a title bar th pixels high.
+int MinimizeCaptionTopMargin(int th);

@@ -1,0 +1,47 @@
+#pragma once
+// What the menu, toolbar and shortcuts reach that is made elsewhere: the
+// windows opened by commands, and the editing operations. The code that
+// builds each window or operation fills its slot; an empty slot does nothing,
+// so every command can be run (and tested) before the window exists.
+#include <functional>
+
+class ShellSlots
+{
+public:
+    ShellSlots() = delete;
+
+    // ---- Windows opened by commands ----
+    // The animation settings window (isUserDefined, is3d).
+    static std::function<void(bool, bool)> ShowAnimationSettings;
+    // The full-screen page window on the page of this index in the current book.
+    static std::function<void(int)> ShowFullScreen;
+    // The page backgrounds window.
+    static std::function<void()> ShowBackgrounds;
+    // The image export options window (top picture band, no bottom band).
+    static std::function<void()> ShowExportToImage;
+    // The information windows of the Help menu.
+    static std::function<void()> ShowAbout;
+    static std::function<void()> ShowCredits;
+    static std::function<void()> ShowLicenseAgreement;
+    static std::function<void()> ShowThirdPartyLibraries;
+
+    // ---- Editing operations on the current page ----
+    static std::function<void()> Copy;
+    static std::function<void()> Paste;
+    static std::function<void()> DeleteSelected;
+    static std::function<void()> CopySize;
+    static std::function<void()> PasteSize;
+    static std::function<void()> CopyFormat;
+    static std::function<void()> PasteFormat;
+    static std::function<void()> Undo;
+    // Moves the selected elements by dx, dy page units (y up).
+    static std::function<void(double, double)> MoveSelected;
+
+    // Calls a slot when it is set.
+    template <typename Slot, typename... Args>
+    static void Call(const Slot& slot, Args&&... args)
+    {
+        if (slot)
+            slot(std::forward<Args>(args)...);
+    }
+};

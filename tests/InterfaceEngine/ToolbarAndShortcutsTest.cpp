@@ -1,0 +1,226 @@
+// The toolbar's layout and tool group, and the shortcut table: each row, the
+// auto-repeat rules, F5 with and without Ctrl, Delete on release.
+#include "ShellTestSupport.h"
+
+#include <QtGui/QKeyEvent>
+
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
+#include "InterfaceEngine/Shell/TheToolbar.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
+
+using shelltest::ShellTest;
+
+namespace
+{
+struct ToolbarGeometry
+{
+    double Dpi;
+    int ToolbarHeight;
+    std::vector<int> ButtonLefts;
+    std::vector<int> SeparatorLefts;
+    int Side;
+    int Top;
+    int SeparatorWidth;
+    int SeparatorHeight;
+    int IconSide;
+    int IconMargin;
+};
+
+class ToolbarGeometryTest : public ShellTest, public ::testing::WithParamInterface<ToolbarGeometry>
+{
+protected:
+    double Dpi() const override { return GetParam().Dpi; }
+};
+
+TEST_P(ToolbarGeometryTest, ButtonsAndSeparatorsFollowEachOther)
+{
+    const ToolbarGeometry& expected = GetParam();
+    ASSERT_EQ(PrimaryWindow::GetToolbarHeight(), expected.ToolbarHeight);
+    std::vector<ButtonInfo*> buttons;
+    for (int group : {4, 5})
+        for (ButtonInfo* button : ButtonCreator::GetGroup(group))
+            buttons.push_back(button);
+    std::sort(buttons.begin(), buttons.end(),
+              [](ButtonInfo* a, ButtonInfo* b) { return InMainWindow(a).left() < InMainWindow(b).left(); });
+    ASSERT_EQ(buttons.size(), expected.ButtonLefts.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        EXPECT_EQ(InMainWindow(buttons[i]), QRect(expected.ButtonLefts[i], expected.Top, expected.Side, expected.Side))
+            << "button " << i;
+        int left, top, width, height;
+        ButtonCreator::GetIconBox(*buttons[i], left, top, width, height);
+        EXPECT_EQ(QRect(left, top, width, height),
+                  QRect(expected.IconMargin, expected.IconMargin, expected.IconSide, expected.IconSide));
+        EXPECT_FALSE(buttons[i]->Tooltip.empty());
+    }
+    const auto& separators = ButtonCreator::GetGroup(6);
+    ASSERT_EQ(separators.size(), expected.SeparatorLefts.size());
+    for (std::size_t i = 0; i < separators.size(); ++i)
+    {
+        EXPECT_EQ(InMainWindow(separators[i]),
+                  QRect(expected.SeparatorLefts[i], PrimaryWindow::GetTitlebarHeight(), expected.SeparatorWidth,
+                        expected.SeparatorHeight));
+        EXPECT_TRUE(separators[i]->ExactBackground);
+        EXPECT_EQ(separators[i]->HoveredImage, nullptr); // no hover look
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolbarHeights, ToolbarGeometryTest,
+    ::testing::Values(ToolbarGeometry{192.0, 80, {30, 100, 170, 240, 344, 414, 484, 554, 624, 728, 798, 902, 972},
+                                      {310, 694, 868}, 60, 57, 26, 76, 40, 10},
+                      ToolbarGeometry{144.0, 60, {22, 74, 126, 178, 255, 307, 359, 411, 463, 540, 592, 669, 721},
+                                      {230, 515, 644}, 45, 42, 19, 57, 30, 7}));
+
+TEST_F(ShellTest, DefaultToolIsSelectedAtStartAndTheToolsAreARadioGroup)
+{
+    EXPECT_TRUE(TheToolbar::DefaultToolButton->IsSelected);
+    EXPECT_EQ(InteractionEngine::GetInteractionTool(), InteractionTool::DEFAULT);
+    Click(TheToolbar::AddToolButton);
+    EXPECT_TRUE(TheToolbar::AddToolButton->IsSelected);
+    EXPECT_FALSE(TheToolbar::DefaultToolButton->IsSelected);
+    EXPECT_EQ(InteractionEngine::GetInteractionTool(), InteractionTool::ADD);
+    EXPECT_EQ(TheToolbar::AddToolButton->Tooltip, "Add tool (Ctrl+4)");
+}
+
+// What the shortcut table reached, recorded through the slots and the tool.
+class ShortcutTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ShellSlots::Copy = [this] { Calls.push_back("copy"); };
+        ShellSlots::Paste = [this] { Calls.push_back("paste"); };
+        ShellSlots::CopySize = [this] { Calls.push_back("copy size"); };
+        ShellSlots::PasteSize = [this] { Calls.push_back("paste size"); };
+        ShellSlots::CopyFormat = [this] { Calls.push_back("copy format"); };
+        ShellSlots::PasteFormat = [this] { Calls.push_back("paste format"); };
+        ShellSlots::Undo = [this] { Calls.push_back("undo"); };
+        ShellSlots::DeleteSelected = [this] { Calls.push_back("delete"); };
+        ShellSlots::MoveSelected = [this](double dx, double dy) {
+            Calls.push_back("move " + std::to_string(int(dx)) + "," + std::to_string(int(dy)));
+        };
+        ShellSlots::ShowAnimationSettings = [this](bool isUserDefined, bool is3d) {
+            Calls.push_back(std::string("animation ") + (isUserDefined ? "user" : "auto") + (is3d ? " 3d" : " 2d"));
+        };
+        ShellSlots::ShowFullScreen = [this](int) { Calls.push_back("full screen"); };
+        ShellSlots::ShowExportToImage = [this] { Calls.push_back("export"); };
+        Answer = MessageBox::ID_OK;
+    }
+    void TearDown() override
+    {
+        for (auto* slot : {&ShellSlots::Paste, &ShellSlots::CopySize, &ShellSlots::PasteSize, &ShellSlots::CopyFormat,
+                           &ShellSlots::PasteFormat, &ShellSlots::Undo})
+            *slot = nullptr;
+        ShellTest::TearDown();
+    }
+
+    std::vector<std::string> Calls;
+};
+
+TEST_F(ShortcutTest, EachRowOnAFreshPress)
+{
+    struct Case
+    {
+        int key;
+        bool control;
+        std::string call;
+    };
+    const Case cases[] = {
+        {Qt::Key_Left, false, "move -5,0"},   {Qt::Key_Right, false, "move 5,0"},
+        {Qt::Key_Up, false, "move 0,5"},      {Qt::Key_Down, false, "move 0,-5"},
+        {Qt::Key_C, true, "copy"},            {Qt::Key_V, true, "paste"},
+        {Qt::Key_E, true, "copy size"},       {Qt::Key_Q, true, "paste size"},
+        {Qt::Key_R, true, "copy format"},     {Qt::Key_W, true, "paste format"},
+        {Qt::Key_Z, true, "undo"},            {Qt::Key_F2, false, "animation auto 2d"},
+        {Qt::Key_F3, false, "animation auto 3d"}, {Qt::Key_F4, false, "animation user 2d"},
+        {Qt::Key_F5, false, "full screen"},   {Qt::Key_F5, true, "full screen"},
+        {Qt::Key_F6, false, "export"},        {Qt::Key_F6, true, "export"},
+    };
+    for (const Case& c : cases)
+    {
+        Calls.clear();
+        EXPECT_TRUE(KeyboardShortcuts::OnKeyDown(c.key, false, c.control)) << c.call;
+        EXPECT_FALSE(KeyboardShortcuts::OnKeyUp(c.key, false, c.control)) << c.call;
+        EXPECT_EQ(Calls, std::vector<std::string>{c.call});
+    }
+}
+
+TEST_F(ShortcutTest, LettersAndDigitsNeedControl)
+{
+    for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_Z, Qt::Key_S, Qt::Key_1, Qt::Key_4})
+        EXPECT_FALSE(KeyboardShortcuts::OnKeyDown(key, false, false)) << key;
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Dialogs.empty());
+}
+
+TEST_F(ShortcutTest, HeldArrowsRepeatButHeldCommandsActOnce)
+{
+    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, false, false);
+    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, true, false);
+    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, true, false);
+    KeyboardShortcuts::OnKeyDown(Qt::Key_C, false, true);
+    KeyboardShortcuts::OnKeyDown(Qt::Key_C, true, true);
+    KeyboardShortcuts::OnKeyDown(Qt::Key_F5, true, false);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"move 5,0", "move 5,0", "move 5,0", "copy"}));
+}
+
+TEST_F(ShortcutTest, DeleteActsOnReleaseOnly)
+{
+    EXPECT_FALSE(KeyboardShortcuts::OnKeyDown(Qt::Key_Delete, false, false));
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_FALSE(KeyboardShortcuts::OnKeyUp(Qt::Key_Delete, true, false)); // auto-repeat release
+    EXPECT_TRUE(KeyboardShortcuts::OnKeyUp(Qt::Key_Delete, false, false));
+    EXPECT_EQ(Calls, std::vector<std::string>{"delete"});
+}
+
+TEST_F(ShortcutTest, ControlDigitsSelectTheToolButtonWithoutItsHandler)
+{
+    struct Case
+    {
+        int key;
+        ButtonInfo* button;
+        InteractionTool tool;
+    };
+    const Case cases[] = {
+        {Qt::Key_3, TheToolbar::HierarchicalAddAndConnectToolButton, InteractionTool::HIERARCHICAL_ADD_AND_CONNECT},
+        {Qt::Key_2, TheToolbar::FreeAddAndConnectToolButton, InteractionTool::FREE_ADD_AND_CONNECT},
+        {Qt::Key_5, TheToolbar::PanAndZoomToolButton, InteractionTool::PAN_AND_ZOOM},
+        {Qt::Key_4, TheToolbar::AddToolButton, InteractionTool::ADD},
+        {Qt::Key_1, TheToolbar::DefaultToolButton, InteractionTool::DEFAULT},
+    };
+    for (const Case& c : cases)
+    {
+        KeyboardShortcuts::OnKeyDown(c.key, false, true);
+        EXPECT_EQ(InteractionEngine::GetInteractionTool(), c.tool);
+        for (ButtonInfo* button : ButtonCreator::GetGroup(5))
+            EXPECT_EQ(button->IsSelected, button == c.button);
+    }
+}
+
+TEST_F(ShortcutTest, ControlSSavesAndF1AsksBeforeTheHelpPage)
+{
+    DialogAnswer = std::nullopt;
+    KeyboardShortcuts::OnKeyDown(Qt::Key_S, false, true);
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0].Title, "Save Talvermind book");
+    KeyboardShortcuts::OnKeyDown(Qt::Key_S, true, true); // held: once
+    EXPECT_EQ(Dialogs.size(), 1u);
+
+    KeyboardShortcuts::OnKeyDown(Qt::Key_F1, false, false);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Web page opening");
+    EXPECT_EQ(OpenedPages, std::vector<std::string>{WebPage::DefaultHelpWebPage});
+    EXPECT_EQ(TheMenu::GetSelectedExpandedMenuId(), 0);
+}
+
+TEST_F(ShortcutTest, KeysReachingTheMainWindowUseTheTable)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &release);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"copy", "delete"}));
+}
+} // namespace
