@@ -8,7 +8,7 @@
 #include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/GoodRadioButton.h"
-#include "Platform/SaveFileDialog.h"
+#include "Platform/FileDialog.h"
 
 #include <string>
 
@@ -34,14 +34,15 @@ void ExportToImageWindow::Show()
 void ExportToImageWindow::OnOkButtonClick()
 {
     Page* page = InteractionEngine::GetPage();
-    SaveFileDialog::Request request;
-    request.Owner = GetHwnd();
+    FileDialog::Request request;
+    request.IsSave = true;
     request.Title = "Export to image";
-    request.FilterName = "PNG files";
-    request.Pattern = "*.png";
-    request.DefaultSuffix = "png";
+    request.FilterDescription = "PNG files";
+    request.FilterPattern = "*.png";
+    request.DefaultExtension = "png";
+    request.FileTypeLabel = "File type";
     request.AcceptLabel = "Export";
-    const std::optional<std::string> path = SaveFileDialog::Ask(request);
+    const std::optional<std::string> path = FileDialog::Run(GetHwnd(), request);
     if (!path)
         return;
     const bool isTransparent = transparentRadioButton_->GetIsSelected();

@@ -13,7 +13,7 @@
 #include "InterfaceEngine/Shell/MenuCommands.h"
 #include "InterfaceEngine/Shell/ShellSlots.h"
 #include "InterfaceEngine/Toolkit/GoodRadioButton.h"
-#include "Platform/SaveFileDialog.h"
+#include "Platform/FileDialog.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -39,7 +39,8 @@ protected:
         HiddenRenderWindow::InstallHooks();
         InstallExportToImageSlot();
         AddElement("Square", "A", 0.0);
-        SaveFileDialog::SetAnswerer([this](const SaveFileDialog::Request& request) {
+        FileDialog::SetAnswerer([this](QWidget* owner, const FileDialog::Request& request) {
+            owners_.push_back(owner);
             requests_.push_back(request);
             return answer_;
         });
@@ -47,7 +48,7 @@ protected:
 
     void TearDown() override
     {
-        SaveFileDialog::SetAnswerer({});
+        FileDialog::SetAnswerer({});
         ShellSlots::ShowExportToImage = nullptr;
         DialogTest::TearDown();
         editor_.reset();
@@ -74,7 +75,8 @@ protected:
 
     std::unique_ptr<OpenGlContext> editor_;
     QTemporaryDir files_;
-    std::vector<SaveFileDialog::Request> requests_;
+    std::vector<FileDialog::Request> requests_;
+    std::vector<QWidget*> owners_;
     std::optional<std::string> answer_;
 };
 }
@@ -99,12 +101,13 @@ TEST_F(ExportToImageWindowTest, ACancelledSaveDialogKeepsTheOptionsAndTheChoice)
     answer_.reset();
     Click(FindButton(dialog, "Ok"));
     ASSERT_EQ(requests_.size(), 1u);
-    const SaveFileDialog::Request& request = requests_.front();
-    EXPECT_EQ(request.Owner, dialog->GetHwnd());
+    const FileDialog::Request& request = requests_.front();
+    EXPECT_EQ(owners_.front(), dialog->GetHwnd());
+    EXPECT_TRUE(request.IsSave);
     EXPECT_EQ(request.Title, "Export to image");
-    EXPECT_EQ(request.FilterName, "PNG files");
-    EXPECT_EQ(request.Pattern, "*.png");
-    EXPECT_EQ(request.DefaultSuffix, "png");
+    EXPECT_EQ(request.FilterDescription, "PNG files");
+    EXPECT_EQ(request.FilterPattern, "*.png");
+    EXPECT_EQ(request.DefaultExtension, "png");
     EXPECT_EQ(request.AcceptLabel, "Export");
     EXPECT_EQ(request.FileTypeLabel, "File type");
     EXPECT_TRUE(IsOpen(dialog));
