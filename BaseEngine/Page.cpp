@@ -3,6 +3,7 @@
 #include "BaseEngine/Book.h"
 #include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/PageImageExporter.h"
 #include "ElementEngine/Element.h"
 
 #include <algorithm>
@@ -137,6 +138,12 @@ std::pair<double, double> Page::FindRightBottom() const
         bottom = std::min(bottom, element->GetY());
     }
     return {right, bottom};
+}
+
+bool Page::ExportToImage(const std::string& fileName, bool isTransparent)
+{
+    return PageImageExporter::ExportWithHiddenRenderWindow(*this, fileName, isTransparent) ==
+           PageImageExporter::Outcome::EXPORTED;
 }
 
 void Page::SortPageElements()

@@ -53,6 +53,13 @@ public:
     // (largest right, smallest y) over the elements; (10, 10) for an empty page.
     std::pair<double, double> FindRightBottom() const;
 
+    // Writes the whole page into a PNG file (UTF-8 name), one image pixel per
+    // page pixel with a margin of 20 around the elements, on the page's editor
+    // background (grey without one) or on a transparent one. Asks before a
+    // crop of a page too big for one image, and tells the user the result.
+    // True when the file was written.
+    bool ExportToImage(const std::string& fileName, bool isTransparent);
+
     // Drawing order (larger area first; then smaller x; then smaller y) and the
     // nesting of elements in folders (NestedParent, NestedChildren).
     void SortPageElements();

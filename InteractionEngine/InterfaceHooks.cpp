@@ -12,6 +12,8 @@ std::function<void(Page*)> InterfaceHooks::SelectPageTile;
 std::function<void(const std::string&)> InterfaceHooks::OnFileNameTextChanged;
 std::function<void()> InterfaceHooks::OnCursorChanged;
 std::function<void()> InterfaceHooks::HideSelectedExpandedMenu;
+std::function<bool(int width, int height)> InterfaceHooks::ActivateHiddenRenderWindow;
+std::function<void()> InterfaceHooks::DeactivateHiddenRenderWindow;
 
 void InterfaceHooks::Clear()
 {
@@ -27,4 +29,6 @@ void InterfaceHooks::Clear()
     OnFileNameTextChanged = nullptr;
     OnCursorChanged = nullptr;
     HideSelectedExpandedMenu = nullptr;
+    ActivateHiddenRenderWindow = nullptr;
+    DeactivateHiddenRenderWindow = nullptr;
 }

@@ -41,6 +41,11 @@ public:
     // A left-button release: the menu closes its open drop-down.
     static std::function<void()> HideSelectedExpandedMenu;
 
+    // Opens the hidden render window of width x height pixels and makes its context current; false on failure.
+    static std::function<bool(int width, int height)> ActivateHiddenRenderWindow;
+    // Closes the hidden render window and makes the editor's context current again.
+    static std::function<void()> DeactivateHiddenRenderWindow;
+
     // Empties every hook (tests, and the end of the program).
     static void Clear();
 

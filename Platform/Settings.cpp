@@ -13,9 +13,14 @@ const char* const kOrganisation = "Talvermind Zavu";
 const char* const kApplication = "Talvermind Zavu";
 const char* const kGroup = "settings";
 
+QString key(const std::string& group, const std::string& name)
+{
+    return QString::fromStdString(group) + QLatin1Char('/') + QString::fromStdString(name);
+}
+
 QString key(const std::string& name)
 {
-    return QString::fromLatin1(kGroup) + QLatin1Char('/') + QString::fromStdString(name);
+    return key(kGroup, name);
 }
 
 QSettings openSettings()
@@ -27,8 +32,13 @@ QSettings openSettings()
 
 std::optional<std::uint32_t> Settings::ReadValue(const std::string& name)
 {
+    return ReadValue(kGroup, name);
+}
+
+std::optional<std::uint32_t> Settings::ReadValue(const std::string& group, const std::string& name)
+{
     QSettings settings = openSettings();
-    const QVariant value = settings.value(key(name));
+    const QVariant value = settings.value(key(group, name));
     if (!value.isValid())
         return std::nullopt;
     bool ok = false;
@@ -49,10 +59,15 @@ std::optional<std::string> Settings::ReadText(const std::string& name)
 
 bool Settings::WriteValue(const std::string& name, std::uint32_t value)
 {
+    return WriteValue(kGroup, name, value);
+}
+
+bool Settings::WriteValue(const std::string& group, const std::string& name, std::uint32_t value)
+{
     QSettings settings = openSettings();
     if (!settings.isWritable())
         return false;
-    settings.setValue(key(name), static_cast<qulonglong>(value));
+    settings.setValue(key(group, name), static_cast<qulonglong>(value));
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -65,9 +80,31 @@ bool Settings::IsSetToOne(const std::string& name)
 
 void Settings::RemoveValue(const std::string& name)
 {
+    RemoveValue(kGroup, name);
+}
+
+void Settings::RemoveValue(const std::string& group, const std::string& name)
+{
     QSettings settings = openSettings();
-    settings.remove(key(name));
+    settings.remove(key(group, name));
     settings.sync();
+}
+
+std::string Settings::ReadText(const std::string& group, const std::string& name, const std::string& fallback)
+{
+    QSettings settings = openSettings();
+    const QString value = settings.value(key(group, name)).toString().trimmed();
+    return value.isEmpty() ? fallback : value.toStdString();
+}
+
+bool Settings::WriteText(const std::string& group, const std::string& name, const std::string& value)
+{
+    QSettings settings = openSettings();
+    if (!settings.isWritable())
+        return false;
+    settings.setValue(key(group, name), QString::fromStdString(value));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void Settings::SetFolder(const std::string& folder)

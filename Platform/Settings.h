@@ -2,7 +2,9 @@
 // The per-user settings: small whole-number values kept in the user's
 // configuration folder (QSettings, organisation and application
 // "Talvermind Zavu", group "settings"). A value of 1 in "no-sample-ask" or
-// "no-shift-hint" means the question is not asked again.
+// "no-shift-hint" means the question is not asked again. Values of one
+// release (the update notice and its addresses) are kept in a group of their
+// own named after the release; the operations with a group argument reach them.
 //
 // This header includes no Qt header.
 #include <cstdint>
@@ -28,6 +30,15 @@ public:
     static bool IsSetToOne(const std::string& name);
     // Removes the value (tests).
     static void RemoveValue(const std::string& name);
+
+    // The same in the named group.
+    static std::optional<std::uint32_t> ReadValue(const std::string& group, const std::string& name);
+    static bool WriteValue(const std::string& group, const std::string& name, std::uint32_t value);
+    static void RemoveValue(const std::string& group, const std::string& name);
+    // A text value of the group, or the fallback when it is missing or empty.
+    static std::string ReadText(const std::string& group, const std::string& name, const std::string& fallback);
+    // Stores a text value (tests and the user's own configuration).
+    static bool WriteText(const std::string& group, const std::string& name, const std::string& value);
 
     // Keeps the settings in this folder instead of the user's configuration
     // folder (tests); an empty folder restores the default.

@@ -176,7 +176,9 @@ public:
     // is unusable or a buffer object cannot be made or mapped.
     //
     // An editor-style view of the page rectangle, first row the rectangle's
-    // top; bgR, bgG, bgB colour bytes as floats 0..255, bgA 0..1; alpha 255.
+    // top; bgR, bgG, bgB colour bytes as floats 0..255, bgA 0..1. Alpha is
+    // 255 on an opaque background (bgA 1); on a transparent one the pixels
+    // keep the alpha drawn, with plain (not premultiplied) colours.
     static std::unique_ptr<std::uint8_t[]> RenderPageToPixelBuffer(Page* page, int orthoLeft, int orthoRight,
                                                                    int orthoBottom, int orthoTop, int width,
                                                                    int height, float bgR, float bgG, float bgB,

@@ -8,6 +8,7 @@
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/Vr360Resampler.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -60,6 +61,22 @@ void copyRowOpaque(std::uint8_t* out, const std::uint8_t* in, int width)
     for (int x = 0; x < width; ++x)
         out[4 * x + 3] = 255;
 #endif
+}
+
+// Pixels blue, green, red, alpha with the colours multiplied by alpha
+// become plain ones; fully transparent pixels become transparent black.
+void unpremultiply(std::uint8_t* pixels, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* pixel = pixels + 4 * i;
+        const unsigned alpha = pixel[3];
+        if (alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = alpha == 0 ? 0
+                                  : static_cast<std::uint8_t>(
+                                        std::min(255u, (pixel[c] * 255u + alpha / 2) / alpha));
+    }
 }
 
 // The pixel-pack buffer object of the read-backs, kept between frames: making
@@ -167,10 +184,25 @@ std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPageToPixelBuffer(Page* page
     if (!canReadBack(width, height))
         return nullptr;
     glViewport(0, 0, width, height);
+    const bool isTransparent = !(bgA >= 1.0f);
+    // Over a transparent background the coverage has to add up in alpha:
+    // colours blend as usual (giving premultiplied pixels on a background of
+    // alpha 0), alpha as one minus the uncovered part.
+    if (isTransparent && glBlendFuncSeparate)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Bottom and top exchanged: the picture lies upside down in the
     // framebuffer, so the first row read is the top of the rectangle.
     RenderPage(page, orthoLeft, orthoRight, orthoTop, orthoBottom, nullptr, false, bgR, bgG, bgB, bgA);
-    return readFrame(width, height, true, sameRow);
+    if (isTransparent && glBlendFuncSeparate)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!isTransparent)
+        return readFrame(width, height, true, sameRow);
+    // A transparent background keeps the alpha read, with the colours taken
+    // back from premultiplied to plain.
+    std::unique_ptr<std::uint8_t[]> frame = readFrame(width, height, false, sameRow);
+    if (frame)
+        unpremultiply(frame.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return frame;
 }
 
 std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPagePresentationPixelBuffer(Page* page, bool is2d, int width,

@@ -1,11 +1,15 @@
 // The program's entry point: the requirement checks, the process-wide
 // services, the main window with its OpenGL view, and the main loop.
 #include "BaseEngine/BookFile.h"
+#include "BaseEngine/UpdateManager.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
+#include "InterfaceEngine/Shell/ExportToImageCommand.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
+#include "InterfaceEngine/Shell/UpdateNotice.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -127,7 +131,16 @@ int run(int argc, char** argv)
     PrimaryWindow::SetPixelScale();
     Images::Initialize();
 
+    // The stored update notice, or the background check; the manager lives
+    // for the run and stops its worker when the program ends.
+    UpdateManager updateManager;
+    UpdateNotice::OfferOrCheck(updateManager);
+
     PrimaryWindow::Lunch();
+    // The page image export renders its tiles in a hidden render window;
+    // the View menu's export window.
+    HiddenRenderWindow::InstallHooks();
+    InstallExportToImageSlot();
 
     // The main loop: every pending event without waiting, one frame, the
     // floating drag button; never sleeping (the buffer swap waits for the

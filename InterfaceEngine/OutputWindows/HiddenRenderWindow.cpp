@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngine.h"
@@ -10,6 +11,12 @@
 #include <QtWidgets/QWidget>
 
 #include <vector>
+
+namespace
+{
+// The window opened through the hooks, until they close it.
+HiddenRenderWindow* hookedWindow = nullptr;
+}
 
 struct HiddenRenderWindow::DisabledWidgets
 {
@@ -100,4 +107,27 @@ void HiddenRenderWindow::restoreEditor()
                 widget->setEnabled(true);
         disabledWidgets_.reset();
     }
+}
+
+void HiddenRenderWindow::InstallHooks()
+{
+    InterfaceHooks::ActivateHiddenRenderWindow = [](int width, int height) {
+        if (hookedWindow)
+            return false;
+        auto* window = new HiddenRenderWindow(width, height);
+        if (!window->Activate()) {
+            // A failed activation still waits for its Deactivate, which gives
+            // the editor its context and input back.
+            window->Deactivate();
+            return false;
+        }
+        hookedWindow = window;
+        return true;
+    };
+    InterfaceHooks::DeactivateHiddenRenderWindow = [] {
+        HiddenRenderWindow* window = hookedWindow;
+        hookedWindow = nullptr;
+        if (window)
+            window->Deactivate();
+    };
 }

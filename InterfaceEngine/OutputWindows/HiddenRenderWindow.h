@@ -42,6 +42,10 @@ public:
     // buffers does nothing: the frames stay in the framebuffer for read-back.
     OpenGlContext* GetOpenGlHdc() const { return hglrc_.get(); }
     bool IsActive() const { return hglrc_ != nullptr; }
+
+    // Sets the interface hooks through which the page image export opens and
+    // closes a hidden render window (one at a time).
+    static void InstallHooks();
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 

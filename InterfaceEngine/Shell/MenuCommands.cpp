@@ -44,7 +44,16 @@ void OnResetZoomMenuClick(ButtonInfo*) { InteractionEngine::SetZoom(1.0); }
 void OnZoomInMenuClick(ButtonInfo*) { InteractionEngine::OnMouseWheel(0, 0, 1); }
 void OnZoomOutMenuClick(ButtonInfo*) { InteractionEngine::OnMouseWheel(0, 0, -1); }
 
-// OnFullScreenMenuClick lives with the full-screen window (FullScreenCommand.cpp).
+void OnFullScreenMenuClick(ButtonInfo*)
+{
+    TheMenu::HideSelectedExpandedMenu();
+    const Book* book = InteractionEngine::GetBook();
+    if (!book)
+        return;
+    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), FullScreenText, FullScreenCaption, MessageBox::OK);
+    ShellSlots::Call(ShellSlots::ShowFullScreen, BookFile::FindPageIndex(*book, InteractionEngine::GetPage()));
+}
+
 
 void OnExportToImageMenuClick(ButtonInfo*) { showWindow(ShellSlots::ShowExportToImage); }
 void OnBackgroundsMenuClick(ButtonInfo*) { showWindow(ShellSlots::ShowBackgrounds); }

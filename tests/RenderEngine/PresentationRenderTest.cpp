@@ -425,12 +425,29 @@ TEST_F(PresentationRenderTest, PageImageTileStartsWithTheTopOfTheRectangle)
     // The element fills the upper half of the rectangle (0, 0)..(64, 48).
     AddElement("Square", -10.0, 24.0, 84.0, 40.0, kFill);
     const Frame tile = Frame::Of(RenderEngine::RenderPageToPixelBuffer(page_, 0, kWidth, 0, kHeight, kWidth, kHeight,
-                                                                       10.0f, 20.0f, 30.0f, 0.0f),
+                                                                       10.0f, 20.0f, 30.0f, 1.0f),
                                  kWidth, kHeight);
     ASSERT_TRUE(tile.IsValid());
     EXPECT_TRUE(Near(tile.At(32, 2), ColorOf(kFill))) << tile.At(32, 2);
     EXPECT_TRUE(Near(tile.At(32, kHeight - 3), {10, 20, 30, 255}, 0)) << tile.At(32, kHeight - 3);
     EXPECT_EQ(tile.At(5, kHeight - 3).A, 255);
+}
+
+TEST_F(PresentationRenderTest, PageImageTileOnATransparentBackgroundKeepsItsAlpha)
+{
+    AddElement("Square", -10.0, 24.0, 84.0, 40.0, kFill);
+    const Frame tile = Frame::Of(RenderEngine::RenderPageToPixelBuffer(page_, 0, kWidth, 0, kHeight, kWidth, kHeight,
+                                                                       10.0f, 20.0f, 30.0f, 0.0f),
+                                 kWidth, kHeight);
+    ASSERT_TRUE(tile.IsValid());
+    // The element is opaque with its own colour; the background stays clear.
+    EXPECT_TRUE(Near(tile.At(32, 2), ColorOf(kFill))) << tile.At(32, 2);
+    EXPECT_EQ(tile.At(32, 2).A, 255);
+    EXPECT_EQ(tile.At(32, kHeight - 3).A, 0) << tile.At(32, kHeight - 3);
+    // The editor's blending is back for the next frame.
+    GLint blendSourceAlpha = 0;
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSourceAlpha);
+    EXPECT_EQ(blendSourceAlpha, GL_SRC_ALPHA);
 }
 
 TEST_F(PresentationRenderTest, UnusableSizesGiveNoBuffer)

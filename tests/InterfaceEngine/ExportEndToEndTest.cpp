@@ -1,0 +1,155 @@
+// A user exports the sample's first page from the running program: F6 opens
+// the export options, "Transparent background" and Ok are clicked, a file
+// name without extension is typed into the save dialog, and the PNG file
+// appears with ".png" added, the page's size and a clear background.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QImage>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+// Runs xdotool with the arguments; its standard output.
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The first window with this exact title, waiting up to the timeout.
+QString waitForWindow(const QString& title, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QString found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (!found.isEmpty())
+            return found.split('\n').front();
+        QThread::msleep(300);
+    }
+    return {};
+}
+
+void clickInWindow(const QString& window, int x, int y)
+{
+    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
+    QThread::msleep(200);
+    xdotool({"click", "1"});
+    QThread::msleep(500);
+}
+
+class ExportEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test command";
+        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
+        if (!QFileInfo::exists(program_))
+            GTEST_SKIP() << "the program is not built next to the tests";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+        ASSERT_TRUE(home_.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (!editor_)
+            return;
+        editor_->terminate();
+        if (!editor_->waitForFinished(5000)) {
+            editor_->kill();
+            editor_->waitForFinished(5000);
+        }
+    }
+
+    void Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                           QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Successful=ok;"
+                                          "Error=ok;Update available=no"));
+        editor_ = std::make_unique<QProcess>();
+        editor_->setProcessEnvironment(environment);
+        editor_->setProcessChannelMode(QProcess::MergedChannels);
+        editor_->start(program_, {});
+        ASSERT_TRUE(editor_->waitForStarted(10000));
+    }
+
+    QString Home() const { return home_.path(); }
+    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+
+    std::unique_ptr<QProcess> editor_;
+
+private:
+    QString program_;
+    QTemporaryDir home_;
+};
+}
+
+TEST_F(ExportEndToEndTest, F6ExportsTheCurrentPageOnATransparentBackground)
+{
+    Start();
+    const QString main = waitForWindow(QStringLiteral("Talvermind Zavu"), 40000);
+    ASSERT_FALSE(main.isEmpty()) << editor_->readAll().toStdString();
+    // The sample is open once the first frames are drawn.
+    QThread::msleep(3000);
+    xdotool({"windowfocus", "--sync", main});
+
+    QString options;
+    for (int attempt = 0; attempt < 5 && options.isEmpty(); ++attempt) {
+        xdotool({"windowfocus", "--sync", main});
+        xdotool({"key", "F6"});
+        options = waitForWindow(QStringLiteral("Export to image options"), 4000);
+    }
+    ASSERT_FALSE(options.isEmpty()) << "F6 opens the options";
+    // "Transparent background" (20, 90, 570 x 50), then Ok (300, 200, 200 x 50).
+    clickInWindow(options, 60, 115);
+    clickInWindow(options, 400, 225);
+
+    const QString save = waitForWindow(QStringLiteral("Export to image"), 10000);
+    ASSERT_FALSE(save.isEmpty()) << "Ok asks for the file name";
+    const QString name = Home() + QStringLiteral("/first-page");
+    // Keys go to the focused window (events sent to a window are ignored).
+    xdotool({"windowfocus", "--sync", save});
+    xdotool({"type", "--delay", "20", name});
+    QThread::msleep(500);
+    xdotool({"key", "Return"});
+
+    const QString file = name + QStringLiteral(".png");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && !QFileInfo::exists(file))
+        QThread::msleep(300);
+    ASSERT_TRUE(QFileInfo::exists(file)) << editor_->readAll().toStdString();
+    QThread::msleep(1000);
+    EXPECT_TRUE(IsRunning()) << "the editor goes on after the export";
+
+    const QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    // The sample's first page: 1381 x 2001 pixels at the program's scale.
+    EXPECT_GT(image.width(), 500);
+    EXPECT_GT(image.height(), 500);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the margin is transparent";
+    int opaque = 0;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                ++opaque;
+    EXPECT_GT(opaque, 200) << "the page's elements are drawn";
+    EXPECT_TRUE(waitForWindow(QStringLiteral("Export to image options"), 500).isEmpty()) << "the options closed";
+}
