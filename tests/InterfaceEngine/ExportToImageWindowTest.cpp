@@ -110,7 +110,7 @@ TEST_F(ExportToImageWindowTest, ACancelledSaveDialogKeepsTheOptionsAndTheChoice)
     EXPECT_EQ(request.DefaultExtension, "png");
     EXPECT_EQ(request.AcceptLabel, "Export");
     EXPECT_EQ(request.FileTypeLabel, "File type");
-    EXPECT_TRUE(IsOpen(dialog));
+    EXPECT_TRUE(IsOpen(dialog->GetHwnd()));
     EXPECT_TRUE(dialog->GetTransparentRadioButton()->GetIsSelected());
     EXPECT_TRUE(Boxes.empty());
 }
