@@ -6,6 +6,7 @@
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Shell/FullScreenCommand.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
@@ -196,6 +197,17 @@ void prepareOpenGl(MainWindow* window)
     InterfaceHooks::OnCursorChanged = [] {
         if (shell().view)
             shell().view->UpdateCursor();
+    };
+    // F5 (with or without Ctrl) opens the page full screen; a failing
+    // command has reported itself already.
+    KeyboardShortcuts::Commands.OnFullScreenMenuClick = [] {
+        try
+        {
+            OnFullScreenMenuClick(nullptr);
+        }
+        catch (...)
+        {
+        }
     };
     shell().context = std::move(context);
 }

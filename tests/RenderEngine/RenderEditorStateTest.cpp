@@ -5,6 +5,7 @@
 
 #include "BaseEngine/DragConnector.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InteractionEngineState.h"
 
 using namespace rendertest;
 
