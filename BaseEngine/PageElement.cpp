@@ -159,7 +159,7 @@ void PageElement::SetSize(double width, double height)
         markDirty(true, true);
 }
 
-void PageElement::MoveTo(double x, double y)
+void PageElement::MoveTo(double x, double y, bool route)
 {
     const double limit = PrimaryWindow::PointToPixel(9.9e8);
     // A position that is not a number keeps the present one.
@@ -167,7 +167,8 @@ void PageElement::MoveTo(double x, double y)
         x_ = clampValue(x, -limit, limit);
     if (!std::isnan(y))
         y_ = clampValue(y, -limit, limit);
-    RecalculatePoints(true);
+    if (route)
+        RecalculatePoints(true);
     markDirty(true, false);
 }
 
@@ -424,13 +425,15 @@ void PageElement::ComputeArea()
     area_ = TheElement ? GeometryToolbox::PolygonArea(TheElement->GetBoundaryPolygon(0.0, 0.0, width_, height_)) : 0.0;
 }
 
-void PageElement::MoveToNested(double diffX, double diffY)
+void PageElement::MoveToNested(double diffX, double diffY, bool route, std::vector<PageElement*>* moved)
 {
-    MoveTo(x_ + diffX, y_ + diffY);
+    MoveTo(x_ + diffX, y_ + diffY, route);
+    if (moved)
+        moved->push_back(this);
     const std::vector<PageElement*> children = NestedChildren;
     for (PageElement* child : children)
         if (child && child != this && !child->IsSelected())
-            child->MoveToNested(diffX, diffY);
+            child->MoveToNested(diffX, diffY, route, moved);
 }
 
 std::unique_ptr<PageElement> PageElement::Clone() const

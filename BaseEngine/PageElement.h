@@ -99,8 +99,10 @@ public:
     // (redrawing it), marks the book dirty when the size changed.
     void SetSize(double width, double height);
     // Clamps and stores the position, re-routes the connections of this element
-    // and its neighbours; marks the book dirty keeping the undo step, always.
-    void MoveTo(double x, double y);
+    // and its neighbours (unless route is false: a caller moving many elements
+    // at once routes their connections itself, once each); marks the book
+    // dirty keeping the undo step, always.
+    void MoveTo(double x, double y, bool route = true);
     // Replaces the format (the caller then calls SetText to redraw).
     void SetFormat(std::unique_ptr<PageElementFormat> format);
     // For shapes that require data only: stores the source (marking the book
@@ -142,8 +144,9 @@ public:
     std::vector<PageElement*> GetNeighbors() const;
     // Caches the area of the outline at the element's size (read by the page's sort).
     void ComputeArea();
-    // Moves by the differences, with every unselected nested child.
-    void MoveToNested(double diffX, double diffY);
+    // Moves by the differences, with every unselected nested child (route:
+    // as MoveTo). moved, when given, collects every element that moved.
+    void MoveToNested(double diffX, double diffY, bool route = true, std::vector<PageElement*>* moved = nullptr);
     // A copy for the clipboard: same shape, place, size, text, page, format,
     // data source and picture; no connections, id, selection, stop time, order
     // hint, jump target or nesting. Marks nothing and keeps the undo step.

@@ -332,6 +332,9 @@ private:
     static void endResize();
     static void endMove();
     static void deselectDragConnectors();
+    // Moves the selected elements and their nested children by page units,
+    // routing every connection they and their neighbours have once.
+    static void moveSelectionBy(const std::vector<PageElement*>& selected, double dx, double dy);
 
     // Adding and connecting (InteractionEngineAdd.cpp, InteractionEngineDragConnectors.cpp).
     static void onLeftMouseUpDraggingElement(double x, double y, InputState inputState);

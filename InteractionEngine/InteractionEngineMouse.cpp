@@ -14,6 +14,10 @@
 #include "BaseEngine/UndoAction.h"
 #include "ElementEngine/Element.h"
 
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
 namespace
 {
 bool isAddAndConnectTool(InteractionTool tool)
@@ -46,6 +50,38 @@ InteractionCursor edgeZoneAt(const PageElement& element, double px, double py, d
     if (y + h - m < py && py < y + h + m && besideHorizontally)
         return InteractionCursor::RESIZE_TOP;
     return InteractionCursor::NORMAL;
+}
+}
+
+namespace
+{
+// A point farther than this from a branch's box is not close to it (a branch
+// counts as hovered within 20 page units of its path).
+constexpr double kBranchBoxMargin = 21.0;
+
+// Cheap test before the exact one: the point lies in the box of the
+// branch's path (source point, corners, branching and target points) widened
+// by the margin.
+bool mayBeCloseToBranch(const HyperConnectionBranch& branch, double x, double y)
+{
+    const auto [sx, sy] = branch.GetSourceConnectionPoint();
+    double left = sx, right = sx, bottom = sy, top = sy;
+    auto include = [&](double px, double py) {
+        left = std::min(left, px);
+        right = std::max(right, px);
+        bottom = std::min(bottom, py);
+        top = std::max(top, py);
+    };
+    const std::vector<double>& corners = branch.GetMidPoints();
+    for (std::size_t i = 0; i + 1 < corners.size(); i += 2)
+        include(corners[i], corners[i + 1]);
+    if (const HyperConnection* connection = branch.Connection)
+    {
+        include(connection->GetBranchingPoint().first, connection->GetBranchingPoint().second);
+        include(connection->GetTargetConnectionPoint().first, connection->GetTargetConnectionPoint().second);
+    }
+    return x >= left - kBranchBoxMargin && x <= right + kBranchBoxMargin && y >= bottom - kBranchBoxMargin &&
+           y <= top + kBranchBoxMargin;
 }
 }
 
@@ -93,7 +129,7 @@ void InteractionEngine::GetHoverStatus(HoverStatus& hoverStatus, double x, doubl
                     if (!connection || connection->IsPreview)
                         continue;
                     for (const auto& branch : connection->Branches)
-                        if (branch->IsPointCloseToBranch(x, y))
+                        if (mayBeCloseToBranch(*branch, x, y) && branch->IsPointCloseToBranch(x, y))
                             hovered = branch.get();
                 }
         page->SetHoveredBranch(hovered);
@@ -107,8 +143,12 @@ void InteractionEngine::GetHoverStatus(HoverStatus& hoverStatus, double x, doubl
     for (auto it = page->PageElements.rbegin(); it != page->PageElements.rend(); ++it)
     {
         PageElement* element = it->get();
+        // Outlines lie inside the element's box: most elements are passed
+        // over without building their outline.
+        const bool inBox = x >= element->GetX() && x <= element->GetX() + element->GetWidth() &&
+                           y >= element->GetY() && y <= element->GetY() + element->GetHeight();
         const bool inside =
-            !blocked && !hoveredElement && element->TheElement &&
+            inBox && !blocked && !hoveredElement && element->TheElement &&
             GeometryToolbox::IsPointInPolygon(x, y,
                                               element->TheElement->GetBoundaryPolygon(element->GetX(), element->GetY(),
                                                                                       element->GetWidth(),
@@ -221,8 +261,7 @@ void InteractionEngine::OnMouseMove(double x, double y, InputState inputState)
         }
         else if (inputState.IsLeftMouseButtonPressed && !selected.empty() && !hoverStatus.SelectedDragConnector)
         {
-            for (PageElement* element : selected)
-                element->MoveToNested(dx, dy);
+            moveSelectionBy(selected, dx, dy);
             s.interactionCursor_ = InteractionCursor::MOVE;
             s.isMoving_ = true;
         }
@@ -294,6 +333,49 @@ void InteractionEngine::OnMouseMove(double x, double y, InputState inputState)
     }
     s.lastMoveX_ = x;
     s.lastMoveY_ = y;
+}
+
+void InteractionEngine::moveSelectionBy(const std::vector<PageElement*>& selected, double dx, double dy)
+{
+    if (selected.size() == 1)
+    {
+        // One element: its own routing (connections and neighbours) is all there is.
+        selected.front()->MoveToNested(dx, dy);
+        return;
+    }
+    std::vector<PageElement*> moved;
+    for (PageElement* element : selected)
+        element->MoveToNested(dx, dy, false, &moved);
+
+    // Each connection once: first those of the moved elements, then (as a
+    // moved element's own routing does for its neighbours) every connection
+    // of their neighbours, so shared sides are spread again.
+    std::unordered_set<HyperConnection*> routed;
+    std::unordered_set<PageElement*> neighbours;
+    auto connectionsOf = [](PageElement* element, const std::function<void(HyperConnection*)>& visit) {
+        for (HyperConnection* connection : element->GetInConnections())
+            if (connection)
+                visit(connection);
+        for (HyperConnectionBranch* branch : element->GetOutBranches())
+            if (branch && branch->Connection)
+                visit(branch->Connection);
+    };
+    for (PageElement* element : moved)
+        connectionsOf(element, [&](HyperConnection* connection) {
+            if (routed.insert(connection).second)
+                connection->RecalculatePoints();
+            if (connection->Target)
+                neighbours.insert(connection->Target);
+            for (const auto& branch : connection->Branches)
+                if (branch->Source)
+                    neighbours.insert(branch->Source);
+        });
+    std::unordered_set<HyperConnection*> again;
+    for (PageElement* neighbour : neighbours)
+        connectionsOf(neighbour, [&](HyperConnection* connection) {
+            if (again.insert(connection).second)
+                connection->RecalculatePoints();
+        });
 }
 
 // ---- Press ----
@@ -476,8 +558,7 @@ void InteractionEngine::MoveSelected(double horizontalDiff, double verticalDiff)
     Page* page = state().page_;
     if (!page)
         return;
-    for (PageElement* element : std::vector<PageElement*>(page->GetSelectedPageElements()))
-        element->MoveToNested(horizontalDiff, verticalDiff);
+    moveSelectionBy(std::vector<PageElement*>(page->GetSelectedPageElements()), horizontalDiff, verticalDiff);
     // Nesting follows the new places.
     if (!page->GetSelectedPageElements().empty())
         page->SortPageElements();

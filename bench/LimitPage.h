@@ -48,7 +48,10 @@ inline std::unique_ptr<PageElementFormat> makeFormat()
 
 struct LimitPage
 {
-    Book book;
+    // Owned here until a benchmark hands it on (the interaction engine owns
+    // its book); book stays valid as long as the book lives.
+    std::unique_ptr<Book> ownedBook = std::make_unique<Book>();
+    Book& book = *ownedBook;
     Page* page = nullptr;
     int branches = 0;
 
