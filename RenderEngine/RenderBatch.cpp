@@ -464,19 +464,34 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
     // Zoomed out by more than four, the textures of fills whose coordinates
     // stay inside their texture are drawn from one atlas, each at half the
     // size of the largest pixel of the level or finer.
-    std::vector<unsigned int> atlasTextures;
+    std::vector<AtlasRequest> atlasTextures;
+    std::unordered_map<unsigned int, std::size_t> requestOf;
     if (state.DetailLevel >= 3) {
         for (std::size_t index : state.DrawOrder) {
             const Item& item = state.Items[index];
             if (item.IsLine || !item.Textured || item.Texture == 0)
                 continue;
             bool inside = true;
+            double maxU = 0.0;
+            double maxT = 0.0;
             for (std::size_t k = 0; k < item.VertexCount && inside; ++k) {
                 const DrawVertex& vertex = state.Vertices[item.FirstVertex + k];
                 inside = vertex.U >= -1e-6 && vertex.U <= 1.0 + 1e-6 && vertex.T >= -1e-6 && vertex.T <= 1.0 + 1e-6;
+                maxU = std::max(maxU, vertex.U);
+                maxT = std::max(maxT, vertex.T);
             }
-            if (inside)
-                atlasTextures.push_back(item.Texture);
+            if (!inside)
+                continue;
+            const auto found = requestOf.find(item.Texture);
+            if (found == requestOf.end()) {
+                requestOf[item.Texture] = atlasTextures.size();
+                atlasTextures.push_back({item.Texture, maxU, maxT});
+            }
+            else {
+                AtlasRequest& request = atlasTextures[found->second];
+                request.MaxU = std::max(request.MaxU, maxU);
+                request.MaxT = std::max(request.MaxT, maxT);
+            }
         }
     }
     std::unordered_map<unsigned int, AtlasCell> cells;

@@ -5,6 +5,7 @@
 #include "Platform/OpenGlContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 PageGeometryKey RenderPageGeometry::key_;
@@ -37,14 +38,14 @@ void RenderPageGeometry::deleteAtlas()
     atlasContext_ = 0;
 }
 
-bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, int shrink,
+bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, int shrink,
                                     std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas)
 {
     cells.clear();
     atlas = 0;
     deleteAtlas();
     const std::uint64_t serial = currentSerial();
-    if (serial == 0 || textures.empty() || shrink < 1 || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object))
+    if (serial == 0 || requests.empty() || shrink < 1 || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object))
         return false;
 
     // Cells in shelves, two texels apart so that filtering at a cell's edge
@@ -52,14 +53,20 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
     constexpr int kGap = 2;
     GLint maximumSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maximumSide);
+    // At most 4096 by 6144 texels (96 MiB), enough for the used parts of the
+    // textures of a page at the limits.
     const int width = std::min(4096, static_cast<int>(maximumSide));
-    const int heightLimit = width;
+    const int heightLimit = std::min(6144, static_cast<int>(maximumSide));
     if (width < 64)
         return false;
+    // W, H: the whole texture's size in the atlas; UsedU, UsedT: the part
+    // copied (one texel more than used, for filtering), UsedW, UsedH its size.
     struct Placed
     {
         unsigned int Texture;
-        int X, Y, W, H;
+        int X, Y;
+        double W, H, UsedU, UsedT;
+        int UsedW, UsedH;
     };
     std::vector<Placed> placed;
     int x = kGap;
@@ -67,7 +74,8 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
     int shelf = 0;
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    for (unsigned int texture : textures) {
+    for (const AtlasRequest& request : requests) {
+        const unsigned int texture = request.Texture;
         if (texture == 0 || cells.count(texture))
             continue;
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -77,8 +85,12 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
         if (tw <= 0 || th <= 0)
             continue;
-        const int w = std::max(1, (static_cast<int>(tw) + shrink - 1) / shrink);
-        const int h = std::max(1, (static_cast<int>(th) + shrink - 1) / shrink);
+        const double usedU = std::min(1.0, std::max(0.0, request.MaxU) + 1.0 / tw);
+        const double usedT = std::min(1.0, std::max(0.0, request.MaxT) + 1.0 / th);
+        const double fullW = static_cast<double>(tw) / shrink;
+        const double fullH = static_cast<double>(th) / shrink;
+        const int w = std::max(1, static_cast<int>(std::ceil(usedU * fullW)));
+        const int h = std::max(1, static_cast<int>(std::ceil(usedT * fullH)));
         if (w + 2 * kGap > width)
             continue;
         if (x + w + kGap > width) {
@@ -88,7 +100,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
         }
         if (y + h + kGap > heightLimit)
             break;
-        placed.push_back({texture, x, y, w, h});
+        placed.push_back({texture, x, y, fullW, fullH, usedU, usedT, w, h});
         cells[texture] = AtlasCell();
         x += w + kGap;
         shelf = std::max(shelf, h);
@@ -97,9 +109,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     if (placed.empty())
         return false;
-    int height = 1;
-    while (height < y + shelf + kGap)
-        height *= 2;
+    const int height = y + shelf + kGap;
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -142,15 +152,19 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<unsigned int>& textures, i
         glColor4ub(255, 255, 255, 255);
         for (const Placed& cell : placed) {
             glBindTexture(GL_TEXTURE_2D, cell.Texture);
+            // The texture laid at its (shrunk) size from the cell's corner;
+            // only the used part is drawn.
+            const double right = cell.X + cell.UsedU * cell.W;
+            const double top = cell.Y + cell.UsedT * cell.H;
             glBegin(GL_QUADS);
             glTexCoord2d(0.0, 0.0);
             glVertex2d(cell.X, cell.Y);
-            glTexCoord2d(1.0, 0.0);
-            glVertex2d(cell.X + cell.W, cell.Y);
-            glTexCoord2d(1.0, 1.0);
-            glVertex2d(cell.X + cell.W, cell.Y + cell.H);
-            glTexCoord2d(0.0, 1.0);
-            glVertex2d(cell.X, cell.Y + cell.H);
+            glTexCoord2d(cell.UsedU, 0.0);
+            glVertex2d(right, cell.Y);
+            glTexCoord2d(cell.UsedU, cell.UsedT);
+            glVertex2d(right, top);
+            glTexCoord2d(0.0, cell.UsedT);
+            glVertex2d(cell.X, top);
             glEnd();
             AtlasCell& kept = cells[cell.Texture];
             kept.U0 = static_cast<double>(cell.X) / width;

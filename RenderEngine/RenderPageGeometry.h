@@ -78,6 +78,15 @@ struct AtlasCell
     double TScale = 1.0;
 };
 
+// A texture to copy into the atlas: only its part from (0, 0) to (MaxU,
+// MaxT) in texture coordinates is used.
+struct AtlasRequest
+{
+    unsigned int Texture = 0;
+    double MaxU = 1.0;
+    double MaxT = 1.0;
+};
+
 class RenderPageGeometry
 {
 public:
@@ -85,13 +94,13 @@ public:
 
     // Zoomed out, every texture a page shows (element texts, labels) would be
     // bound once per frame, which costs the software rasteriser far more than
-    // drawing them. Copies the textures, each shrunk by shrink (a power of
-    // two), into one atlas texture kept with the geometry (the one kept
-    // before is freed), and tells each texture's cell. Textures that do not
-    // fit, or have no content, get no cell. Needs framebuffer objects; false
-    // (and no atlas) without them. Restores the framebuffer, viewport,
-    // matrices and the state it changes.
-    static bool BuildAtlas(const std::vector<unsigned int>& textures, int shrink,
+    // drawing them. Copies the used parts of the textures, each shrunk by
+    // shrink (a power of two), into one atlas texture kept with the geometry
+    // (the one kept before is freed), and tells each texture's cell. Textures
+    // that do not fit, or have no content, get no cell. Needs framebuffer
+    // objects; false (and no atlas) without them. Restores the framebuffer,
+    // viewport, matrices and the state it changes.
+    static bool BuildAtlas(const std::vector<AtlasRequest>& requests, int shrink,
                            std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas);
 
     // True when the kept geometry was built for this key (and its buffer is usable).
