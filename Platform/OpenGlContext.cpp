@@ -8,6 +8,8 @@
 
 #include <malloc.h>
 
+#include <unordered_set>
+
 struct OpenGlContext::Impl
 {
     std::unique_ptr<QOpenGLContext> context;
@@ -53,15 +55,27 @@ void keepFreedMemory()
     (void)kept;
 }
 std::uint64_t lastSerial = 0;
+std::unordered_set<std::uint64_t>& aliveSerials()
+{
+    static std::unordered_set<std::uint64_t> serials;
+    return serials;
+}
 }
 
 OpenGlContext::OpenGlContext() : impl_(std::make_unique<Impl>()), serial_(++lastSerial)
 {
     keepFreedMemory();
+    aliveSerials().insert(serial_);
+}
+
+bool OpenGlContext::IsAlive(std::uint64_t serial)
+{
+    return aliveSerials().count(serial) != 0;
 }
 
 OpenGlContext::~OpenGlContext()
 {
+    aliveSerials().erase(serial_);
     if (impl_->framebuffer && impl_->context)
     {
         // The framebuffer object must be released while its context is current.

@@ -32,6 +32,8 @@ public:
     // A number no other context of this process has had: what is kept for one
     // context (its buffer objects) is told apart from another's by it.
     std::uint64_t GetSerial() const { return serial_; }
+    // Whether the context of that serial still exists.
+    static bool IsAlive(std::uint64_t serial);
     bool IsCurrent() const;
 
     // True when any OpenGL context is current on this thread.

@@ -471,7 +471,7 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
                                                   std::fabs(orthoTop - orthoBottom) / viewport[3])
                                        : 1.0;
         const OpenGlContext* current = OpenGlContext::Current();
-        if (batch && current && std::isfinite(pixelSize)) {
+        if (batch && current && std::isfinite(pixelSize) && RenderPageGeometry::CanKeepFor(current->GetSerial())) {
             // The page's elements, labels and connections are kept between
             // frames and built again only when something they show changed.
             PageGeometryKey key;

@@ -30,6 +30,14 @@ bool RenderPageGeometry::Matches(const PageGeometryKey& key)
     return valid_ && key.ContextSerial != 0 && key == key_;
 }
 
+bool RenderPageGeometry::CanKeepFor(std::uint64_t contextSerial)
+{
+    for (std::uint64_t owner : {buffer_ != 0 ? key_.ContextSerial : 0, atlas_ != 0 ? atlasContext_ : 0})
+        if (owner != 0 && owner != contextSerial && OpenGlContext::IsAlive(owner))
+            return false;
+    return contextSerial != 0;
+}
+
 void RenderPageGeometry::deleteAtlas()
 {
     if (atlas_ != 0 && atlasContext_ != 0 && atlasContext_ == currentSerial())

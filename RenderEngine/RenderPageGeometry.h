@@ -105,6 +105,10 @@ public:
 
     // True when the kept geometry was built for this key (and its buffer is usable).
     static bool Matches(const PageGeometryKey& key);
+    // Whether frames drawn in the context of that serial may keep geometry:
+    // not while another context that still exists holds the kept buffer and
+    // atlas (they are freed only in their own context).
+    static bool CanKeepFor(std::uint64_t contextSerial);
     // Replaces the kept geometry: uploads the vertices into the buffer.
     static void Store(const PageGeometryKey& key, const std::vector<GeometryVertex>& vertices,
                       std::vector<GeometryCommand> commands);

@@ -126,6 +126,30 @@ TEST_F(RenderPageGeometryTest, GeometryIsKeptWhileNothingChanges)
     EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds + 1);
 }
 
+TEST_F(RenderPageGeometryTest, AnotherContextDrawsWithoutTakingTheKeptGeometry)
+{
+    BuildGrid(4, 3);
+    Frame(true, 0, 200, 0, 200);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    {
+        // A second context (as an export's) while the first still exists.
+        std::unique_ptr<OpenGlContext> other = MakeTestGlContext(kSize, kSize);
+        ASSERT_TRUE(other);
+        glViewport(0, 0, kSize, kSize);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+        EXPECT_FALSE(RenderPageGeometry::CanKeepFor(other->GetSerial()));
+        const std::vector<Rgba> kept = Frame(true, 0, 200, 0, 200);
+        const std::vector<Rgba> direct = Frame(false, 0, 200, 0, 200);
+        EXPECT_EQ(CountFar(kept, direct, 0), 0);
+        EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds);
+    }
+    ASSERT_TRUE(context_->MakeCurrent());
+    Frame(true, 0, 200, 0, 200);
+    EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds) << "the first context keeps its geometry";
+}
+
 struct PageChange
 {
     const char* Name;
