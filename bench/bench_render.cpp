@@ -21,6 +21,17 @@
 // The first version (no kept tessellations, no batch) took ~9 ms, ~88-117 ms
 // and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
 // work on about 125,000 line segments per frame, on the calling thread.
+//
+// Limit page (LimitPage.h), kept geometry against the batch drawn every frame
+// (3 alternating runs each on 8 shared cores, load 40-70; min / median / max):
+//   whole, wall time          74 / 166 / 210 ms   before 174 / 195 / 342 ms
+//   whole, calling thread   21.6 / 38.7 / 41 ms   before 75 / 86 / 98.5 ms
+//   zoom 1, wall time       22.6 / 39.5 / 41.8    before 25.7 / 29.8 / 29.9
+//   zoom 1, calling thread   3.5 / 3.6 / 4.4      before 8.1 / 8.2 / 9.2
+// Under that load the wall time is the rasteriser's worker threads; with
+// LP_NUM_THREADS=0 (all work on one thread) whole 98 / 109 / 124 ms against
+// 136 / 158 / 199 ms, zoom 1 21.6 / 23.4 / 30.2 against 28.3 / 28.7 / 33.2.
+// Counter builds: how often the kept geometry was built in the timed frames.
 
 #include <benchmark/benchmark.h>
 
