@@ -86,6 +86,33 @@ void HyperConnection::markBookDirty() const
         page->GetBook()->SetIsDirty(true, true);
 }
 
+void HyperConnection::clearRenderedGeometry() const
+{
+    Page* page = Target ? Target->GetPage() : nullptr;
+    if (!page && !Branches.empty())
+        page = Branches.front()->GetPage();
+    if (page)
+        page->ClearRenderedGeometry();
+}
+
+void HyperConnection::SetTargetConnectionPoint(Point point)
+{
+    targetConnectionPoint_ = point;
+    clearRenderedGeometry();
+}
+
+void HyperConnection::SetBranchingPoint(Point point)
+{
+    branchingPoint_ = point;
+    clearRenderedGeometry();
+}
+
+void HyperConnection::SetTargetConnectionDirection(ConnectionDirection direction)
+{
+    targetConnectionDirection_ = direction;
+    clearRenderedGeometry();
+}
+
 void HyperConnection::SetShowArrow(bool showArrow)
 {
     ShowArrow = showArrow;
@@ -103,6 +130,7 @@ HyperConnectionBranch* HyperConnection::AddBranch(PageElement* source)
     HyperConnectionBranch* raw = branch.get();
     Branches.push_back(std::move(branch));
     source->GetOutBranches().push_back(raw);
+    clearRenderedGeometry();
     return raw;
 }
 
@@ -116,6 +144,7 @@ bool HyperConnection::RemoveBranch(HyperConnectionBranch* branch)
     std::unique_ptr<HyperConnectionBranch> removed = std::move(*it);
     Branches.erase(it);
     removed.reset();
+    clearRenderedGeometry();
     return true;
 }
 
@@ -164,8 +193,14 @@ ConnectionDirection HyperConnection::findConnectionTargetDirection() const
 
 void HyperConnection::RecalculatePoints()
 {
+    RecalculatePoints(true);
+}
+
+void HyperConnection::RecalculatePoints(bool placeLabels)
+{
     if (!Target || Branches.empty())
         return;
+    clearRenderedGeometry();
 
     targetConnectionPoint_ = centreOf(Target);
     for (auto& branch : Branches)
@@ -213,7 +248,8 @@ void HyperConnection::RecalculatePoints()
             branch->SetSourceConnectionPoint(
                 branch->Source->GetPointOnBoundary(branch->Source->GetConnectionPointPercent(side, this)));
         routeBranch(branch, bx, by, side);
-        branch->CalculateLabelPosition();
+        if (placeLabels)
+            branch->CalculateLabelPosition();
     }
 }
 
@@ -312,8 +348,11 @@ void HyperConnection::ConnectSourceToTarget(PageElement* source, PageElement* ta
     }
 
     for (PageElement* element : {oldTarget, oldSource, target, source})
-        if (element)
+        if (element) {
             element->RecalculatePoints(true);
+            if (Page* page = element->GetPage())
+                page->ClearRenderedGeometry();
+        }
 }
 
 void HyperConnection::MergeIntoConnection(HyperConnection* other)

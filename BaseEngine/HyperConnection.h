@@ -63,11 +63,11 @@ public:
     HyperConnection& operator=(const HyperConnection&) = delete;
 
     Point GetTargetConnectionPoint() const { return targetConnectionPoint_; }
-    void SetTargetConnectionPoint(Point point) { targetConnectionPoint_ = point; }
+    void SetTargetConnectionPoint(Point point);
     Point GetBranchingPoint() const { return branchingPoint_; }
-    void SetBranchingPoint(Point point) { branchingPoint_ = point; }
+    void SetBranchingPoint(Point point);
     ConnectionDirection GetTargetConnectionDirection() const { return targetConnectionDirection_; }
-    void SetTargetConnectionDirection(ConnectionDirection direction) { targetConnectionDirection_ = direction; }
+    void SetTargetConnectionDirection(ConnectionDirection direction);
     ConnectionLimitation GetTargetConnectionLimitation() const { return targetConnectionLimitation_; }
     void SetTargetConnectionLimitation(ConnectionLimitation limitation) { targetConnectionLimitation_ = limitation; }
 
@@ -79,6 +79,9 @@ public:
     // point, every branch's side, source point, corners, curve and label.
     // Does nothing without a target or without branches.
     void RecalculatePoints();
+    // The same; without placeLabels the labels stay where they are (a route
+    // that is not yet final, placed again later).
+    void RecalculatePoints(bool placeLabels);
 
     // A new branch from source (source point at the source's centre, Connection
     // = this), appended to Branches and to the source's outgoing branches.
@@ -119,6 +122,8 @@ private:
     ConnectionDirection findConnectionTargetDirection() const;
     void routeBranch(HyperConnectionBranch* branch, double bx, double by, ConnectionDirection side);
     void markBookDirty() const;
+    // Tells the page that what it shows changed.
+    void clearRenderedGeometry() const;
 
     Point targetConnectionPoint_{0.0, 0.0};
     Point branchingPoint_{0.0, 0.0};

@@ -36,6 +36,31 @@ Polygon outlineOf(const PageElement* element)
                                                    element->GetHeight());
 }
 
+// Whether the outline's bounding box and the rectangle share no point: then
+// the outline and the rectangle are disjoint too. False when unsure (NaN,
+// fewer than three points).
+bool boxesApart(const Polygon& outline, double x, double y, double width, double height)
+{
+    if (outline.size() < 6)
+        return false;
+    double minX = outline[0];
+    double maxX = outline[0];
+    double minY = outline[1];
+    double maxY = outline[1];
+    for (std::size_t i = 2; i + 1 < outline.size(); i += 2)
+    {
+        minX = std::min(minX, outline[i]);
+        maxX = std::max(maxX, outline[i]);
+        minY = std::min(minY, outline[i + 1]);
+        maxY = std::max(maxY, outline[i + 1]);
+    }
+    const double left = std::min(x, x + width);
+    const double right = std::max(x, x + width);
+    const double bottom = std::min(y, y + height);
+    const double top = std::max(y, y + height);
+    return maxX < left || minX > right || maxY < bottom || minY > top;
+}
+
 bool isSmall(const PageElement* element)
 {
     return element && (element->GetWidth() < kSmallElementSize || element->GetHeight() < kSmallElementSize);
@@ -62,10 +87,29 @@ Page* HyperConnectionBranch::GetPage() const
     return nullptr;
 }
 
+void HyperConnectionBranch::clearRenderedGeometry() const
+{
+    if (Page* page = GetPage())
+        page->ClearRenderedGeometry();
+}
+
+void HyperConnectionBranch::SetSourceConnectionPoint(Point point)
+{
+    sourceConnectionPoint_ = point;
+    clearRenderedGeometry();
+}
+
+void HyperConnectionBranch::SetSourceConnectionDirection(ConnectionDirection direction)
+{
+    sourceConnectionDirection_ = direction;
+    clearRenderedGeometry();
+}
+
 void HyperConnectionBranch::detach()
 {
     if (Page* page = GetPage())
     {
+        page->ClearRenderedGeometry();
         if (page->GetSelectedBranch() == this)
             page->SetSelectedBranch(nullptr);
         if (page->GetHoveredBranch() == this)
@@ -97,6 +141,7 @@ void HyperConnectionBranch::SetMidPoints(std::vector<double> midPoints)
 {
     midPoints_ = std::move(midPoints);
     calculateMidPointsCurve();
+    clearRenderedGeometry();
 }
 
 void HyperConnectionBranch::calculateMidPointsCurve()
@@ -182,11 +227,27 @@ void HyperConnectionBranch::SetLabelText(const std::string& text, bool calculate
     labelText_ = text;
     if (changed)
         markBookDirty();
+    clearRenderedGeometry();
     if (labelText_.empty())
         return;
-    drawLabel();
+    measureLabel();
     if (calculateLabelPosition)
         CalculateLabelPosition();
+}
+
+void HyperConnectionBranch::measureLabel()
+{
+    InterfaceToolbox::MeasureLabel(labelText_, PrimaryWindow::GetFontSizeLabel(), this);
+    labelTextureStale_ = true;
+}
+
+void HyperConnectionBranch::PrepareLabelTexture()
+{
+    if (!labelTextureStale_)
+        return;
+    labelTextureStale_ = false;
+    if (!labelText_.empty())
+        drawLabel();
 }
 
 void HyperConnectionBranch::drawLabel()
@@ -287,8 +348,10 @@ void HyperConnectionBranch::CalculateLabelPosition()
         side = Connection->GetTargetConnectionDirection();
     }
 
+    // The boxes first: most labels lie clear of the outline's box.
     auto overlaps = [&](double lx, double ly) {
-        return testOverlap && !GeometryToolbox::IsPolygonRectangleDisjoint(outline, lx, ly, w, h);
+        return testOverlap && !boxesApart(outline, lx, ly, w, h) &&
+               !GeometryToolbox::IsPolygonRectangleDisjoint(outline, lx, ly, w, h);
     };
     double lx = labelX_;
     double ly = labelY_;
@@ -313,6 +376,7 @@ void HyperConnectionBranch::CalculateLabelPosition()
     }
     labelX_ = lx;
     labelY_ = ly;
+    clearRenderedGeometry();
 }
 
 void HyperConnectionBranch::SetLabelStyle(bool isBold, bool isItalic, bool isUnderline, bool isStrikethrough)
@@ -323,9 +387,10 @@ void HyperConnectionBranch::SetLabelStyle(bool isBold, bool isItalic, bool isUnd
     LabelIsStrikethrough = isStrikethrough;
     if (!labelText_.empty())
     {
-        drawLabel();
+        measureLabel();
         CalculateLabelPosition();
     }
+    clearRenderedGeometry();
     markBookDirty();
 }
 
@@ -333,6 +398,7 @@ void HyperConnectionBranch::SetLabelPosition(LabelPosition position)
 {
     TheLabelPosition = position;
     CalculateLabelPosition();
+    clearRenderedGeometry();
     markBookDirty();
 }
 
@@ -342,4 +408,6 @@ void HyperConnectionBranch::ClearMemory()
     midPointsCurve_.clear();
     GlTextures::Delete(LabelTexture);
     LabelTexture = 0;
+    labelTextureStale_ = false;
+    clearRenderedGeometry();
 }

@@ -28,9 +28,9 @@ public:
     HyperConnectionBranch& operator=(const HyperConnectionBranch&) = delete;
 
     Point GetSourceConnectionPoint() const { return sourceConnectionPoint_; }
-    void SetSourceConnectionPoint(Point point) { sourceConnectionPoint_ = point; }
+    void SetSourceConnectionPoint(Point point);
     ConnectionDirection GetSourceConnectionDirection() const { return sourceConnectionDirection_; }
-    void SetSourceConnectionDirection(ConnectionDirection direction) { sourceConnectionDirection_ = direction; }
+    void SetSourceConnectionDirection(ConnectionDirection direction);
     ConnectionLimitation GetSourceConnectionLimitation() const { return sourceConnectionLimitation_; }
     void SetSourceConnectionLimitation(ConnectionLimitation limitation) { sourceConnectionLimitation_ = limitation; }
 
@@ -49,9 +49,15 @@ public:
     bool IsPointCloseToBranch(double x, double y) const;
 
     // Stores the label text; marks the book dirty (true, true) when it differs.
-    // A non-empty text is drawn into the label texture (which also sizes the
-    // label); with calculateLabelPosition the label is then placed.
+    // A non-empty text is measured (which sizes the label and its texture) and
+    // its texture drawn when the label is next shown (PrepareLabelTexture);
+    // with calculateLabelPosition the label is then placed.
     void SetLabelText(const std::string& text, bool calculateLabelPosition);
+    // Draws the label texture when the label changed since it was last drawn.
+    // Needs the current OpenGL context (or one sharing its textures).
+    void PrepareLabelTexture();
+    // Whether the label texture waits to be drawn.
+    bool IsLabelTextureStale() const { return labelTextureStale_; }
     const std::string& GetLabelText() const { return labelText_; }
     // The measured text size; derives the label size and the texture size.
     void SetLabelSize(int width, int height);
@@ -87,6 +93,8 @@ private:
     friend class HyperConnection;
     void calculateMidPointsCurve();
     void drawLabel();
+    void measureLabel();
+    void clearRenderedGeometry() const;
     void detach();
     void markBookDirty() const;
 
@@ -102,4 +110,5 @@ private:
     double labelX_ = 0.0;
     double labelY_ = 0.0;
     std::vector<double> midPointsCurve_;
+    bool labelTextureStale_ = false;
 };

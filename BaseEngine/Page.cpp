@@ -32,6 +32,37 @@ bool drawnBefore(const std::unique_ptr<PageElement>& a, const std::unique_ptr<Pa
     return sortKey(a->GetY()) < sortKey(b->GetY());
 }
 
+// An outline's bounding box; Valid is false for fewer than three points.
+struct OutlineBox
+{
+    bool Valid = false;
+    double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
+};
+
+OutlineBox boxOf(const Polygon& outline)
+{
+    OutlineBox box;
+    if (outline.size() < 6)
+        return box;
+    box.Valid = true;
+    box.MinX = box.MaxX = outline[0];
+    box.MinY = box.MaxY = outline[1];
+    for (std::size_t i = 2; i + 1 < outline.size(); i += 2)
+    {
+        box.MinX = std::min(box.MinX, outline[i]);
+        box.MaxX = std::max(box.MaxX, outline[i]);
+        box.MinY = std::min(box.MinY, outline[i + 1]);
+        box.MaxY = std::max(box.MaxY, outline[i + 1]);
+    }
+    return box;
+}
+
+// True only when both boxes are known and share no point.
+bool boxesApart(const OutlineBox& a, const OutlineBox& b)
+{
+    return a.Valid && b.Valid && (a.MaxX < b.MinX || b.MaxX < a.MinX || a.MaxY < b.MinY || b.MaxY < a.MinY);
+}
+
 template <typename T>
 void eraseAll(std::vector<T*>& items, const T* item)
 {
@@ -149,6 +180,7 @@ bool Page::ExportToImage(const std::string& fileName, bool isTransparent)
 void Page::SortPageElements()
 {
     std::stable_sort(PageElements.begin(), PageElements.end(), drawnBefore);
+    ClearRenderedGeometry();
 
     // Outlines at their page positions, built once for all pairs.
     std::vector<Polygon> outlines;
@@ -158,6 +190,10 @@ void Page::SortPageElements()
                                ? element->TheElement->GetBoundaryPolygon(element->GetX(), element->GetY(),
                                                                          element->GetWidth(), element->GetHeight())
                                : Polygon{});
+    std::vector<OutlineBox> boxes;
+    boxes.reserve(outlines.size());
+    for (const Polygon& outline : outlines)
+        boxes.push_back(boxOf(outline));
 
     // An element lies in the last (smallest) folder before it that covers more
     // than half of its area.
@@ -170,7 +206,10 @@ void Page::SortPageElements()
             PageElement* folder = PageElements[j].get();
             if (!folder->TheElement || !folder->TheElement->IsFolder())
                 continue;
-            const double covered = GeometryToolbox::PolygonPolygonIntersectionArea(outlines[j], outlines[i]);
+            // Outlines whose boxes are apart share no area.
+            const double covered = boxesApart(boxes[j], boxes[i])
+                                       ? 0.0
+                                       : GeometryToolbox::PolygonPolygonIntersectionArea(outlines[j], outlines[i]);
             if (covered > 0.5 * element->GetArea())
                 element->NestedParent = folder;
         }
@@ -195,12 +234,14 @@ void Page::SetIsBlackBordersAndConnections(bool isBlackBordersAndConnections)
                         branch->SetLabelText(branch->GetLabelText(), true);
     }
     isBlackBordersAndConnections_ = isBlackBordersAndConnections;
+    ClearRenderedGeometry();
     markDirty();
 }
 
 void Page::SetEditorAnd2dBackgroundColor(std::unique_ptr<TalvermindColor> color)
 {
     editorAnd2dBackgroundColor_ = std::move(color);
+    ClearRenderedGeometry();
 }
 
 void Page::SetThreedBackgroundColor(std::unique_ptr<TalvermindColor> color)
@@ -294,6 +335,7 @@ bool Page::DeletePageElement(PageElement* pageElement)
     }
     removed->ClearMemory();
     removed.reset();
+    ClearRenderedGeometry();
     markDirty();
     return true;
 }
@@ -334,6 +376,7 @@ bool Page::DeleteBranch(HyperConnectionBranch* branch)
 
 void Page::ClearMemory()
 {
+    ClearRenderedGeometry();
     selectedPageElements_.clear();
     selectedPageElementsChanged_ = false;
     std::vector<std::unique_ptr<PageElement>> elements = std::move(PageElements);

@@ -3,6 +3,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindColor.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,6 +103,14 @@ public:
     // and the background colours, and clears the branch marks and the cache.
     void ClearMemory();
 
+    // The editor keeps the page's drawn geometry between frames. Every change
+    // of what the page shows (an element moved, resized, restyled or given
+    // another text or shape, a connection routed, a branch added or removed, a
+    // label changed) calls this, so that the geometry is built again.
+    void ClearRenderedGeometry() { geometryVersion_ = ++lastGeometryVersion_; }
+    // Changes with every ClearRenderedGeometry; no two pages share a value.
+    std::uint64_t GetGeometryVersion() const { return geometryVersion_; }
+
     // The elements in drawing order (first drawn first).
     std::vector<std::unique_ptr<PageElement>> PageElements;
 
@@ -120,4 +129,6 @@ private:
     std::unique_ptr<TalvermindColor> editorAnd2dBackgroundColor_;
     std::unique_ptr<TalvermindColor> threedBackgroundColor_;
     Book* book_;
+    inline static std::uint64_t lastGeometryVersion_ = 0;
+    std::uint64_t geometryVersion_ = ++lastGeometryVersion_;
 };

@@ -68,6 +68,19 @@ Book* PageElement::GetBook() const
     return page_ ? page_->GetBook() : nullptr;
 }
 
+void PageElement::clearRenderedGeometry()
+{
+    if (page_)
+        page_->ClearRenderedGeometry();
+}
+
+void PageElement::SetPage(Page* page)
+{
+    clearRenderedGeometry();
+    page_ = page;
+    clearRenderedGeometry();
+}
+
 void PageElement::markDirty(bool isDirty, bool setUndoActionNull)
 {
     if (Book* book = GetBook())
@@ -85,6 +98,7 @@ void PageElement::SetText(const std::string& text)
     if (text != text_)
         markDirty(true, true);
     text_ = text;
+    clearRenderedGeometry();
     drawTexture();
 }
 
@@ -155,6 +169,7 @@ void PageElement::SetSize(double width, double height)
         SetText(text_);
     }
 
+    clearRenderedGeometry();
     if (width_ != oldWidth || height_ != oldHeight)
         markDirty(true, true);
 }
@@ -167,6 +182,7 @@ void PageElement::MoveTo(double x, double y, bool route)
         x_ = clampValue(x, -limit, limit);
     if (!std::isnan(y))
         y_ = clampValue(y, -limit, limit);
+    clearRenderedGeometry();
     if (route)
         RecalculatePoints(true);
     markDirty(true, false);
@@ -177,6 +193,7 @@ void PageElement::SetFormat(std::unique_ptr<PageElementFormat> format)
     if (format_ && format_ != format)
         format_->ClearMemory();
     format_ = std::move(format);
+    clearRenderedGeometry();
     markDirty(true, true);
 }
 
@@ -186,6 +203,7 @@ void PageElement::SetData(Data* data)
         return;
     const bool changed = data != data_;
     data_ = data;
+    clearRenderedGeometry();
     if (changed)
         markDirty(true, true);
     if (data_ && TextTexture != 0)
@@ -199,6 +217,7 @@ void PageElement::SetData(Data* data)
 void PageElement::SetImage(std::vector<std::uint8_t> image)
 {
     image_ = std::move(image);
+    clearRenderedGeometry();
     markDirty(true, true);
 }
 
@@ -246,6 +265,7 @@ HyperConnection* PageElement::AddConnectionFrom(const std::vector<PageElement*>&
         return nullptr;
     HyperConnection* added = connection.release();
     inConnections_.push_back(added);
+    clearRenderedGeometry();
     for (PageElement* source : connected)
         source->RecalculatePoints(true);
     RecalculatePoints(true);
@@ -593,4 +613,5 @@ void PageElement::ClearMemory()
     image_.shrink_to_fit();
     GlTextures::Delete(TextTexture);
     TextTexture = 0;
+    clearRenderedGeometry();
 }

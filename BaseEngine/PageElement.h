@@ -68,7 +68,7 @@ public:
     const std::vector<HyperConnectionBranch*>& GetOutBranches() const { return outBranches_; }
     Page* GetPage() const { return page_; }
     // Plain store (pasting onto another page, giving a copy its page).
-    void SetPage(Page* page) { page_ = page; }
+    void SetPage(Page* page);
     // The book of the element's page, or null.
     Book* GetBook() const;
     PageElementFormat* GetFormat() const { return format_.get(); }
@@ -189,6 +189,8 @@ public:
 
 private:
     void markDirty(bool isDirty, bool setUndoActionNull);
+    // Tells the page that what it shows changed.
+    void clearRenderedGeometry();
     void uploadBitmap(const QImage& bitmap);
     void drawTexture();
 

@@ -59,6 +59,21 @@ SimpleElement::SimpleElement(std::string name, Polygon polygon, double reference
         part.Polygon = boundaryPolygon_;
         elementParts_.push_back(std::move(part));
     }
+    computeRunningLengths();
+}
+
+void SimpleElement::computeRunningLengths()
+{
+    const std::size_t count = boundaryPolygon_.size() / 2;
+    runningLengths_.assign(count, 0.0);
+    double runningLength = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t next = (k + 1) % count;
+        runningLength += GeometryToolbox::PointPointDistance(boundaryPolygon_[2 * k], boundaryPolygon_[2 * k + 1],
+                                                             boundaryPolygon_[2 * next],
+                                                             boundaryPolygon_[2 * next + 1]);
+        runningLengths_[k] = runningLength;
+    }
 }
 
 Polygon SimpleElement::GetBoundaryPolygon(double x, double y, double width, double height) const
@@ -116,43 +131,37 @@ const std::vector<double>& SimpleElement::GetDirectionPercents() const
 std::pair<double, double> SimpleElement::GetPointOnBoundary(double percentOnReference, double x, double y,
                                                             double width, double height) const
 {
-    const Polygon scaled = GetBoundaryPolygon(x, y, width, height);
     const std::size_t count = boundaryPolygon_.size() / 2;
-    if (count == 0)
+    if (count == 0 || runningLengths_.size() != count)
         return {x, y};
-
-    double perimeter = 0.0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t next = (k + 1) % count;
-        perimeter += GeometryToolbox::PointPointDistance(boundaryPolygon_[2 * k], boundaryPolygon_[2 * k + 1],
-                                                         boundaryPolygon_[2 * next],
-                                                         boundaryPolygon_[2 * next + 1]);
-    }
+    // Only the two vertices of the edge found are scaled to the element's box
+    // (as GetBoundaryPolygon scales them); the edge lengths are the reference
+    // outline's, kept with it.
+    const double scaleX = width / referenceWidth_;
+    const double scaleY = height / referenceHeight_;
+    auto scaled = [&](std::size_t k) {
+        return std::pair<double, double>{x + boundaryPolygon_[2 * k] * scaleX, y + boundaryPolygon_[2 * k + 1] * scaleY};
+    };
+    const double perimeter = runningLengths_.back();
     if (!(perimeter > 0.0))
-        return {scaled[0], scaled[1]};
+        return scaled(0);
 
-    double runningLength = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t next = (k + 1) % count;
-        const double percentPrevious = runningLength / perimeter;
-        runningLength += GeometryToolbox::PointPointDistance(boundaryPolygon_[2 * k], boundaryPolygon_[2 * k + 1],
-                                                             boundaryPolygon_[2 * next],
-                                                             boundaryPolygon_[2 * next + 1]);
-        const double percentNow = runningLength / perimeter;
+        const double percentPrevious = (k == 0 ? 0.0 : runningLengths_[k - 1]) / perimeter;
+        const double percentNow = runningLengths_[k] / perimeter;
         if (percentOnReference <= percentNow) {
             // A zero-length edge (the circle repeats its first point) has no
             // direction to walk along: its start is the point.
             const double span = percentNow - percentPrevious;
             const double t = span > 0.0 ? (percentOnReference - percentPrevious) / span : 0.0;
-            const double ax = scaled[2 * k];
-            const double ay = scaled[2 * k + 1];
-            const double bx = scaled[2 * next];
-            const double by = scaled[2 * next + 1];
+            const auto [ax, ay] = scaled(k);
+            const auto [bx, by] = scaled(next);
             return {ax + t * (bx - ax), ay + t * (by - ay)};
         }
     }
     // Beyond the whole outline: the first vertex, where the outline ends.
-    return {scaled[0], scaled[1]};
+    return scaled(0);
 }
 
 double SimpleElement::GetDefaultAspectRatio() const
@@ -296,6 +305,7 @@ const Polygon& SimpleElement::GetReferenceBoundaryPolygon() const
 void SimpleElement::SetBounaryPolygon(Polygon boundaryPolygon)
 {
     boundaryPolygon_ = std::move(boundaryPolygon);
+    computeRunningLengths();
 }
 
 void SimpleElement::SetDirectionPercents(std::vector<double> directionPercents)

@@ -75,4 +75,8 @@ private:
     std::vector<double> directionPercents_;
     double referenceWidth_;
     double referenceHeight_;
+    // The reference outline's length up to the end of each edge (the last is
+    // its perimeter), kept with the outline.
+    std::vector<double> runningLengths_;
+    void computeRunningLengths();
 };

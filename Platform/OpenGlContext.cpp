@@ -6,6 +6,10 @@
 #include <QtGui/QWindow>
 #include <QtOpenGL/QOpenGLFramebufferObject>
 
+#include <malloc.h>
+
+#include <unordered_set>
+
 struct OpenGlContext::Impl
 {
     std::unique_ptr<QOpenGLContext> context;
@@ -34,12 +38,44 @@ QSurfaceFormat compatibilityFormat()
 }
 
 thread_local OpenGlContext* currentContext = nullptr;
+
+// Mesa's software rasteriser allocates and frees its vertex buffers around
+// every draw of the frame. With glibc's default thresholds each free hands the
+// top of the heap back to the system and the next draw faults the pages in
+// again: measured, over half of a zoomed-out frame of the largest page went to
+// page faults and clearing fresh pages. Freed memory is kept for reuse instead
+// (set once, before the first context).
+void keepFreedMemory()
+{
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+}
+std::uint64_t lastSerial = 0;
+std::unordered_set<std::uint64_t>& aliveSerials()
+{
+    static std::unordered_set<std::uint64_t> serials;
+    return serials;
+}
 }
 
-OpenGlContext::OpenGlContext() : impl_(std::make_unique<Impl>()) {}
+OpenGlContext::OpenGlContext() : impl_(std::make_unique<Impl>()), serial_(++lastSerial)
+{
+    keepFreedMemory();
+    aliveSerials().insert(serial_);
+}
+
+bool OpenGlContext::IsAlive(std::uint64_t serial)
+{
+    return aliveSerials().count(serial) != 0;
+}
 
 OpenGlContext::~OpenGlContext()
 {
+    aliveSerials().erase(serial_);
     if (impl_->framebuffer && impl_->context)
     {
         // The framebuffer object must be released while its context is current.

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL context seam. Qt's OpenGL headers stay inside OpenGlContext.cpp,
 // so render code that includes glew.h can use this header too.
+#include <cstdint>
 #include <memory>
 
 class QWindow;
@@ -28,6 +29,11 @@ public:
     int FramebufferWidth() const;
     int FramebufferHeight() const;
     bool IsOffscreen() const;
+    // A number no other context of this process has had: what is kept for one
+    // context (its buffer objects) is told apart from another's by it.
+    std::uint64_t GetSerial() const { return serial_; }
+    // Whether the context of that serial still exists.
+    static bool IsAlive(std::uint64_t serial);
     bool IsCurrent() const;
 
     // True when any OpenGL context is current on this thread.
@@ -44,4 +50,5 @@ private:
     OpenGlContext();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::uint64_t serial_;
 };

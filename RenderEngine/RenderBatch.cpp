@@ -23,6 +23,9 @@ constexpr double kLineMarginPixels = 3.0;
 // than kMaximumCellsPerItem are tested one by one.
 constexpr double kCellPixels = 64.0;
 constexpr long kMaximumCellsPerItem = 1024;
+// Kept geometry: at most this many items share one draw command, so that
+// commands stay small enough to be skipped when out of view.
+constexpr std::size_t kItemsPerCommand = 48;
 
 struct Box
 {
@@ -41,6 +44,7 @@ struct Item
     unsigned int Texture = 0;
     std::uint8_t Color[4] = {255, 255, 255, 255};
     float Width = 1.0f;
+    bool Smooth = true;
     std::size_t FirstVertex = 0;
     std::size_t VertexCount = 0;
     std::size_t FirstPiece = 0;
@@ -172,6 +176,14 @@ struct BatchState
     long BoundTexture = -1;
     float DrawnWidth = -1.0f;
     bool LastDrawnIsLine = false;
+    // Recording geometry to be kept: the items in drawing order, and the
+    // level of detail (0 when everything is kept as given).
+    bool Compiling = false;
+    std::vector<std::size_t> DrawOrder;
+    double MinimumSegment = 0.0;
+    double SkippedTextHeight = 0.0;
+    double UnsmoothedSize = 0.0;
+    int DetailLevel = 0;
 };
 
 BatchState state;
@@ -246,8 +258,11 @@ void drawQueue(PendingQueue& queue, bool isLine)
 {
     if (queue.Empty())
         return;
-    for (std::size_t index : queue.Items())
-        drawItem(state.Items[index]);
+    if (state.Compiling)
+        state.DrawOrder.insert(state.DrawOrder.end(), queue.Items().begin(), queue.Items().end());
+    else
+        for (std::size_t index : queue.Items())
+            drawItem(state.Items[index]);
     state.LastDrawnIsLine = isLine;
     queue.Clear();
 }
@@ -288,6 +303,111 @@ void queueItem(std::size_t itemIndex)
 }
 } // namespace
 
+// The points of a line strip or loop without those closer than the minimum
+// segment to the point kept before them; a strip keeps its two ends.
+std::vector<DrawVertex> simplifiedLine(unsigned int mode, const std::vector<DrawVertex>& points, double minimum)
+{
+    const double minimumSquared = minimum * minimum;
+    auto far = [minimumSquared](const DrawVertex& a, const DrawVertex& b) {
+        const double dx = a.X - b.X;
+        const double dy = a.Y - b.Y;
+        return !(dx * dx + dy * dy < minimumSquared);
+    };
+    std::vector<DrawVertex> kept;
+    kept.reserve(points.size());
+    kept.push_back(points.front());
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        if (far(points[i], kept.back()))
+            kept.push_back(points[i]);
+    const DrawVertex& last = points.back();
+    if (mode == GL_LINE_STRIP) {
+        if (kept.size() > 1 && !far(last, kept.back()))
+            kept.back() = last;
+        else
+            kept.push_back(last);
+    }
+    else if (far(last, kept.back()) && far(last, kept.front())) {
+        kept.push_back(last);
+    }
+    return kept;
+}
+
+void appendVertex(std::vector<GeometryVertex>& out, const DrawVertex& vertex, const std::uint8_t* color)
+{
+    GeometryVertex kept;
+    kept.X = static_cast<float>(vertex.X);
+    kept.Y = static_cast<float>(vertex.Y);
+    kept.Z = static_cast<float>(vertex.Z);
+    kept.U = static_cast<float>(vertex.U);
+    kept.T = static_cast<float>(vertex.T);
+    std::copy(color, color + 4, kept.Color);
+    out.push_back(kept);
+}
+
+// The item as independent segments or triangles, in the order OpenGL would
+// draw its strips, loops and fans.
+void appendItem(std::vector<GeometryVertex>& out, const Item& item, const AtlasCell* cell)
+{
+    const DrawVertex* v = &state.Vertices[item.FirstVertex];
+    const std::uint8_t* color = item.Color;
+    if (cell) {
+        // The texture's coordinates moved into its cell of the atlas.
+        const std::size_t start = out.size();
+        Item plain = item;
+        appendItem(out, plain, nullptr);
+        for (std::size_t i = start; i < out.size(); ++i) {
+            out[i].U = static_cast<float>(cell->U0 + out[i].U * cell->UScale);
+            out[i].T = static_cast<float>(cell->T0 + out[i].T * cell->TScale);
+        }
+        return;
+    }
+    if (item.IsLine) {
+        const std::size_t n = item.VertexCount;
+        if (item.LineMode == GL_LINES) {
+            for (std::size_t i = 0; i + 1 < n; i += 2) {
+                appendVertex(out, v[i], color);
+                appendVertex(out, v[i + 1], color);
+            }
+            return;
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            appendVertex(out, v[i], color);
+            appendVertex(out, v[i + 1], color);
+        }
+        if (item.LineMode == GL_LINE_LOOP && n >= 2) {
+            appendVertex(out, v[n - 1], color);
+            appendVertex(out, v[0], color);
+        }
+        return;
+    }
+    std::size_t first = 0;
+    for (std::size_t p = item.FirstPiece; p < item.FirstPiece + item.PieceCount; ++p) {
+        const Piece& piece = state.Pieces[p];
+        const DrawVertex* w = v + first;
+        const std::size_t n = piece.Count;
+        if (piece.Mode == GL_TRIANGLES) {
+            for (std::size_t i = 0; i + 2 < n; i += 3)
+                for (std::size_t k = 0; k < 3; ++k)
+                    appendVertex(out, w[i + k], color);
+        }
+        else if (piece.Mode == GL_TRIANGLE_FAN) {
+            for (std::size_t i = 1; i + 1 < n; ++i) {
+                appendVertex(out, w[0], color);
+                appendVertex(out, w[i], color);
+                appendVertex(out, w[i + 1], color);
+            }
+        }
+        else if (piece.Mode == GL_TRIANGLE_STRIP) {
+            for (std::size_t i = 0; i + 2 < n; ++i) {
+                appendVertex(out, w[i % 2 ? i + 1 : i], color);
+                appendVertex(out, w[i % 2 ? i : i + 1], color);
+                appendVertex(out, w[i + 2], color);
+            }
+        }
+        first += n;
+    }
+}
+
 void RenderBatch::Begin(double left, double right, double bottom, double top, double pixelSize)
 {
     state.PixelSize = pixelSize > 0.0 && std::isfinite(pixelSize) ? pixelSize : 1.0;
@@ -302,7 +422,149 @@ void RenderBatch::Begin(double left, double right, double bottom, double top, do
     state.TextureEnabled = -1;
     state.BoundTexture = -1;
     state.DrawnWidth = -1.0f;
+    state.Compiling = false;
+    state.DetailLevel = 0;
+    state.MinimumSegment = 0.0;
+    state.SkippedTextHeight = 0.0;
+    state.UnsmoothedSize = 0.0;
     recording_ = true;
+}
+
+void RenderBatch::BeginCompile(double pixelSize, int detailLevel)
+{
+    Begin(INFINITY, -INFINITY, INFINITY, -INFINITY, pixelSize);
+    state.Compiling = true;
+    state.DrawOrder.clear();
+    state.DetailLevel = detailLevel;
+    if (detailLevel > 0) {
+        // Views of up to 2^level page units per pixel: a text lower than
+        // half of it is below a pixel at every zoom of the level. Points of a
+        // line closer than a quarter of it (at most half a pixel) are left
+        // out: more would move smoothed lines by visible fractions of a pixel.
+        const double largestPixel = std::ldexp(1.0, detailLevel);
+        state.MinimumSegment = largestPixel / 4.0;
+        state.SkippedTextHeight = largestPixel / 2.0;
+        state.UnsmoothedSize = largestPixel / 2.0;
+    }
+}
+
+void RenderBatch::EndCompile(const PageGeometryKey& key)
+{
+    if (!recording_ || !state.Compiling) {
+        End();
+        return;
+    }
+    if (state.LastDrawnIsLine) {
+        drawQueue(state.PendingLines, true);
+        drawQueue(state.PendingFills, false);
+    }
+    else {
+        drawQueue(state.PendingFills, false);
+        drawQueue(state.PendingLines, true);
+    }
+    // Zoomed out by more than four, the textures of fills whose coordinates
+    // stay inside their texture are drawn from one atlas, each at half the
+    // size of the largest pixel of the level or finer.
+    std::vector<AtlasRequest> atlasTextures;
+    std::unordered_map<unsigned int, std::size_t> requestOf;
+    if (state.DetailLevel >= 3) {
+        for (std::size_t index : state.DrawOrder) {
+            const Item& item = state.Items[index];
+            if (item.IsLine || !item.Textured || item.Texture == 0)
+                continue;
+            bool inside = true;
+            double maxU = 0.0;
+            double maxT = 0.0;
+            for (std::size_t k = 0; k < item.VertexCount && inside; ++k) {
+                const DrawVertex& vertex = state.Vertices[item.FirstVertex + k];
+                inside = vertex.U >= -1e-6 && vertex.U <= 1.0 + 1e-6 && vertex.T >= -1e-6 && vertex.T <= 1.0 + 1e-6;
+                maxU = std::max(maxU, vertex.U);
+                maxT = std::max(maxT, vertex.T);
+            }
+            if (!inside)
+                continue;
+            const auto found = requestOf.find(item.Texture);
+            if (found == requestOf.end()) {
+                requestOf[item.Texture] = atlasTextures.size();
+                atlasTextures.push_back({item.Texture, maxU, maxT});
+            }
+            else {
+                AtlasRequest& request = atlasTextures[found->second];
+                request.MaxU = std::max(request.MaxU, maxU);
+                request.MaxT = std::max(request.MaxT, maxT);
+            }
+        }
+    }
+    std::unordered_map<unsigned int, AtlasCell> cells;
+    unsigned int atlas = 0;
+    RenderPageGeometry::BuildAtlas(atlasTextures, 1 << std::max(0, state.DetailLevel - 3), cells, atlas);
+
+    std::vector<GeometryVertex> vertices;
+    vertices.reserve(state.Vertices.size() * 2);
+    std::vector<GeometryCommand> commands;
+    std::size_t itemsInCommand = 0;
+    for (std::size_t index : state.DrawOrder) {
+        Item item = state.Items[index];
+        const std::size_t start = vertices.size();
+        const AtlasCell* cell = nullptr;
+        if (atlas != 0 && !item.IsLine && item.Textured) {
+            bool inside = true;
+            for (std::size_t k = 0; k < item.VertexCount && inside; ++k) {
+                const DrawVertex& vertex = state.Vertices[item.FirstVertex + k];
+                inside = vertex.U >= -1e-6 && vertex.U <= 1.0 + 1e-6 && vertex.T >= -1e-6 && vertex.T <= 1.0 + 1e-6;
+            }
+            const auto found = cells.find(item.Texture);
+            if (inside && found != cells.end()) {
+                cell = &found->second;
+                item.Texture = atlas;
+            }
+        }
+        appendItem(vertices, item, cell);
+        if (vertices.size() == start)
+            continue;
+        const bool textured = !item.IsLine && item.Textured;
+        GeometryCommand* last = commands.empty() ? nullptr : &commands.back();
+        const bool joins = last && itemsInCommand < kItemsPerCommand && last->IsLine == item.IsLine &&
+                           last->Textured == textured && (!textured || last->Texture == item.Texture) &&
+                           (!item.IsLine || (last->Width == item.Width && last->Smooth == item.Smooth));
+        if (!joins) {
+            GeometryCommand command;
+            command.IsLine = item.IsLine;
+            command.Textured = textured;
+            command.Texture = textured ? item.Texture : 0;
+            command.Width = item.IsLine ? item.Width : 1.0f;
+            command.Smooth = item.Smooth;
+            command.First = start;
+            command.MinX = item.Bounds.MinX;
+            command.MinY = item.Bounds.MinY;
+            command.MaxX = item.Bounds.MaxX;
+            command.MaxY = item.Bounds.MaxY;
+            commands.push_back(command);
+            itemsInCommand = 0;
+            last = &commands.back();
+        }
+        last->Count = vertices.size() - last->First;
+        last->MinX = std::min(last->MinX, item.Bounds.MinX);
+        last->MinY = std::min(last->MinY, item.Bounds.MinY);
+        last->MaxX = std::max(last->MaxX, item.Bounds.MaxX);
+        last->MaxY = std::max(last->MaxY, item.Bounds.MaxY);
+        ++itemsInCommand;
+    }
+    RenderPageGeometry::Store(key, vertices, std::move(commands));
+    state.DrawOrder.clear();
+    state.Compiling = false;
+    state.DetailLevel = 0;
+    state.MinimumSegment = 0.0;
+    state.SkippedTextHeight = 0.0;
+    state.UnsmoothedSize = 0.0;
+    glColor4ub(state.Color[0], state.Color[1], state.Color[2], state.Color[3]);
+    glLineWidth(state.Width);
+    recording_ = false;
+}
+
+double RenderBatch::GetSkippedTextHeight()
+{
+    return recording_ && state.Compiling ? state.SkippedTextHeight : 0.0;
 }
 
 void RenderBatch::End()
@@ -322,6 +584,9 @@ void RenderBatch::End()
         glDisable(GL_TEXTURE_2D);
     glColor4ub(state.Color[0], state.Color[1], state.Color[2], state.Color[3]);
     glLineWidth(state.Width);
+    // A compiling recording ended this way is dropped.
+    state.Compiling = false;
+    state.DrawOrder.clear();
     recording_ = false;
 }
 
@@ -413,11 +678,25 @@ void RenderBatch::Line(unsigned int mode, const std::vector<DrawVertex>& points)
     std::copy(state.Color, state.Color + 4, item.Color);
     item.Width = state.Width;
     item.FirstVertex = state.Vertices.size();
-    item.VertexCount = points.size();
     item.FirstPiece = state.Pieces.size();
-    state.Vertices.insert(state.Vertices.end(), points.begin(), points.end());
     const double margin = (item.Width / 2.0 + kLineMarginPixels) * state.PixelSize;
     item.Bounds = boundsOf(points.data(), points.size(), margin);
+    if (state.MinimumSegment > 0.0) {
+        // A line that fits in a pixel is drawn unsmoothed.
+        const Box tight = boundsOf(points.data(), points.size(), 0.0);
+        item.Smooth = !(tight.MaxX - tight.MinX < state.UnsmoothedSize && tight.MaxY - tight.MinY < state.UnsmoothedSize);
+        if ((mode == GL_LINE_STRIP || mode == GL_LINE_LOOP) && points.size() > 2) {
+            const std::vector<DrawVertex> kept = simplifiedLine(mode, points, state.MinimumSegment);
+            state.Vertices.insert(state.Vertices.end(), kept.begin(), kept.end());
+        }
+        else {
+            state.Vertices.insert(state.Vertices.end(), points.begin(), points.end());
+        }
+    }
+    else {
+        state.Vertices.insert(state.Vertices.end(), points.begin(), points.end());
+    }
+    item.VertexCount = state.Vertices.size() - item.FirstVertex;
     state.Items.push_back(item);
     queueItem(state.Items.size() - 1);
 }

@@ -16,6 +16,7 @@
 // as drawing every call at once. While a batch records, colours must be set
 // through SetColor (the recorded items take it, not OpenGL's current colour)
 // and nothing may change the matrices.
+#include "RenderEngine/RenderPageGeometry.h"
 #include "RenderEngine/RenderTessellation.h"
 
 #include <cstdint>
@@ -33,6 +34,22 @@ public:
     static void Begin(double left, double right, double bottom, double top, double pixelSize);
     // Draws what was recorded and stops recording.
     static void End();
+
+    // Starts recording the page's geometry to be kept (RenderPageGeometry)
+    // rather than drawn: nothing is left out for the view. pixelSize is the
+    // largest size of a view pixel the geometry will be drawn at. With a
+    // level of detail (detailLevel > 0, views of up to 2^detailLevel page
+    // units per pixel) lines lose points closer than half a pixel to the
+    // previous one, lines smaller than a pixel are not smoothed,
+    // GetSkippedTextHeight tells the texts too small to be seen, and from
+    // level 3 on the textures are drawn from one atlas
+    // (RenderPageGeometry::BuildAtlas).
+    static void BeginCompile(double pixelSize, int detailLevel);
+    // Stops recording and keeps the geometry for key (nothing is drawn).
+    static void EndCompile(const PageGeometryKey& key);
+    // Page height under which a text or label is less than a pixel high in
+    // the geometry being recorded; 0 when everything is drawn.
+    static double GetSkippedTextHeight();
     static bool IsRecording() { return recording_; }
     // Whether the editor frame uses a batch (on by default; off draws every
     // call at once, which tests compare with).

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "BaseEngine/Data.h"
+#include "BaseEngine/DataRow.h"
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
@@ -11,15 +13,18 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
+#include "ElementEngine/StandardLibrary/PieChart.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngineEditorLink.h"
 #include "RenderEngine/RenderBatch.h"
+#include "RenderEngine/RenderPageGeometry.h"
 #include "RenderEngine/RenderTessellation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 
 ElementRenderInfo* RenderEngine::TheElementRenderInfo = nullptr;
@@ -81,6 +86,128 @@ void setOpaqueWhite()
     RenderBatch::SetColor(255, 255, 255, 255);
 }
 
+// A running hash of 64-bit words (FNV-1a over words).
+class Signature
+{
+public:
+    void Add(std::uint64_t value) { hash_ = (hash_ ^ value) * 1099511628211ULL; }
+    void Add(const void* pointer) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
+    void Add(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    void Add(bool value) { Add(static_cast<std::uint64_t>(value ? 1 : 2)); }
+    void Add(int value) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+    void Add(const TalvermindColor* color)
+    {
+        if (!color)
+            Add(static_cast<std::uint64_t>(0x1ffffffffULL));
+        else
+            Add(static_cast<std::uint64_t>(color->R) | static_cast<std::uint64_t>(color->G) << 8 |
+                static_cast<std::uint64_t>(color->B) << 16 | static_cast<std::uint64_t>(color->A) << 24);
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 1469598103934665603ULL;
+};
+
+// Everything the kept geometry of the page depends on that may change without
+// the page being told (Page::ClearRenderedGeometry): the editor's marks, the
+// elements' places, shapes, fills and textures, the display metrics. Cheap
+// enough to compute every frame.
+std::uint64_t editorStateSignature(const Page* page)
+{
+    Signature signature;
+    signature.Add(static_cast<std::uint64_t>(page->PageElements.size()));
+    signature.Add(page->GetIsBlackBordersAndConnections());
+    signature.Add(page->GetEditorAnd2dBackgroundColor());
+    signature.Add(static_cast<const void*>(page->GetHoveredBranch()));
+    signature.Add(static_cast<const void*>(page->GetSelectedBranch()));
+    signature.Add(RenderEngineEditorLink::IsMoveCursor());
+    signature.Add(PrimaryWindow::GetPixelScale());
+    signature.Add(static_cast<double>(PrimaryWindow::GetFontSize()));
+    signature.Add(static_cast<double>(PrimaryWindow::GetFontSizeLabel()));
+    bool hasData = false;
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements) {
+        const PageElement* element = pageElement.get();
+        signature.Add(static_cast<const void*>(element));
+        signature.Add(static_cast<const void*>(element->TheElement));
+        signature.Add(element->GetX());
+        signature.Add(element->GetY());
+        signature.Add(element->GetWidth());
+        signature.Add(element->GetHeight());
+        signature.Add(element->IsSelected());
+        signature.Add(element->IsHovered());
+        signature.Add(static_cast<std::uint64_t>(element->TextTexture));
+        signature.Add(element->GetTextTextureWidth());
+        signature.Add(element->GetTextTextureHeight());
+        signature.Add(element->GetTextTextureScale());
+        signature.Add(element->GetHasImage());
+        signature.Add(static_cast<std::uint64_t>(element->GetInConnections().size()));
+        // Fields the editor may set without telling the page.
+        for (const HyperConnection* connection : element->GetInConnections()) {
+            signature.Add(static_cast<const void*>(connection));
+            if (!connection)
+                continue;
+            signature.Add(connection->ShowArrow);
+            signature.Add(connection->IsPreview);
+            signature.Add(static_cast<std::uint64_t>(connection->Branches.size()));
+            for (const std::unique_ptr<HyperConnectionBranch>& branch : connection->Branches) {
+                signature.Add(static_cast<const void*>(branch.get()));
+                signature.Add(static_cast<const void*>(branch->Source));
+                signature.Add(static_cast<int>(branch->TheLabelPosition));
+                signature.Add(static_cast<std::uint64_t>(branch->LabelTexture));
+            }
+        }
+        signature.Add(static_cast<std::uint64_t>(element->GetOutBranches().size()));
+        const PageElementFormat* format = element->GetFormat();
+        const TalvermindBrush* brush = format ? format->Background.get() : nullptr;
+        signature.Add(static_cast<const void*>(brush));
+        if (brush) {
+            signature.Add(static_cast<int>(brush->TheGradientStyle));
+            signature.Add(brush->FirstColor.get());
+            signature.Add(brush->SecondColor.get());
+        }
+        if (const Data* data = element->GetData()) {
+            hasData = true;
+            signature.Add(static_cast<const void*>(data));
+            signature.Add(static_cast<std::uint64_t>(data->GetRows().size()));
+            for (const std::unique_ptr<DataRow>& row : data->GetRows())
+                signature.Add(row ? row->Value : 0.0);
+        }
+    }
+    if (hasData) {
+        const PieChart::PresentationState state = PieChart::GetPresentationState();
+        signature.Add(state.IsPresenting);
+        signature.Add(state.IsStopped);
+        signature.Add(state.StopDataRowIndex);
+        signature.Add(state.TransitionFromDataRowIndex);
+        signature.Add(state.TransitionToDataRowIndex);
+        signature.Add(state.TransitionPercent);
+    }
+    return signature.Value();
+}
+
+// The level of detail for views of pixelSize page units per pixel: 0 at zoom
+// 1 and above, else the n with 2^(n-1) < pixelSize <= 2^n.
+int detailLevel(double pixelSize)
+{
+    if (!(pixelSize > 1.0) || !std::isfinite(pixelSize))
+        return 0;
+    return std::min(60, static_cast<int>(std::ceil(std::log2(pixelSize))));
+}
+
+// Whether the element's texture holds only its text (no picture, chart or
+// card picture area).
+bool showsOnlyText(const PageElement& pageElement)
+{
+    return pageElement.TheElement && !pageElement.GetHasImage() && !pageElement.TheElement->RequiresData &&
+           !pageElement.TheElement->IsCard;
+}
+
 // The branch of this connection, or null.
 const HyperConnectionBranch* findBranch(const HyperConnection& connection, const HyperConnectionBranch* branch)
 {
@@ -107,6 +234,12 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
                                                                 : nullptr;
         if (brush && brush->FirstColor)
             RenderBatch::SetColor(brush->FirstColor->R, brush->FirstColor->G, brush->FirstColor->B, 255);
+    }
+    else if (info->Is2d && RenderBatch::GetSkippedTextHeight() > 0.0 && showsOnlyText(*pageElement) &&
+             PrimaryWindow::GetFontSize() * std::max(1, pageElement->GetTextTextureScale()) <
+                 RenderBatch::GetSkippedTextHeight()) {
+        // Zoomed out, a text less than a pixel high is left out.
+        return;
     }
 
     std::vector<VertexCoordinates> vertices;
@@ -176,6 +309,10 @@ void RenderEngine::RenderLabelWithTexture(HyperConnectionBranch* branch)
 {
     if (!branch || branch->GetLabelText().empty())
         return;
+    // Zoomed out, a label less than a pixel high is left out.
+    if (branch->GetLabelHeight() < RenderBatch::GetSkippedTextHeight())
+        return;
+    branch->PrepareLabelTexture();
     const double x = branch->GetLabelX();
     const double y = branch->GetLabelY();
     const double width = branch->GetLabelWidth();
@@ -330,21 +467,59 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
         glGetIntegerv(GL_VIEWPORT, viewport);
         const bool batch = RenderBatch::IsEnabled() && std::equal(modelView, modelView + 16, identity) &&
                            viewport[2] > 0 && viewport[3] > 0;
-        if (batch)
-            RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop,
-                               std::max(std::fabs(orthoRight - orthoLeft) / viewport[2],
-                                        std::fabs(orthoTop - orthoBottom) / viewport[3]));
-        // The batch ends (drawing what it holds) however this block is left.
-        struct BatchEnd
-        {
-            ~BatchEnd() { RenderBatch::End(); }
-        } batchEnd;
-        renderElements(page);
-        renderLabels(page);
-        renderConnections(page);
-        renderDragConnectors(page);
+        const double pixelSize = batch ? std::max(std::fabs(orthoRight - orthoLeft) / viewport[2],
+                                                  std::fabs(orthoTop - orthoBottom) / viewport[3])
+                                       : 1.0;
+        const OpenGlContext* current = OpenGlContext::Current();
+        if (batch && current && std::isfinite(pixelSize) && RenderPageGeometry::CanKeepFor(current->GetSerial())) {
+            // The page's elements, labels and connections are kept between
+            // frames and built again only when something they show changed.
+            PageGeometryKey key;
+            key.ContextSerial = current->GetSerial();
+            key.ThePage = page;
+            key.Version = page->GetGeometryVersion();
+            key.Signature = editorStateSignature(page);
+            key.DetailLevel = detailLevel(pixelSize);
+            if (!RenderPageGeometry::Matches(key)) {
+                RenderBatch::BeginCompile(key.DetailLevel > 0 ? std::ldexp(1.0, key.DetailLevel) : 1.0,
+                                          key.DetailLevel);
+                try {
+                    renderElements(page);
+                    renderLabels(page);
+                    renderPageConnections(page);
+                }
+                catch (...) {
+                    RenderBatch::End();
+                    throw;
+                }
+                RenderBatch::EndCompile(key);
+                RenderTessellation::AdvanceFrame();
+            }
+            RenderPageGeometry::Draw(orthoLeft, orthoRight, orthoBottom, orthoTop);
+            // What follows the mouse is drawn each frame.
+            RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop, pixelSize);
+            struct BatchEnd
+            {
+                ~BatchEnd() { RenderBatch::End(); }
+            } batchEnd;
+            renderPreviewConnections(page);
+            renderDragConnectors(page);
+        }
+        else {
+            if (batch)
+                RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop, pixelSize);
+            // The batch ends (drawing what it holds) however this block is left.
+            struct BatchEnd
+            {
+                ~BatchEnd() { RenderBatch::End(); }
+            } batchEnd;
+            renderElements(page);
+            renderLabels(page);
+            renderConnections(page);
+            renderDragConnectors(page);
+            RenderTessellation::AdvanceFrame();
+        }
     }
-    RenderTessellation::AdvanceFrame();
     finishFrame(openGlContext, swapBuffers);
 }
 
@@ -404,9 +579,19 @@ void RenderEngine::renderLabels(Page* page)
 
 void RenderEngine::renderConnections(Page* page)
 {
+    renderPageConnections(page);
+    renderPreviewConnections(page);
+}
+
+void RenderEngine::renderPageConnections(Page* page)
+{
     for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
         for (HyperConnection* connection : pageElement->GetInConnections())
             renderConnection(page, connection);
+}
+
+void RenderEngine::renderPreviewConnections(Page* page)
+{
     if (PageElement* previewTarget = RenderEngineEditorLink::GetShownPreviewConnectionTarget())
         for (HyperConnection* connection : previewTarget->GetInConnections())
             renderConnection(page, connection);

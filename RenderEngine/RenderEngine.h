@@ -116,6 +116,10 @@ private:
     static void renderElements(Page* page);
     static void renderLabels(Page* page);
     static void renderConnections(Page* page);
+    // The connections into the page's elements, then those of the preview
+    // connection's floating target.
+    static void renderPageConnections(Page* page);
+    static void renderPreviewConnections(Page* page);
     static void renderConnection(Page* page, HyperConnection* connection);
     static void renderDragConnectors(Page* page);
     static void finishFrame(OpenGlContext* openGlContext, bool swapBuffers);

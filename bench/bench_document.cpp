@@ -1,13 +1,21 @@
 // Opening and saving a book at the document limits: 100 pages, 1000 elements
 // (each with a picture of the largest size the program stores), 5000
 // branches, 100 data sources of 10 rows and 100 movements. The same book
-// without pictures shows the cost of the structure alone.
+// without pictures shows the cost of the structure alone. The limit page
+// (one page of 1000 elements joined by 5000 branches, no pictures) shows
+// the cost of routing a crowded page.
+//
+// Reading the limit page (575,618 bytes), 3 alternating runs on 8 shared
+// cores (min / median / max wall time): 15.7 / 21.6 / 31.5 ms; before labels
+// were placed once, boxes tested first, outline points found without the
+// outline and label textures drawn when shown: 106 / 118 / 131 ms.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Data.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Navigation.h"
 #include "BaseEngine/BookFileTestSupport.h"
+#include "BaseEngine/LimitDocuments.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -27,61 +35,7 @@ namespace
 {
 std::unique_ptr<Book> makeBook(bool withPictures)
 {
-    auto book = std::make_unique<Book>();
-    std::mt19937 random(1);
-    for (int d = 0; d < 100; ++d)
-    {
-        Data* data = book->AddData(std::make_unique<Data>(book.get()));
-        data->SetName("Source " + std::to_string(d));
-        for (int r = 0; r < 10; ++r)
-            data->AddRow("Row " + std::to_string(r), 1000.0 * r + 0.25);
-    }
-    std::vector<PageElement*> all;
-    for (int p = 0; p < 100; ++p)
-    {
-        Page* page = AddPage(*book, "Page " + std::to_string(p));
-        std::vector<PageElement*> elements;
-        for (int e = 0; e < 10; ++e)
-        {
-            const bool isPie = e == 9;
-            PageElement* element = AddElement(*page, isPie ? "Pie chart" : (e % 2 ? "Circle" : "E19"),
-                                              300.0 * e, 200.0 * (e % 3), 150, 100,
-                                              isPie ? "" : "Element " + std::to_string(p * 10 + e));
-            if (isPie)
-            {
-                Data* data = book->GetData()[p].get();
-                element->SetData(data);
-                data->PageElements.push_back(element);
-            }
-            if (withPictures)
-            {
-                std::vector<std::uint8_t> picture(PageElement::MaximumImageSize);
-                for (auto& byte : picture)
-                    byte = static_cast<std::uint8_t>(random());
-                element->SetImage(std::move(picture));
-            }
-            elements.push_back(element);
-            all.push_back(element);
-        }
-        // Each element is the target of one connection of five branches.
-        for (int target = 0; target < 10; ++target)
-        {
-            std::vector<PageElement*> sources;
-            for (int s = 1; s <= 5; ++s)
-                sources.push_back(elements[(target + s) % 10]);
-            HyperConnection* connection = Connect(sources, elements[target]);
-            connection->Branches[0]->SetLabelText("label", false);
-        }
-        page->SortPageElements();
-    }
-    for (int m = 0; m < 100; ++m)
-    {
-        Navigation* navigation = book->AddNavigation(std::make_unique<Navigation>(book.get()));
-        navigation->SetName("Movement " + std::to_string(m));
-        std::vector<PageElement*> shown(all.begin() + 10 * m, all.begin() + 10 * m + 10);
-        navigation->SetPageElements(shown);
-    }
-    return book;
+    return limitdocuments::MakeLimitBook(withPictures);
 }
 
 const std::string& document(bool withPictures)
@@ -144,6 +98,22 @@ void BM_OpenFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Reading the document of the limit page (no pictures).
+void BM_ReadLimitPage(benchmark::State& state)
+{
+    static const std::string text = BookFile::WriteDocument(*limitdocuments::MakeLimitPageBook());
+    for (auto _ : state)
+    {
+        BookFile::ReadResult result = BookFile::ReadText(text);
+        if (!result)
+            state.SkipWithError(result.Detail.c_str());
+        benchmark::DoNotOptimize(result.TheBook.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["kilobytes"] = static_cast<double>(text.size()) / 1024.0;
+}
+
+BENCHMARK(BM_ReadLimitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocument)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,17 @@
 // The first version (no kept tessellations, no batch) took ~9 ms, ~88-117 ms
 // and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
 // work on about 125,000 line segments per frame, on the calling thread.
+//
+// Limit page (LimitPage.h), kept geometry against the batch drawn every frame
+// (3 alternating runs each on 8 shared cores, load 40-70; min / median / max):
+//   whole, wall time          74 / 166 / 210 ms   before 174 / 195 / 342 ms
+//   whole, calling thread   21.6 / 38.7 / 41 ms   before 75 / 86 / 98.5 ms
+//   zoom 1, wall time       22.6 / 39.5 / 41.8    before 25.7 / 29.8 / 29.9
+//   zoom 1, calling thread   3.5 / 3.6 / 4.4      before 8.1 / 8.2 / 9.2
+// Under that load the wall time is the rasteriser's worker threads; with
+// LP_NUM_THREADS=0 (all work on one thread) whole 98 / 109 / 124 ms against
+// 136 / 158 / 199 ms, zoom 1 21.6 / 23.4 / 30.2 against 28.3 / 28.7 / 33.2.
+// Counter builds: how often the kept geometry was built in the timed frames.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +56,9 @@
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderEngine.h"
+#include "RenderEngine/RenderPageGeometry.h"
+
+#include "LimitPage.h"
 
 namespace
 {
@@ -156,9 +170,14 @@ void renderFrame(Page* page, double left, double right, double bottom, double to
 void runFrames(benchmark::State& state, Page* page, double left, double right, double bottom, double top)
 {
     RenderBatch::SetEnabled(state.range(0) != 0);
+    // The first frame of a page also draws its label textures: not timed.
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
     for (auto _ : state)
         renderFrame(page, left, right, bottom, top);
     RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["commands"] = static_cast<double>(RenderPageGeometry::GetCommandCount());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -186,6 +205,53 @@ void BM_LargePageZoomOne(benchmark::State& state)
     runFrames(state, largePage().ThePage, 0.0, kWidth, 0.0, kHeight);
 }
 
+// The limit page of LimitPage.h (1000 elements, ten of them folders, 5000
+// branches, 1000 labels): whole (zoomed out) and at zoom 1 around its middle.
+benchpage::LimitPage& limitPage()
+{
+    static benchpage::LimitPage page;
+    return page;
+}
+
+void limitPageWhole(double& left, double& right, double& bottom, double& top)
+{
+    const double width = benchpage::kColumns * benchpage::kSpacingX + 200.0;
+    left = -100.0;
+    right = left + width;
+    bottom = -100.0;
+    top = bottom + width * kHeight / kWidth;
+}
+
+void BM_LimitPageWhole(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    runFrames(state, limitPage().page, left, right, bottom, top);
+}
+
+void BM_LimitPageZoomOne(benchmark::State& state)
+{
+    runFrames(state, limitPage().page, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
+}
+
+// Zoom 1 while an element is dragged: it moves every frame, so what the page
+// shows changes every frame.
+void BM_LimitPageZoomOneMoving(benchmark::State& state)
+{
+    Page* page = limitPage().page;
+    PageElement* moved = page->PageElements.back().get();
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    double step = 1.0;
+    renderFrame(page, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
+    for (auto _ : state) {
+        moved->MoveTo(moved->GetX() + step, moved->GetY());
+        step = -step;
+        renderFrame(page, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
+    }
+    RenderBatch::SetEnabled(true);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_EmptyFrame(benchmark::State& state)
 {
     runFrames(state, nullptr, 0.0, kWidth, 0.0, kHeight);
@@ -196,6 +262,9 @@ BENCHMARK(BM_EmptyFrame)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowPage)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargePageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -647,16 +647,18 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
     return finish(canvas);
 }
 
-QImage InterfaceToolbox::ConvertLabelToBitmapTexture(std::string_view text, float fontSize,
-                                                     HyperConnectionBranch* branch)
+void InterfaceToolbox::MeasureLabel(std::string_view text, float fontSize, HyperConnectionBranch* branch)
 {
     if (!branch)
-        return QImage();
+        return;
     const QString string = toQString(text);
 
-    // Measure on a square scratch bitmap.
+    // Measured on a square scratch bitmap, kept for the next label (nothing
+    // is drawn into it).
     const int side = std::max(1, static_cast<int>(256.0 * PrimaryWindow::GetPixelScale()) - 1);
-    QImage scratch = makeCanvas(side, side);
+    static QImage scratch;
+    if (scratch.isNull() || scratch.width() != side)
+        scratch = makeCanvas(side, side);
     const QFont scratchFont = makeFont(fontSize, scratch, branch->LabelIsBold, branch->LabelIsItalic,
                                        branch->LabelIsUnderline, branch->LabelIsStrikethrough);
     double measuredWidth = 0.0;
@@ -668,6 +670,14 @@ QImage InterfaceToolbox::ConvertLabelToBitmapTexture(std::string_view text, floa
         measuredHeight = std::min<double>(block.Height(), side);
     }
     branch->SetLabelSize(static_cast<int>(1.0 + measuredWidth), static_cast<int>(1.0 + measuredHeight));
+}
+
+QImage InterfaceToolbox::ConvertLabelToBitmapTexture(std::string_view text, float fontSize,
+                                                     HyperConnectionBranch* branch)
+{
+    if (!branch)
+        return QImage();
+    MeasureLabel(text, fontSize, branch);
 
     QImage canvas = makeCanvas(branch->GetLabelTextureWidth(), branch->GetLabelTextureHeight());
     if (canvas.isNull())

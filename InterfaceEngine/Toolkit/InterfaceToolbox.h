@@ -92,6 +92,9 @@ public:
     // connections, white otherwise.
     static QImage ConvertLabelToBitmapTexture(std::string_view text, float fontSize,
                                               HyperConnectionBranch* branch);
+    // Only the measuring and SetLabelSize of ConvertLabelToBitmapTexture
+    // (the same size), without drawing.
+    static void MeasureLabel(std::string_view text, float fontSize, HyperConnectionBranch* branch);
 
     // ---- Textures (no-ops without a current OpenGL context) ----
     // Uploads the bitmap into the texture (clamped edges, linear filters).

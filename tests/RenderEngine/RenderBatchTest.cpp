@@ -28,19 +28,23 @@ protected:
         return ReadPixels(0, 0, kSize, kSize);
     }
 
-    // Every pixel the same, batched or not, in several views.
+    // Every pixel the same, batched or not, in several views at zoom 1 and
+    // above; zoomed out (less detail when batched) at most 1 % of the pixels
+    // more than 8 levels apart.
     void ExpectSamePicture()
     {
         const double views[][4] = {{0, 200, 0, 200}, {-30, 370, -30, 370}, {40, 140, 60, 160}, {0, 120, 0, 120}};
         for (const auto& view : views) {
             const std::vector<Rgba> direct = Frame(false, view[0], view[1], view[2], view[3]);
             const std::vector<Rgba> batched = Frame(true, view[0], view[1], view[2], view[3]);
+            const bool zoomedOut = view[1] - view[0] > kSize;
+            const int levels = zoomedOut ? 8 : 0;
             int different = 0;
             for (std::size_t i = 0; i < direct.size(); ++i)
-                if (direct[i].R != batched[i].R || direct[i].G != batched[i].G || direct[i].B != batched[i].B ||
-                    direct[i].A != batched[i].A)
+                if (std::abs(direct[i].R - batched[i].R) > levels || std::abs(direct[i].G - batched[i].G) > levels ||
+                    std::abs(direct[i].B - batched[i].B) > levels || std::abs(direct[i].A - batched[i].A) > levels)
                     ++different;
-            EXPECT_EQ(different, 0) << "view " << view[0] << ".." << view[1];
+            EXPECT_LE(different, zoomedOut ? kSize * kSize / 100 : 0) << "view " << view[0] << ".." << view[1];
         }
     }
 

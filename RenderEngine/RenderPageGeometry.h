@@ -1,0 +1,135 @@
+#pragma once
+// The editor page's drawn geometry, kept in one vertex buffer across frames.
+//
+// The editor frame records the page's elements, labels and connections once
+// (RenderBatch in its compiling form), in the order the batch draws them, and
+// keeps the result here: every filled piece as triangles and every line as
+// independent segments, each vertex with its colour and texture coordinate.
+// Later frames that show the same page in the same state (the key below) draw
+// the buffer with a few calls instead of sending every vertex again. Runs of
+// items that lie wholly outside the view are skipped.
+//
+// The buffer belongs to the context that was current when it was made: it is
+// only used, and only deleted, while that context is current. No OpenGL
+// header here.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// What the kept geometry was built from.
+struct PageGeometryKey
+{
+    // The context the buffer lives in (OpenGlContext::GetSerial).
+    std::uint64_t ContextSerial = 0;
+    const void* ThePage = nullptr;
+    // The page's geometry version (Page::GetGeometryVersion).
+    std::uint64_t Version = 0;
+    // The editor state and element properties read each frame.
+    std::uint64_t Signature = 0;
+    // The level of detail: 0 full detail (zoom 1 and above), n > 0 for a view
+    // of up to 2^n page units per pixel.
+    int DetailLevel = 0;
+
+    bool operator==(const PageGeometryKey& other) const
+    {
+        return ContextSerial == other.ContextSerial && ThePage == other.ThePage && Version == other.Version &&
+               Signature == other.Signature && DetailLevel == other.DetailLevel;
+    }
+    bool operator!=(const PageGeometryKey& other) const { return !(*this == other); }
+};
+
+// One vertex as kept: position, texture coordinate and colour bytes.
+struct GeometryVertex
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Z = 0.0f;
+    float U = 0.0f;
+    float T = 0.0f;
+    std::uint8_t Color[4] = {255, 255, 255, 255};
+};
+
+// One draw call: triangles or segments with one texture, line width and
+// smoothing, over a run of vertices, with the box of its vertices (grown by
+// the reach of its lines) for skipping it when it is out of view.
+struct GeometryCommand
+{
+    bool IsLine = false;
+    bool Textured = false;
+    bool Smooth = true;
+    unsigned int Texture = 0;
+    float Width = 1.0f;
+    std::size_t First = 0;
+    std::size_t Count = 0;
+    double MinX = 0.0;
+    double MinY = 0.0;
+    double MaxX = 0.0;
+    double MaxY = 0.0;
+};
+
+// Where one texture lies in the atlas: atlas coordinate = (U0 + u * UScale,
+// T0 + t * TScale) for the texture's coordinate (u, t).
+struct AtlasCell
+{
+    double U0 = 0.0;
+    double T0 = 0.0;
+    double UScale = 1.0;
+    double TScale = 1.0;
+};
+
+// A texture to copy into the atlas: only its part from (0, 0) to (MaxU,
+// MaxT) in texture coordinates is used.
+struct AtlasRequest
+{
+    unsigned int Texture = 0;
+    double MaxU = 1.0;
+    double MaxT = 1.0;
+};
+
+class RenderPageGeometry
+{
+public:
+    RenderPageGeometry() = delete;
+
+    // Zoomed out, every texture a page shows (element texts, labels) would be
+    // bound once per frame, which costs the software rasteriser far more than
+    // drawing them. Copies the used parts of the textures, each shrunk by
+    // shrink (a power of two), into one atlas texture kept with the geometry
+    // (the one kept before is freed), and tells each texture's cell. Textures
+    // that do not fit, or have no content, get no cell. Needs framebuffer
+    // objects; false (and no atlas) without them. Restores the framebuffer,
+    // viewport, matrices and the state it changes.
+    static bool BuildAtlas(const std::vector<AtlasRequest>& requests, int shrink,
+                           std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas);
+
+    // True when the kept geometry was built for this key (and its buffer is usable).
+    static bool Matches(const PageGeometryKey& key);
+    // Whether frames drawn in the context of that serial may keep geometry:
+    // not while another context that still exists holds the kept buffer and
+    // atlas (they are freed only in their own context).
+    static bool CanKeepFor(std::uint64_t contextSerial);
+    // Replaces the kept geometry: uploads the vertices into the buffer.
+    static void Store(const PageGeometryKey& key, const std::vector<GeometryVertex>& vertices,
+                      std::vector<GeometryCommand> commands);
+    // Draws the kept geometry, skipping commands wholly outside the page
+    // rectangle. Leaves texturing off, no buffer bound and line smoothing as it was.
+    static void Draw(double left, double right, double bottom, double top);
+    // Forgets the kept geometry; the buffer is deleted when its context is current.
+    static void Clear();
+
+    // How often geometry was stored (tests and benchmarks).
+    static std::size_t GetBuildCount() { return buildCount_; }
+    static std::size_t GetCommandCount() { return commands_.size(); }
+
+private:
+    static PageGeometryKey key_;
+    static bool valid_;
+    static unsigned int buffer_;
+    static unsigned int atlas_;
+    static std::uint64_t atlasContext_;
+    static void deleteAtlas();
+    static void releaseBuffer();
+    static std::vector<GeometryCommand> commands_;
+    static std::size_t buildCount_;
+};

@@ -1,0 +1,226 @@
+// The editor frame keeps the page's geometry between frames: the kept picture
+// follows every change of the page, is exact at zoom 1 and above, and close
+// to the full-detail frame when zoomed out.
+#include "RenderEngine/RenderTestSupport.h"
+
+#include "RenderEngine/RenderBatch.h"
+#include "RenderEngine/RenderPageGeometry.h"
+
+#include <functional>
+
+using namespace rendertest;
+
+namespace
+{
+class RenderPageGeometryTest : public RenderFixture
+{
+protected:
+    void TearDown() override
+    {
+        RenderBatch::SetEnabled(true);
+        RenderPageGeometry::Clear();
+        RenderFixture::TearDown();
+    }
+
+    // The frame of the page rectangle, kept (the program's way) or drawn at
+    // once with full detail.
+    std::vector<Rgba> Frame(bool kept, double left, double right, double bottom, double top)
+    {
+        RenderBatch::SetEnabled(kept);
+        RenderEngine::RenderPage(page_, left, right, bottom, top, context_.get(), false, 30.0f, 40.0f, 50.0f, 1.0f);
+        RenderBatch::SetEnabled(true);
+        return ReadPixels(0, 0, kSize, kSize);
+    }
+
+    // Pixels whose red, green, blue or alpha differ by more than levels.
+    static int CountFar(const std::vector<Rgba>& a, const std::vector<Rgba>& b, int levels)
+    {
+        int count = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (std::abs(a[i].R - b[i].R) > levels || std::abs(a[i].G - b[i].G) > levels ||
+                std::abs(a[i].B - b[i].B) > levels || std::abs(a[i].A - b[i].A) > levels)
+                ++count;
+        return count;
+    }
+
+    // A grid of columns x rows elements of several shapes, 60 by 40 page
+    // units, spacingX by spacingY apart, each the target of a connection from
+    // its left and lower neighbours (rounded corners, branching points), every
+    // third connection labelled.
+    void BuildGrid(int columns, int rows, double spacingX = 120.0, double spacingY = 90.0)
+    {
+        const char* shapes[] = {"Square", "Circle", "RoundRhombus", "RoundSquare", "E13"};
+        const TalvermindColor colors[] = {TalvermindColor(0.0, 0.8, 0.8, 255), TalvermindColor(0.3, 0.7, 0.9, 255),
+                                          TalvermindColor(0.6, 0.6, 0.7, 255)};
+        std::vector<PageElement*> grid;
+        for (int i = 0; i < columns * rows; ++i)
+            grid.push_back(AddElement(shapes[i % 5], 10.0 + (i % columns) * spacingX,
+                                      10.0 + (i / columns) * spacingY, 60.0, 40.0, colors[i % 3],
+                                      "E" + std::to_string(i)));
+        page_->SortPageElements();
+        for (int i = 0; i < columns * rows; ++i) {
+            std::vector<PageElement*> sources;
+            if (i % columns > 0)
+                sources.push_back(grid[i - 1]);
+            if (i >= columns)
+                sources.push_back(grid[i - columns]);
+            if (i >= columns + 1 && i % columns > 0)
+                sources.push_back(grid[i - columns - 1]);
+            if (sources.empty())
+                continue;
+            HyperConnection* connection = grid[i]->AddConnectionFrom(sources, true);
+            if (i % 3 == 0)
+                connection->Branches[0]->SetLabelText("L" + std::to_string(i), true);
+        }
+        grid_ = grid;
+    }
+
+    std::vector<PageElement*> grid_;
+};
+
+TEST_F(RenderPageGeometryTest, ZoomedOutFramesStayCloseToTheFullDetailFrame)
+{
+    // Spaced as on the largest pages (an element's size and a half apart).
+    BuildGrid(12, 10, 100.0, 80.0);
+    // Page units per pixel: 2.5, 4, 6 and 16 (the whole grid and beyond).
+    const double widths[] = {500.0, 800.0, 1200.0, 3200.0};
+    for (double width : widths) {
+        const std::vector<Rgba> direct = Frame(false, -5.0, width - 5.0, -5.0, width - 5.0);
+        const std::vector<Rgba> kept = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+        const Rgba background{30, 40, 50, 255};
+        int drawn = 0;
+        for (const Rgba& pixel : direct)
+            if (!Near(pixel, background, 8))
+                ++drawn;
+        EXPECT_GT(drawn, kSize * kSize / 50) << "width " << width << ": the frame shows the page";
+        EXPECT_LE(CountFar(direct, kept, 8), kSize * kSize / 100) << "width " << width;
+    }
+}
+
+TEST_F(RenderPageGeometryTest, AtZoomOneAndAboveTheKeptFrameIsExact)
+{
+    BuildGrid(4, 3);
+    grid_[2]->SetIsSelected(true);
+    grid_[5]->SetIsHovered(true);
+    const double views[][4] = {{0, 200, 0, 200}, {100, 300, 50, 250}, {40, 140, 60, 160}, {0, 50, 0, 50}};
+    for (const auto& view : views) {
+        const std::vector<Rgba> direct = Frame(false, view[0], view[1], view[2], view[3]);
+        const std::vector<Rgba> kept = Frame(true, view[0], view[1], view[2], view[3]);
+        EXPECT_EQ(CountFar(direct, kept, 0), 0) << "view " << view[0] << ".." << view[1];
+    }
+}
+
+TEST_F(RenderPageGeometryTest, GeometryIsKeptWhileNothingChanges)
+{
+    BuildGrid(4, 3);
+    Frame(true, 0, 200, 0, 200);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    // The same view, a panned view and a closer zoom reuse what was kept.
+    Frame(true, 0, 200, 0, 200);
+    Frame(true, 100, 300, 50, 250);
+    Frame(true, 40, 140, 60, 160);
+    EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds);
+    // Zooming out to another level of detail builds it again, once.
+    Frame(true, 0, 800, 0, 800);
+    Frame(true, 100, 900, 0, 800);
+    EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds + 1);
+}
+
+TEST_F(RenderPageGeometryTest, AnotherContextDrawsWithoutTakingTheKeptGeometry)
+{
+    BuildGrid(4, 3);
+    Frame(true, 0, 200, 0, 200);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    {
+        // A second context (as an export's) while the first still exists.
+        std::unique_ptr<OpenGlContext> other = MakeTestGlContext(kSize, kSize);
+        ASSERT_TRUE(other);
+        glViewport(0, 0, kSize, kSize);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+        EXPECT_FALSE(RenderPageGeometry::CanKeepFor(other->GetSerial()));
+        const std::vector<Rgba> kept = Frame(true, 0, 200, 0, 200);
+        const std::vector<Rgba> direct = Frame(false, 0, 200, 0, 200);
+        EXPECT_EQ(CountFar(kept, direct, 0), 0);
+        EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds);
+    }
+    ASSERT_TRUE(context_->MakeCurrent());
+    Frame(true, 0, 200, 0, 200);
+    EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds) << "the first context keeps its geometry";
+}
+
+struct PageChange
+{
+    const char* Name;
+    std::function<void(Page* page, const std::vector<PageElement*>& grid)> Apply;
+};
+
+TEST_F(RenderPageGeometryTest, EveryChangeOfThePageShowsInTheNextKeptFrame)
+{
+    const PageChange changes[] = {
+        {"move an element", [](Page*, const std::vector<PageElement*>& g) { g[5]->MoveTo(g[5]->GetX() + 37, g[5]->GetY() + 11); }},
+        {"resize an element", [](Page*, const std::vector<PageElement*>& g) { g[5]->SetSize(90, 70); }},
+        {"change a text", [](Page*, const std::vector<PageElement*>& g) { g[5]->SetText("Another text"); }},
+        {"change a shape",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[5]->TheElement = Shape("Circle");
+             g[5]->SetSize(g[5]->GetWidth(), g[5]->GetHeight());
+         }},
+        {"change a fill",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[5]->SetFormat(SolidFormat(TalvermindColor(0.15, 1.0, 1.0, 255)));
+             g[5]->SetText(g[5]->GetText());
+         }},
+        {"hover an element", [](Page*, const std::vector<PageElement*>& g) { g[5]->SetIsHovered(true); }},
+        {"select an element", [](Page*, const std::vector<PageElement*>& g) { g[5]->SetIsSelected(true); }},
+        {"hover a branch",
+         [](Page* page, const std::vector<PageElement*>& g) {
+             page->SetHoveredBranch(g[5]->GetInConnections()[0]->Branches[0].get());
+         }},
+        {"change a label",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[4]->GetInConnections()[0]->Branches[0]->SetLabelText("A label", true);
+         }},
+        {"hide an arrow", [](Page*, const std::vector<PageElement*>& g) { g[4]->GetInConnections()[0]->ShowArrow = false; }},
+        {"remove a branch",
+         [](Page*, const std::vector<PageElement*>& g) {
+             HyperConnection* connection = g[5]->GetInConnections()[0];
+             connection->RemoveBranch(connection->Branches[0].get());
+             g[5]->RecalculatePoints(true);
+         }},
+        {"add a connection", [](Page*, const std::vector<PageElement*>& g) { g[0]->AddConnectionFrom({g[10]}, true); }},
+        {"delete an element", [](Page* page, const std::vector<PageElement*>& g) { page->DeletePageElement(g[5]); }},
+        {"black borders", [](Page* page, const std::vector<PageElement*>&) { page->SetIsBlackBordersAndConnections(true); }},
+        {"background colour",
+         [](Page* page, const std::vector<PageElement*>&) {
+             page->SetEditorAnd2dBackgroundColor(std::make_unique<TalvermindColor>(0.1, 0.2, 0.9, 255));
+         }},
+    };
+    for (const PageChange& change : changes) {
+        book_ = std::make_unique<Book>();
+        page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+        BuildGrid(4, 3);
+        const std::vector<Rgba> before = Frame(true, 0, 200, 0, 200);
+        const std::size_t builds = RenderPageGeometry::GetBuildCount();
+        change.Apply(page_, grid_);
+        const std::vector<Rgba> kept = Frame(true, 0, 200, 0, 200);
+        const std::vector<Rgba> direct = Frame(false, 0, 200, 0, 200);
+        EXPECT_GT(CountFar(before, direct, 8), 0) << change.Name << ": the change shows";
+        EXPECT_EQ(CountFar(kept, direct, 0), 0) << change.Name;
+        EXPECT_LE(RenderPageGeometry::GetBuildCount(), builds + 1) << change.Name;
+    }
+}
+
+TEST_F(RenderPageGeometryTest, LabelTexturesAreDrawnWhenFirstShown)
+{
+    BuildGrid(4, 3);
+    HyperConnectionBranch* label = grid_[3]->GetInConnections()[0]->Branches[0].get();
+    ASSERT_FALSE(label->GetLabelText().empty());
+    EXPECT_TRUE(label->IsLabelTextureStale());
+    Frame(true, 0, 800, 0, 800);
+    EXPECT_FALSE(label->IsLabelTextureStale());
+    label->SetLabelText("Changed", true);
+    EXPECT_TRUE(label->IsLabelTextureStale());
+}
+} // namespace
