@@ -273,8 +273,10 @@ void Book::Undo(Page* currentPage)
         return;
     if (undoAction_.IsMove)
     {
-        element->MoveTo(undoAction_.MoveFromX, undoAction_.MoveFromY);
+        // The move took the nested children along: they come back too.
+        element->MoveToNested(undoAction_.MoveFromX - element->GetX(), undoAction_.MoveFromY - element->GetY());
         element->RecalculatePoints(true);
+        currentPage->SortPageElements();
         undoAction_.SetNull();
     }
     else if (undoAction_.IsColor)

@@ -291,6 +291,40 @@ bool Page::DeletePageElement(PageElement* pageElement)
     return true;
 }
 
+bool Page::DeleteBranch(HyperConnectionBranch* branch)
+{
+    if (!branch || !branch->Connection || branch->Connection->IsPreview)
+        return false;
+    HyperConnection* connection = branch->Connection;
+    PageElement* target = connection->Target;
+    if (!target || FindPageElementIndex(target) < 0)
+        return false;
+    PageElement* source = branch->Source;
+    if (selectedBranch_ == branch)
+        selectedBranch_ = nullptr;
+    if (hoveredBranch_ == branch)
+        hoveredBranch_ = nullptr;
+    if (connection->Branches.size() <= 1)
+    {
+        // The connection goes with its last branch.
+        eraseAll(target->GetInConnections(), connection);
+        std::unique_ptr<HyperConnection> freed(connection);
+        freed.reset();
+        target->RecalculatePoints(true);
+    }
+    else
+    {
+        connection->RemoveBranch(branch);
+        connection->RecalculatePoints();
+    }
+    if (source && source != target)
+        source->RecalculatePoints(true);
+    if (book_)
+        book_->AddToAllBranchesCount(-1);
+    markDirty();
+    return true;
+}
+
 void Page::ClearMemory()
 {
     selectedPageElements_.clear();

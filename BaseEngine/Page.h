@@ -81,6 +81,13 @@ public:
     // its id, lowers the book's element count, frees it and marks the book
     // dirty (true, true).
     bool DeletePageElement(PageElement* pageElement);
+    // Frees one branch of a connection that ends at an element of this page:
+    // the branch leaves its connection and its source; a connection left
+    // without branches leaves its target and is freed. The remaining ends are
+    // re-routed, the book's branch count lowered by one and the book marked
+    // dirty (true, true). False (nothing changes) for a branch of no such
+    // connection, or of the editor's preview connection.
+    bool DeleteBranch(HyperConnectionBranch* branch);
 
     // Frees the connections of the elements (not the editor's preview
     // connection), returns the element ids to the book, takes the elements out

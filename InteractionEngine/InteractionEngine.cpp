@@ -76,67 +76,64 @@ std::string fileNameWithoutFolder(const std::string& path)
 }
 
 StandardElementLibrary* InteractionEngine::TheStandardElementLibrary = nullptr;
+std::unique_ptr<InteractionEngineState> InteractionEngine::state_;
 
-InteractionTool InteractionEngine::interactionTool_ = InteractionTool::DEFAULT;
-InteractionCursor InteractionEngine::interactionCursor_ = InteractionCursor::NORMAL;
-Page* InteractionEngine::page_ = nullptr;
-std::unique_ptr<Book> InteractionEngine::book_;
-double InteractionEngine::width_ = 0.0;
-double InteractionEngine::height_ = 0.0;
-double InteractionEngine::originX_ = 0.0;
-double InteractionEngine::originY_ = 0.0;
-double InteractionEngine::zoom_ = 1.0;
-bool InteractionEngine::isDraggingElementButton_ = false;
-std::vector<std::unique_ptr<DragConnector>> InteractionEngine::dragConnectors_;
-std::unique_ptr<HyperConnection> InteractionEngine::previewConnection_;
-std::unique_ptr<PageElement> InteractionEngine::previewConnectionTarget_;
-bool InteractionEngine::isPreviewConnectionVisible_ = false;
-bool InteractionEngine::isBold_ = false;
-bool InteractionEngine::isItalic_ = false;
-bool InteractionEngine::isUnderline_ = false;
-bool InteractionEngine::isStrikethrough_ = false;
-PageElementAlignment InteractionEngine::pageElementAlignment_ = PageElementAlignment::CENTER;
-PresentationWindow* InteractionEngine::presentationWindow_ = nullptr;
-FullScreenWindow* InteractionEngine::fullScreenWindow_ = nullptr;
-bool InteractionEngine::isVideoRendering_ = false;
-Presentation* InteractionEngine::videoPresentation_ = nullptr;
-HiddenRenderWindow* InteractionEngine::hiddenRenderWindow_ = nullptr;
-std::string InteractionEngine::fileNameText_;
-int InteractionEngine::fileNameLabelWidth_ = 0;
+InteractionEngineState::InteractionEngineState()
+    : interactionTool_(InteractionTool::DEFAULT), interactionCursor_(InteractionCursor::NORMAL)
+{
+}
+
+InteractionEngineState::~InteractionEngineState() = default;
+
+InteractionEngineState& InteractionEngine::createState()
+{
+    state_ = std::make_unique<InteractionEngineState>();
+    return *state_;
+}
 
 // ---- Set-up and current objects ----
 
 void InteractionEngine::Initialize(double width, double height)
 {
-    width_ = width;
-    height_ = height;
-    originX_ = 0.0;
-    originY_ = 0.0;
-    zoom_ = 1.0;
+    // The output windows outlive a new start of the engine; everything else
+    // starts afresh, the old book freed after nothing points into it.
+    PresentationWindow* presentationWindow = state_ ? state_->presentationWindow_ : nullptr;
+    FullScreenWindow* fullScreenWindow = state_ ? state_->fullScreenWindow_ : nullptr;
+    ClearMemory();
+    InteractionEngineState& s = createState();
+    s.presentationWindow_ = presentationWindow;
+    s.fullScreenWindow_ = fullScreenWindow;
+
+    s.width_ = width;
+    s.height_ = height;
     RenderEngine::SetOrthoParams(0.0, width, 0.0, height);
 
     TheStandardElementLibrary = &StandardElementLibrary::Instance();
 
-    // Whatever a previous start left must not point into the book it frees.
-    detachPreviewConnection();
-    page_ = nullptr;
     auto book = std::make_unique<Book>();
     auto page = std::make_unique<Page>(book.get());
     page->SetName("First Page");
     book->AddPage(std::move(page));
-    book_ = std::move(book);
-    page_ = book_->GetPages().front().get();
-    book_->SetIsDirty(false, true);
+    s.book_ = std::move(book);
+    s.page_ = s.book_->GetPages().front().get();
+    s.book_->SetIsDirty(false, true);
 
-    dragConnectors_.clear();
     for (const char* glyph : kDragConnectorGlyphs)
-        dragConnectors_.push_back(
+        s.dragConnectors_.push_back(
             std::make_unique<DragConnector>(0.0, 0.0, DragConnectorSide, DragConnectorSide, glyph, nullptr));
 
     // The floating target gets a texture when it is made: only with a context.
-    previewConnectionTarget_.reset();
     if (OpenGlContext::HasCurrent())
-        previewConnectionTarget_ = createPreviewConnectionTarget();
+        s.previewConnectionTarget_ = createPreviewConnectionTarget();
+    s.previewConnection_ = std::make_unique<HyperConnection>(nullptr);
+    s.previewConnection_->IsPreview = true;
+
+    // New elements are filled as the colours panel's preset tiles would
+    // set it, so adding works before (and without) the panel.
+    s.selectedColor_ = std::make_unique<TalvermindColor>(0.17, 0.24, 0.72, 255);
+    s.selectedBrush_ = std::make_unique<TalvermindBrush>(GradientStyle::LINEAR_DOWN, s.selectedColor_->Clone(),
+                                                         DeriveSecondColor(*s.selectedColor_));
+    SetDefaultSize(150.0, 150.0);
 
     // Opened documents come here; every change of the unsaved flag refreshes
     // the caption.
@@ -148,9 +145,9 @@ void InteractionEngine::OnOpenGlContextReady()
 {
     if (!OpenGlContext::HasCurrent())
         return;
-    if (!previewConnectionTarget_)
-        previewConnectionTarget_ = createPreviewConnectionTarget();
-    for (auto& dragConnector : dragConnectors_)
+    if (!state().previewConnectionTarget_)
+        state().previewConnectionTarget_ = createPreviewConnectionTarget();
+    for (auto& dragConnector : state().dragConnectors_)
         dragConnector->UpdateTextTexture();
 }
 
@@ -160,11 +157,11 @@ std::unique_ptr<PageElement> InteractionEngine::createPreviewConnectionTarget()
     format->Background = std::make_unique<TalvermindBrush>(GradientStyle::LINEAR_DOWN,
                                                            std::make_unique<TalvermindColor>(0.17, 0.24, 0.48, 255),
                                                            std::make_unique<TalvermindColor>(0.17, 0.0, 0.68, 255));
-    format->IsBold = isBold_;
-    format->IsItalic = isItalic_;
-    format->IsUnderline = isUnderline_;
-    format->IsStrikethrough = isStrikethrough_;
-    format->TheAlignment = pageElementAlignment_;
+    format->IsBold = state().isBold_;
+    format->IsItalic = state().isItalic_;
+    format->IsUnderline = state().isUnderline_;
+    format->IsStrikethrough = state().isStrikethrough_;
+    format->TheAlignment = state().pageElementAlignment_;
     Element* square = StandardElementLibrary::Instance().GetElementByName("Square");
     // Without the set-text step the element stays 0 by 0 with no text.
     return std::make_unique<PageElement>(square, 0.0, 0.0, 0.0, 0.0, std::move(format), "Text", nullptr, false);
@@ -172,38 +169,53 @@ std::unique_ptr<PageElement> InteractionEngine::createPreviewConnectionTarget()
 
 void InteractionEngine::ClearMemory()
 {
+    if (!state_)
+        return;
     detachPreviewConnection();
-    previewConnection_.reset();
-    previewConnectionTarget_.reset();
-    dragConnectors_.clear();
-    page_ = nullptr;
-    book_.reset();
-    presentationWindow_ = nullptr;
-    fullScreenWindow_ = nullptr;
-    isVideoRendering_ = false;
-    videoPresentation_ = nullptr;
-    hiddenRenderWindow_ = nullptr;
+    InteractionEngineState& s = *state_;
+    s.previewConnection_.reset();
+    s.previewConnectionTarget_.reset();
+    s.dragConnectors_.clear();
+    s.page_ = nullptr;
+    // The clipboard element refers to a page of the book: it goes first.
+    if (s.copiedPageElement_)
+        s.copiedPageElement_->ClearMemory();
+    s.copiedPageElement_.reset();
+    if (s.book_)
+        s.book_->ClearMemory();
+    s.book_.reset();
+    state_.reset();
+}
+
+void InteractionEngine::releasePreviewConnection()
+{
+    HyperConnection* preview = state().previewConnection_.get();
+    if (!preview)
+        return;
+    if (!preview->Branches.empty())
+        preview->ConnectSourceToTarget(nullptr, nullptr);
+    // A preview that still hangs on a target (it had no branch): let go.
+    if (PageElement* target = preview->Target)
+    {
+        auto& inConnections = target->GetInConnections();
+        inConnections.erase(std::remove(inConnections.begin(), inConnections.end(), preview), inConnections.end());
+        preview->Target = nullptr;
+    }
+    if (!preview->Branches.empty())
+        preview->ClearMemory();
 }
 
 void InteractionEngine::detachPreviewConnection()
 {
-    if (previewConnection_)
+    InteractionEngineState& s = state();
+    releasePreviewConnection();
+    if (!s.previewConnection_)
     {
-        // Off its target's incoming list, then off its sources' outgoing
-        // lists (ClearMemory), while all of them still exist.
-        if (PageElement* target = previewConnection_->Target)
-        {
-            auto& inConnections = target->GetInConnections();
-            inConnections.erase(std::remove(inConnections.begin(), inConnections.end(), previewConnection_.get()),
-                                inConnections.end());
-            previewConnection_->Target = nullptr;
-        }
-        previewConnection_->ClearMemory();
+        s.previewConnection_ = std::make_unique<HyperConnection>(nullptr);
+        s.previewConnection_->IsPreview = true;
     }
-    previewConnection_ = std::make_unique<HyperConnection>(nullptr);
-    previewConnection_->IsPreview = true;
-    isPreviewConnectionVisible_ = false;
-    for (auto& dragConnector : dragConnectors_)
+    s.isPreviewConnectionVisible_ = false;
+    for (auto& dragConnector : s.dragConnectors_)
     {
         dragConnector->SetPageElement(nullptr);
         dragConnector->SetIsVisible(false);
@@ -212,59 +224,99 @@ void InteractionEngine::detachPreviewConnection()
     }
 }
 
+void InteractionEngine::makePreviewConnectionReal()
+{
+    InteractionEngineState& s = state();
+    // The target's list of incoming connections owns it from now on.
+    HyperConnection* connection = s.previewConnection_.release();
+    connection->IsPreview = false;
+    s.previewConnection_ = std::make_unique<HyperConnection>(nullptr);
+    s.previewConnection_->IsPreview = true;
+    s.isPreviewConnectionVisible_ = false;
+}
+
 void InteractionEngine::SetBook(std::unique_ptr<Book> book)
 {
     if (!book)
         return;
-    if (book_ && book.get() != book_.get())
+    InteractionEngineState& s = state();
+    if (s.book_ && book.get() != s.book_.get())
     {
         detachPreviewConnection();
-        page_ = nullptr;
+        s.page_ = nullptr;
+        s.isMoving_ = false;
+        s.isResizing_ = false;
         // The clipboards are kept: what was copied in one document can be
-        // pasted into the next.
-        book_->ClearMemory();
-        book_.reset();
+        // pasted into the next (a copied data source is checked at the paste).
+        // The copied element no longer has a page of this program.
+        if (s.copiedPageElement_)
+            s.copiedPageElement_->SetPage(nullptr);
+        s.book_->ClearMemory();
+        s.book_.reset();
     }
-    page_ = nullptr;
-    book_ = std::move(book);
+    s.page_ = nullptr;
+    s.book_ = std::move(book);
 
-    // The first page becomes current and is shown from its top left.
-    if (!book_->GetPages().empty())
-        SetPage(book_->GetPages().front().get());
+    // The lists show the new book; the first page becomes current (also
+    // without a page list) and is shown from its top left.
+    InterfaceHooks::Call(InterfaceHooks::RefillDataList);
+    if (!s.book_->GetPages().empty())
+        SetPage(s.book_->GetPages().front().get());
+    InterfaceHooks::Call(InterfaceHooks::RefillPageList);
     PanToTopLeft();
+    InterfaceHooks::Call(InterfaceHooks::RefillMovementList);
     UpdateFileNameText();
     Render();
 }
 
 void InteractionEngine::SetPage(Page* page)
 {
-    if (page && (!book_ || page->GetBook() != book_.get()))
+    InteractionEngineState& s = state();
+    if (page && (!s.book_ || page->GetBook() != s.book_.get()))
         return;
-    if (page != page_ && page_)
+    if (page != s.page_ && s.page_)
         deselectAll(false);
-    page_ = page;
-    // The View menu's borders item offers what the page does not have.
-    if (page_)
+    s.page_ = page;
+    if (page)
         InterfaceHooks::Call(InterfaceHooks::SetBlackOrWhiteBordersAndConnections,
-                             !page_->GetIsBlackBordersAndConnections());
+                             !page->GetIsBlackBordersAndConnections());
 }
 
 void InteractionEngine::deselectAll(bool notifySelectionChange)
 {
-    if (!page_)
+    Page* page = state().page_;
+    if (!page)
         return;
-    for (auto& element : page_->PageElements)
-        element->SetIsSelected(false);
+    for (auto it = page->PageElements.rbegin(); it != page->PageElements.rend(); ++it)
+        (*it)->SetIsSelected(false);
     if (notifySelectionChange)
-        page_->IsSelectedPageElementsChanged();
-    page_->SetSelectedBranch(nullptr);
+        notifySelectionChangedIfChanged();
+    page->SetSelectedBranch(nullptr);
+}
+
+void InteractionEngine::notifySelectionChangedIfChanged()
+{
+    if (state().page_ && state().page_->IsSelectedPageElementsChanged())
+        InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
+}
+
+void InteractionEngine::showMessage(const char* text, const char* caption)
+{
+    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, caption, MessageBox::OK);
+}
+
+void InteractionEngine::SetIsDraggingElementButton(bool isDraggingElementButton)
+{
+    state().isDraggingElementButton_ = isDraggingElementButton;
+    if (!isDraggingElementButton)
+        InterfaceHooks::Call(InterfaceHooks::HideDragAndDropElementButton);
 }
 
 void InteractionEngine::SetInteractionTool(InteractionTool tool)
 {
-    const InteractionTool oldTool = interactionTool_;
-    interactionTool_ = tool;
-    interactionCursor_ = cursorForTool(tool);
+    const InteractionTool oldTool = state().interactionTool_;
+    state().interactionTool_ = tool;
+    state().interactionCursor_ = cursorForTool(tool);
 
     const bool keepsSelection = tool == oldTool || (isDefaultOrPan(tool) && isDefaultOrPan(oldTool));
     if (!keepsSelection)
@@ -288,29 +340,29 @@ void InteractionEngine::showShiftHint()
 
 void InteractionEngine::updateOrthoParams()
 {
-    RenderEngine::SetOrthoParams(originX_, originX_ + width_ / zoom_, originY_, originY_ + height_ / zoom_);
+    RenderEngine::SetOrthoParams(state().originX_, state().originX_ + state().width_ / state().zoom_, state().originY_, state().originY_ + state().height_ / state().zoom_);
 }
 
 void InteractionEngine::moveOrigin(double moveX, double moveY)
 {
-    originX_ += moveX;
-    originY_ += moveY;
+    state().originX_ += moveX;
+    state().originY_ += moveY;
     updateOrthoParams();
 }
 
 void InteractionEngine::ChangeOrigin(double originX, double originY)
 {
-    originX_ = originX;
-    originY_ = originY;
+    state().originX_ = originX;
+    state().originY_ = originY;
     updateOrthoParams();
 }
 
 void InteractionEngine::zoomAboutCentre(double newZoom)
 {
-    const double oldZoom = zoom_;
-    zoom_ = newZoom;
-    originX_ -= width_ / (2.0 * newZoom) - width_ / (2.0 * oldZoom);
-    originY_ -= height_ / (2.0 * newZoom) - height_ / (2.0 * oldZoom);
+    const double oldZoom = state().zoom_;
+    state().zoom_ = newZoom;
+    state().originX_ -= state().width_ / (2.0 * newZoom) - state().width_ / (2.0 * oldZoom);
+    state().originY_ -= state().height_ / (2.0 * newZoom) - state().height_ / (2.0 * oldZoom);
     updateOrthoParams();
 }
 
@@ -325,7 +377,7 @@ void InteractionEngine::SetZoom(double zoom)
 
 void InteractionEngine::OnMouseWheel(double x, double y, int delta)
 {
-    const double stepped = delta > 0 ? zoom_ + ZoomStep : zoom_ - ZoomStep;
+    const double stepped = delta > 0 ? state().zoom_ + ZoomStep : state().zoom_ - ZoomStep;
     zoomAboutCentre(std::clamp(stepped, MinimumZoom, MaximumZoom));
 }
 
@@ -354,98 +406,98 @@ void InteractionEngine::FocusTo(const std::vector<PageElement*>& elements)
     top += kFocusMargin;
     const double boxWidth = right - left;
     const double boxHeight = top - bottom;
-    zoom_ = std::clamp(std::min(width_ / boxWidth, height_ / boxHeight), MinimumZoom, MaximumFocusZoom);
-    originX_ = left - (width_ / zoom_ - boxWidth) / 2.0;
-    originY_ = bottom - (height_ / zoom_ - boxHeight) / 2.0;
+    state().zoom_ = std::clamp(std::min(state().width_ / boxWidth, state().height_ / boxHeight), MinimumZoom, MaximumFocusZoom);
+    state().originX_ = left - (state().width_ / state().zoom_ - boxWidth) / 2.0;
+    state().originY_ = bottom - (state().height_ / state().zoom_ - boxHeight) / 2.0;
     updateOrthoParams();
 }
 
 void InteractionEngine::PanToTopLeft()
 {
-    if (!page_ || page_->PageElements.empty())
+    if (!state().page_ || state().page_->PageElements.empty())
     {
         ChangeOrigin(0.0, 0.0);
         return;
     }
     double left = std::numeric_limits<double>::infinity();
     double top = -std::numeric_limits<double>::infinity();
-    for (const auto& element : page_->PageElements)
+    for (const auto& element : state().page_->PageElements)
     {
         left = std::min(left, element->GetX());
         top = std::max(top, element->GetY() + element->GetHeight());
     }
-    ChangeOrigin(left - kPanToTopLeftMargin, top + kPanToTopLeftMargin - height_ / zoom_);
+    ChangeOrigin(left - kPanToTopLeftMargin, top + kPanToTopLeftMargin - state().height_ / state().zoom_);
 }
 
 std::pair<double, double> InteractionEngine::ViewToPage(double x, double y)
 {
-    return {originX_ + x / zoom_, originY_ + y / zoom_};
+    return {state().originX_ + x / state().zoom_, state().originY_ + y / state().zoom_};
 }
 
 std::pair<double, double> InteractionEngine::PageToView(double pageX, double pageY)
 {
-    return {(pageX - originX_) * zoom_, (pageY - originY_) * zoom_};
+    return {(pageX - state().originX_) * state().zoom_, (pageY - state().originY_) * state().zoom_};
 }
 
 // ---- Frame and windows ----
 
 void InteractionEngine::SetPresentationWindow(PresentationWindow* presentationWindow)
 {
-    presentationWindow_ = presentationWindow;
+    state().presentationWindow_ = presentationWindow;
 }
 
 void InteractionEngine::SetFullScreenWindow(FullScreenWindow* fullScreenWindow)
 {
-    fullScreenWindow_ = fullScreenWindow;
+    state().fullScreenWindow_ = fullScreenWindow;
 }
 
 void InteractionEngine::SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
                                             HiddenRenderWindow* hiddenRenderWindow)
 {
-    isVideoRendering_ = isVideoRendering;
-    videoPresentation_ = isVideoRendering ? videoPresentation : nullptr;
-    hiddenRenderWindow_ = isVideoRendering ? hiddenRenderWindow : nullptr;
+    state().isVideoRendering_ = isVideoRendering;
+    state().videoPresentation_ = isVideoRendering ? videoPresentation : nullptr;
+    state().hiddenRenderWindow_ = isVideoRendering ? hiddenRenderWindow : nullptr;
 }
 
 void InteractionEngine::Render()
 {
-    if (presentationWindow_)
+    if (state().presentationWindow_)
     {
         renderPresentationWindow();
         return;
     }
-    if (fullScreenWindow_)
+    if (state().fullScreenWindow_)
     {
         renderFullScreenWindow();
         return;
     }
-    if (isVideoRendering_)
+    if (state().isVideoRendering_)
         return;
-    if (page_)
+    if (state().page_)
         UpdateDragConnectors();
     // Drawing needs the editor's context; before it exists there is nothing
     // to draw into. Without a page only the background is drawn.
     if (!OpenGlContext::HasCurrent())
         return;
-    RenderEngine::RenderPage(page_);
+    RenderEngine::RenderPage(state().page_);
 }
 
 // ---- Drag handles ----
 
 void InteractionEngine::UpdateDragConnectors()
 {
-    if (dragConnectors_.size() != 4)
+    if (state().dragConnectors_.size() != 4)
         return;
     PageElement* element = nullptr;
-    if (page_ && interactionTool_ == InteractionTool::DEFAULT)
+    if (state().page_ && state().interactionTool_ == InteractionTool::DEFAULT)
     {
-        const auto& selected = page_->GetSelectedPageElements();
+        const auto& selected = state().page_->GetSelectedPageElements();
         if (selected.size() == 1)
             element = selected.front();
     }
     if (!element)
     {
-        for (auto& dragConnector : dragConnectors_)
+        for (auto& dragConnector : state().dragConnectors_)
         {
             dragConnector->SetIsVisible(false);
             dragConnector->SetPageElement(nullptr);
@@ -481,24 +533,24 @@ void InteractionEngine::UpdateDragConnectors()
             markSide(connection->GetTargetConnectionDirection());
 
     const bool allUsed = usedLeft && usedRight && usedTop && usedBottom;
-    dragConnectors_[RIGHT_HANDLE]->SetIsVisible(!usedRight || allUsed);
-    dragConnectors_[UP_HANDLE]->SetIsVisible(!usedTop);
-    dragConnectors_[LEFT_HANDLE]->SetIsVisible(!usedLeft);
-    dragConnectors_[DOWN_HANDLE]->SetIsVisible(!usedBottom);
+    state().dragConnectors_[RIGHT_HANDLE]->SetIsVisible(!usedRight || allUsed);
+    state().dragConnectors_[UP_HANDLE]->SetIsVisible(!usedTop);
+    state().dragConnectors_[LEFT_HANDLE]->SetIsVisible(!usedLeft);
+    state().dragConnectors_[DOWN_HANDLE]->SetIsVisible(!usedBottom);
 
-    const int handleWidth = static_cast<int>(dragConnectors_[0]->GetWidth());
-    const int handleHeight = static_cast<int>(dragConnectors_[0]->GetHeight());
+    const int handleWidth = static_cast<int>(state().dragConnectors_[0]->GetWidth());
+    const int handleHeight = static_cast<int>(state().dragConnectors_[0]->GetHeight());
     const int halfWidth = handleWidth / 2;
     const int halfHeight = handleHeight / 2;
     const double x = element->GetX();
     const double y = element->GetY();
     const double w = element->GetWidth();
     const double h = element->GetHeight();
-    dragConnectors_[RIGHT_HANDLE]->MoveTo(x + w + kDragConnectorMargin, y + h / 2 - halfHeight);
-    dragConnectors_[UP_HANDLE]->MoveTo(x + w / 2 - halfWidth, y + h + kDragConnectorMargin);
-    dragConnectors_[LEFT_HANDLE]->MoveTo(x - handleWidth - kDragConnectorMargin, y + h / 2 - halfHeight);
-    dragConnectors_[DOWN_HANDLE]->MoveTo(x + w / 2 - halfWidth, y - handleHeight - kDragConnectorMargin);
-    for (auto& dragConnector : dragConnectors_)
+    state().dragConnectors_[RIGHT_HANDLE]->MoveTo(x + w + kDragConnectorMargin, y + h / 2 - halfHeight);
+    state().dragConnectors_[UP_HANDLE]->MoveTo(x + w / 2 - halfWidth, y + h + kDragConnectorMargin);
+    state().dragConnectors_[LEFT_HANDLE]->MoveTo(x - handleWidth - kDragConnectorMargin, y + h / 2 - halfHeight);
+    state().dragConnectors_[DOWN_HANDLE]->MoveTo(x + w / 2 - halfWidth, y - handleHeight - kDragConnectorMargin);
+    for (auto& dragConnector : state().dragConnectors_)
         dragConnector->SetPageElement(element);
 }
 
@@ -506,8 +558,8 @@ void InteractionEngine::UpdateDragConnectors()
 
 int InteractionEngine::GetFileNameLabelWidth()
 {
-    if (fileNameLabelWidth_ > 0)
-        return fileNameLabelWidth_;
+    if (state().fileNameLabelWidth_ > 0)
+        return state().fileNameLabelWidth_;
     return static_cast<int>(kFileNameLabelWidthPerTitlebarHeight * PrimaryWindow::GetTitlebarHeight());
 }
 

@@ -29,25 +29,25 @@
 void InteractionEngine::renderPresentationWindow()
 {
 #if ZAVU_HAS_PRESENTATION_WINDOW
-    presentationWindow_->UpdateTimer();
+    state().presentationWindow_->UpdateTimer();
 #endif
 }
 
 void InteractionEngine::renderFullScreenWindow()
 {
 #if ZAVU_HAS_FULL_SCREEN_WINDOW
-    fullScreenWindow_->Render();
+    state().fullScreenWindow_->Render();
 #endif
 }
 
 Presentation* InteractionEngine::GetPresentation()
 {
 #if ZAVU_HAS_PRESENTATION_WINDOW
-    if (presentationWindow_)
-        return presentationWindow_->GetPresentation();
+    if (state().presentationWindow_)
+        return state().presentationWindow_->GetPresentation();
 #endif
-    if (isVideoRendering_)
-        return videoPresentation_;
+    if (state().isVideoRendering_)
+        return state().videoPresentation_;
     return nullptr;
 }
 
@@ -62,6 +62,6 @@ void InteractionEngine::UpdateFileNameText()
             font.setPixelSize(std::max(1, PrimaryWindow::GetInterfaceFontSize()));
         return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     };
-    fileNameText_ = MakeFileNameText(book_.get(), measure, GetFileNameLabelWidth());
-    InterfaceHooks::Call(InterfaceHooks::OnFileNameTextChanged, fileNameText_);
+    state().fileNameText_ = MakeFileNameText(state().book_.get(), measure, GetFileNameLabelWidth());
+    InterfaceHooks::Call(InterfaceHooks::OnFileNameTextChanged, state().fileNameText_);
 }

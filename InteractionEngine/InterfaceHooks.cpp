@@ -10,6 +10,7 @@ std::function<void()> InterfaceHooks::RefillPageList;
 std::function<void()> InterfaceHooks::RefillMovementList;
 std::function<void(const std::string&)> InterfaceHooks::OnFileNameTextChanged;
 std::function<void()> InterfaceHooks::OnCursorChanged;
+std::function<void()> InterfaceHooks::HideSelectedExpandedMenu;
 
 void InterfaceHooks::Clear()
 {
@@ -23,4 +24,5 @@ void InterfaceHooks::Clear()
     RefillMovementList = nullptr;
     OnFileNameTextChanged = nullptr;
     OnCursorChanged = nullptr;
+    HideSelectedExpandedMenu = nullptr;
 }

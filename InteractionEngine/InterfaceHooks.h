@@ -35,6 +35,8 @@ public:
     static std::function<void(const std::string&)> OnFileNameTextChanged;
     // The cursor kind changed outside a mouse event: the view sets its cursor again.
     static std::function<void()> OnCursorChanged;
+    // A left-button release: the menu closes its open drop-down.
+    static std::function<void()> HideSelectedExpandedMenu;
 
     // Empties every hook (tests, and the end of the program).
     static void Clear();

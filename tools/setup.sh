@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config
   libvpx-dev libwebm-dev libyuv-dev libcurl4-openssl-dev librapidxml-dev
   libboost-dev libcrypto++-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ccache xvfb xauth ffmpeg imagemagick xdotool fonts-dejavu-core fonts-liberation2)
+  ccache xvfb xauth xdotool ffmpeg imagemagick fonts-dejavu-core fonts-liberation2)
 
 missing=()
 for p in "${packages[@]}"; do

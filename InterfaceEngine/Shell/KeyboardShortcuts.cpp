@@ -1,106 +1,164 @@
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 
-#include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Shell/FileCommands.h"
-#include "InterfaceEngine/Shell/MenuCommands.h"
-#include "InterfaceEngine/Shell/ShellSlots.h"
-#include "InterfaceEngine/Shell/TheToolbar.h"
-#include "InterfaceEngine/Toolkit/ButtonCreator.h"
-#include "InterfaceEngine/Toolkit/CommandGuard.h"
+#include "InteractionEngine/InterfaceHooks.h"
 
 #include <QtCore/Qt>
 
+KeyboardShortcuts::MenuCommands KeyboardShortcuts::Commands;
+std::function<void(InteractionTool)> KeyboardShortcuts::SelectToolButton;
+
 namespace
 {
-using Row = KeyboardShortcuts::Row;
+constexpr double kArrowStep = 5.0;
 
-Row press(int key, bool needsControl, bool actsOnRepeat, std::function<void()> action)
+void modifiersChanged(bool isControl, bool isShift, bool isLeftButtonDown)
 {
-    return Row{key, false, needsControl, actsOnRepeat, std::move(action)};
+    InputState state;
+    state.IsControlKeyPressed = isControl;
+    state.IsShiftKeyPressed = isShift;
+    state.IsLeftMouseButtonPressed = isLeftButtonDown;
+    InteractionEngine::SimulateMouseMove(state);
+    InterfaceHooks::Call(InterfaceHooks::OnCursorChanged);
 }
 
-std::function<void()> selectTool(ButtonInfo* const* button, InteractionTool tool)
+void run(const std::function<void()>& command)
 {
-    return [button, tool] {
-        ButtonCreator::SelectButton(*button);
-        InteractionEngine::SetInteractionTool(tool);
-    };
+    if (command)
+        command();
 }
 
-std::function<void()> slot(const std::function<void()>& target)
+void setTool(InteractionTool tool)
 {
-    return [&target] { ShellSlots::Call(target); };
+    if (KeyboardShortcuts::SelectToolButton)
+        KeyboardShortcuts::SelectToolButton(tool);
+    InteractionEngine::SetInteractionTool(tool);
+    InterfaceHooks::Call(InterfaceHooks::OnCursorChanged);
+}
 }
 
-std::function<void()> move(double dx, double dy)
+bool KeyboardShortcuts::OnKeyPress(int key, bool isControl, bool isShift, bool isLeftButtonDown, bool isAutoRepeat)
 {
-    return [dx, dy] { ShellSlots::Call(ShellSlots::MoveSelected, dx, dy); };
-}
-
-std::vector<Row> makeRows()
-{
-    const double step = KeyboardShortcuts::ArrowStep;
-    return {
-        press(Qt::Key_Left, false, true, move(-step, 0)),
-        press(Qt::Key_Right, false, true, move(step, 0)),
-        press(Qt::Key_Up, false, true, move(0, step)),
-        press(Qt::Key_Down, false, true, move(0, -step)),
-        press(Qt::Key_C, true, false, slot(ShellSlots::Copy)),
-        press(Qt::Key_1, true, false, selectTool(&TheToolbar::DefaultToolButton, InteractionTool::DEFAULT)),
-        press(Qt::Key_2, true, false,
-              selectTool(&TheToolbar::FreeAddAndConnectToolButton, InteractionTool::FREE_ADD_AND_CONNECT)),
-        press(Qt::Key_3, true, false,
-              selectTool(&TheToolbar::HierarchicalAddAndConnectToolButton,
-                         InteractionTool::HIERARCHICAL_ADD_AND_CONNECT)),
-        press(Qt::Key_4, true, false, selectTool(&TheToolbar::AddToolButton, InteractionTool::ADD)),
-        press(Qt::Key_5, true, false, selectTool(&TheToolbar::PanAndZoomToolButton, InteractionTool::PAN_AND_ZOOM)),
-        press(Qt::Key_E, true, false, slot(ShellSlots::CopySize)),
-        press(Qt::Key_Q, true, false, slot(ShellSlots::PasteSize)),
-        press(Qt::Key_R, true, false, slot(ShellSlots::CopyFormat)),
-        press(Qt::Key_W, true, false, slot(ShellSlots::PasteFormat)),
-        press(Qt::Key_Z, true, false, slot(ShellSlots::Undo)),
-        press(Qt::Key_V, true, false, slot(ShellSlots::Paste)),
-        press(Qt::Key_S, true, false, [] { OnSaveMenuClick(nullptr); }),
-        press(Qt::Key_F1, false, false, [] { OnHelpWebPageMenuClick(nullptr); }),
-        press(Qt::Key_F2, false, false, [] { OnAutoAnimateIn2dMenuClick(nullptr); }),
-        press(Qt::Key_F3, false, false, [] { OnAutoAnimateIn3dMenuClick(nullptr); }),
-        press(Qt::Key_F4, false, false, [] { OnUserDefinedNavigateIn2DMenuClick(nullptr); }),
-        press(Qt::Key_F5, false, false, [] { OnFullScreenMenuClick(nullptr); }),
-        press(Qt::Key_F6, false, false, [] { OnExportToImageMenuClick(nullptr); }),
-        Row{Qt::Key_Delete, true, false, false, slot(ShellSlots::DeleteSelected)},
-    };
-}
-
-bool dispatch(int key, bool isRelease, bool isAutoRepeat, bool isControl)
-{
-    for (const Row& row : KeyboardShortcuts::GetRows())
+    switch (key)
     {
-        if (row.Key != key || row.OnRelease != isRelease)
-            continue;
-        if (row.NeedsControl && !isControl)
-            continue;
-        // A release never repeats; an auto-repeated press acts only on "first" rows.
-        if (isAutoRepeat && (isRelease || !row.ActsOnRepeat))
-            continue;
-        CommandGuard::Run(row.Action);
+    case Qt::Key_Shift:
+        modifiersChanged(isControl, true, isLeftButtonDown);
         return true;
+    case Qt::Key_Control:
+        modifiersChanged(true, isShift, false);
+        return true;
+    case Qt::Key_Left:
+        InteractionEngine::MoveSelected(-kArrowStep, 0.0);
+        return true;
+    case Qt::Key_Right:
+        InteractionEngine::MoveSelected(kArrowStep, 0.0);
+        return true;
+    case Qt::Key_Up:
+        InteractionEngine::MoveSelected(0.0, kArrowStep);
+        return true;
+    case Qt::Key_Down:
+        InteractionEngine::MoveSelected(0.0, -kArrowStep);
+        return true;
+    default:
+        break;
     }
-    return false;
-}
-} // namespace
+    if (isAutoRepeat)
+        return false;
 
-const std::vector<KeyboardShortcuts::Row>& KeyboardShortcuts::GetRows()
-{
-    static const std::vector<Row> rows = makeRows();
-    return rows;
+    switch (key)
+    {
+    case Qt::Key_F1:
+        run(Commands.OnHelpWebPageMenuClick);
+        return true;
+    case Qt::Key_F2:
+        run(Commands.OnAutoAnimateIn2dMenuClick);
+        return true;
+    case Qt::Key_F3:
+        run(Commands.OnAutoAnimateIn3dMenuClick);
+        return true;
+    case Qt::Key_F4:
+        run(Commands.OnUserDefinedNavigateIn2DMenuClick);
+        return true;
+    case Qt::Key_F5:
+        run(Commands.OnFullScreenMenuClick);
+        return true;
+    case Qt::Key_F6:
+        run(Commands.OnExportToImageMenuClick);
+        return true;
+    default:
+        break;
+    }
+    if (!isControl)
+        return false;
+
+    switch (key)
+    {
+    case Qt::Key_C:
+        InteractionEngine::Copy();
+        return true;
+    case Qt::Key_V:
+        InteractionEngine::Paste();
+        return true;
+    case Qt::Key_E:
+        InteractionEngine::CopySize();
+        return true;
+    case Qt::Key_Q:
+        InteractionEngine::PasteSize();
+        return true;
+    case Qt::Key_R:
+        InteractionEngine::CopyFormat();
+        return true;
+    case Qt::Key_W:
+        InteractionEngine::PasteFormat();
+        return true;
+    case Qt::Key_Z:
+        InteractionEngine::Undo();
+        return true;
+    case Qt::Key_S:
+        run(Commands.OnSaveMenuClick);
+        return true;
+    case Qt::Key_1:
+        setTool(InteractionTool::DEFAULT);
+        return true;
+    case Qt::Key_2:
+        setTool(InteractionTool::FREE_ADD_AND_CONNECT);
+        return true;
+    case Qt::Key_3:
+        setTool(InteractionTool::HIERARCHICAL_ADD_AND_CONNECT);
+        return true;
+    case Qt::Key_4:
+        setTool(InteractionTool::ADD);
+        return true;
+    case Qt::Key_5:
+        setTool(InteractionTool::PAN_AND_ZOOM);
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool KeyboardShortcuts::OnKeyDown(int key, bool isAutoRepeat, bool isControl)
+bool KeyboardShortcuts::OnKeyRelease(int key, bool isControl, bool isShift, bool isAutoRepeat)
 {
-    return dispatch(key, false, isAutoRepeat, isControl);
+    // A held key's repeats arrive as release/press pairs: not a real release.
+    if (isAutoRepeat)
+        return false;
+    switch (key)
+    {
+    case Qt::Key_Shift:
+        modifiersChanged(isControl, false, false);
+        return true;
+    case Qt::Key_Control:
+        modifiersChanged(false, isShift, false);
+        return true;
+    case Qt::Key_Delete:
+        InteractionEngine::DeleteSelected();
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool KeyboardShortcuts::OnKeyUp(int key, bool isAutoRepeat, bool isControl)
+void KeyboardShortcuts::Clear()
 {
-    return dispatch(key, true, isAutoRepeat, isControl);
+    Commands = MenuCommands();
+    SelectToolButton = nullptr;
 }

@@ -1,32 +1,45 @@
 #pragma once
-// The main window's keyboard shortcuts, one table for keys that reach the
-// main window and keys that reach the editor view. A row acts on a key press
-// or release; "first" rows act on every press including auto-repeats (held
-// arrows keep moving), "new" rows only on a fresh press (Ctrl+C held copies
-// once). Handlers that take a button get none.
+// The main window's keyboard table, used by the main window and by the
+// editor view alike: Shift and Ctrl re-run the last mouse move with the new
+// modifier state, the arrows move the selection, Ctrl+letters run the edit
+// commands, Ctrl+1..5 set the tool, Delete deletes on its release, and
+// Ctrl+S and F1..F6 run the menu commands that the shell registers.
+//
+// X11 repeats a held key as release/press pairs marked auto-repeat: the rows
+// that act once per key stroke ignore them; the arrows act on every repeat.
+#include "InteractionEngine/InteractionEngine.h"
+
 #include <functional>
-#include <vector>
 
 class KeyboardShortcuts
 {
 public:
     KeyboardShortcuts() = delete;
 
-    struct Row
+    // The commands of the menu that have a key; each may be empty (nothing
+    // happens). The shell sets them when its menu exists.
+    struct MenuCommands
     {
-        int Key = 0;              // Qt::Key value
-        bool OnRelease = false;   // acts when the key comes up
-        bool NeedsControl = false;
-        bool ActsOnRepeat = false; // "first": auto-repeats act too
-        std::function<void()> Action;
+        std::function<void()> OnSaveMenuClick;                    // Ctrl+S
+        std::function<void()> OnHelpWebPageMenuClick;             // F1
+        std::function<void()> OnAutoAnimateIn2dMenuClick;         // F2
+        std::function<void()> OnAutoAnimateIn3dMenuClick;         // F3
+        std::function<void()> OnUserDefinedNavigateIn2DMenuClick; // F4
+        std::function<void()> OnFullScreenMenuClick;              // F5
+        std::function<void()> OnExportToImageMenuClick;           // F6
     };
+    static MenuCommands Commands;
+    // Shows the tool as chosen in the toolbar (Ctrl+1..5), without running
+    // the button's click handler; may be empty.
+    static std::function<void(InteractionTool)> SelectToolButton;
 
-    static const std::vector<Row>& GetRows();
+    // A key went down: key is a Qt::Key value. isLeftButtonDown: the left
+    // mouse button is held (used by the Shift row). True when the table
+    // handled the key.
+    static bool OnKeyPress(int key, bool isControl, bool isShift, bool isLeftButtonDown, bool isAutoRepeat);
+    // A key went up.
+    static bool OnKeyRelease(int key, bool isControl, bool isShift, bool isAutoRepeat);
 
-    // A key went down (isAutoRepeat: held) or up; true when a row acted.
-    static bool OnKeyDown(int key, bool isAutoRepeat, bool isControl);
-    static bool OnKeyUp(int key, bool isAutoRepeat, bool isControl);
-
-    // Page units an arrow key moves the selection by.
-    static constexpr double ArrowStep = 5.0;
+    // Empties the commands (tests, the end of the program).
+    static void Clear();
 };

@@ -1,6 +1,5 @@
 #include "InterfaceEngine/Shell/MainWindow.h"
 
-#include "BaseEngine/Book.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
@@ -13,6 +12,8 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
@@ -109,12 +110,7 @@ void OnMinimizeButtonClicked(ButtonInfo*)
 
 void OnCloseButtonClicked(ButtonInfo*)
 {
-    const Book* book = InteractionEngine::GetBook();
-    if (book && book->GetIsDirty() &&
-        MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), FileCommandTexts::UnsavedLostText,
-                                    FileCommandTexts::UnsavedCaption, MessageBox::YES_NO) != MessageBox::ID_YES)
-        return;
-    PrimaryWindow::PostQuitMessage(0);
+    PrimaryWindow::OnCloseButtonClicked();
 }
 
 MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -168,17 +164,31 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The window stays until the main loop ends; a close request (Alt+F4)
     // asks like the close button.
     event->ignore();
-    OnCloseButtonClicked(nullptr);
+    PrimaryWindow::OnCloseButtonClicked();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    KeyboardShortcuts::OnKeyPress(event->key(), modifiers.testFlag(Qt::ControlModifier),
+                                  modifiers.testFlag(Qt::ShiftModifier),
+                                  QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), event->isAutoRepeat());
     QWidget::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    KeyboardShortcuts::OnKeyRelease(event->key(), modifiers.testFlag(Qt::ControlModifier),
+                                    modifiers.testFlag(Qt::ShiftModifier), event->isAutoRepeat());
     QWidget::keyReleaseEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A left release on the window's own surface ends a palette drag (the
+    // application-wide filter has closed the menu's drop-down already).
+    if (event->button() == Qt::LeftButton)
+        InteractionEngine::SetIsDraggingElementButton(false);
+    QWidget::mouseReleaseEvent(event);
 }

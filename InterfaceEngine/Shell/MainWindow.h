@@ -23,6 +23,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QWidget* titleBar_ = nullptr;
@@ -31,7 +32,8 @@ private:
 };
 
 struct ButtonInfo;
-// The title bar's minimise and close buttons.
+// The title bar's minimise and close buttons (close asks before losing
+// unsaved changes, as PrimaryWindow::OnCloseButtonClicked).
 void OnMinimizeButtonClicked(ButtonInfo* button);
 void OnCloseButtonClicked(ButtonInfo* button);
 // The minimise button's caption top margin that centres the underscores, for

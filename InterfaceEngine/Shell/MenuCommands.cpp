@@ -30,14 +30,14 @@ void openWebPage(const char* question, const std::string& address)
 }
 } // namespace
 
-void OnCopyMenuClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::Copy); }
-void OnPasteMenuClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::Paste); }
-void OnDeleteMenuClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::DeleteSelected); }
-void OnCopySizeClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::CopySize); }
-void OnPasteSizeClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::PasteSize); }
-void OnCopyFormatClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::CopyFormat); }
-void OnPasteFormatClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::PasteFormat); }
-void OnUndoMenuClick(ButtonInfo*) { ShellSlots::Call(ShellSlots::Undo); }
+void OnCopyMenuClick(ButtonInfo*) { InteractionEngine::Copy(); }
+void OnPasteMenuClick(ButtonInfo*) { InteractionEngine::Paste(); }
+void OnDeleteMenuClick(ButtonInfo*) { InteractionEngine::DeleteSelected(); }
+void OnCopySizeClick(ButtonInfo*) { InteractionEngine::CopySize(); }
+void OnPasteSizeClick(ButtonInfo*) { InteractionEngine::PasteSize(); }
+void OnCopyFormatClick(ButtonInfo*) { InteractionEngine::CopyFormat(); }
+void OnPasteFormatClick(ButtonInfo*) { InteractionEngine::PasteFormat(); }
+void OnUndoMenuClick(ButtonInfo*) { InteractionEngine::Undo(); }
 
 void OnPanToTopLeftMenuClick(ButtonInfo*) { InteractionEngine::PanToTopLeft(); }
 void OnResetZoomMenuClick(ButtonInfo*) { InteractionEngine::SetZoom(1.0); }

@@ -110,6 +110,10 @@ public:
     static void SetNoSHiftHint(bool isNoShiftHint) { isNoShiftHint_ = isNoShiftHint; }
     // Reads the two stored settings into the flags above.
     static void ReadStoredSettings();
+    // The close button and the system's close request: with unsaved changes
+    // asks "Warning - Unsaved changes" first; Yes, or a clean book, ends the
+    // main loop (exit code 0), No keeps the program running.
+    static void OnCloseButtonClicked();
     // Ends the main loop after its current pass with this exit code.
     static void PostQuitMessage(int exitCode);
     static bool IsQuitPosted() { return isQuitPosted_; }

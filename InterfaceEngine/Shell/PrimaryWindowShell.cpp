@@ -2,11 +2,14 @@
 // first frame, the stored settings and the sample offer.
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
+#include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
+#include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Shell/TheMenu.h"
 #include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
@@ -23,6 +26,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -57,40 +61,10 @@ const char* const kNoPixelBuffersText = "Video file generation will not be avail
                                         "pixel buffers in the graphics driver.";
 const char* const kVeryImportantWarningCaption = "Very important warning";
 
-// The editor view: an OpenGL window inside the main window. The main loop
-// draws it continuously; its own events only feed the interaction engine.
-class EditorView : public QWindow
-{
-public:
-    EditorView() { setSurfaceType(QSurface::OpenGLSurface); }
-
-protected:
-    // Keys reaching the view go to the same shortcut table as the main window's.
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
-    }
-    void keyReleaseEvent(QKeyEvent* event) override
-    {
-        KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), event->modifiers() & Qt::ControlModifier);
-    }
-
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const int delta = event->angleDelta().y();
-        if (delta != 0)
-        {
-            const QPointF position = event->position();
-            InteractionEngine::OnMouseWheel(position.x(), PrimaryWindow::GetRenderHeight() - position.y(), delta);
-        }
-        event->accept();
-    }
-};
-
 struct Shell
 {
     std::unique_ptr<MainWindow> window;
-    EditorView* view = nullptr; // owned by its container inside the window
+    OpenGlView* view = nullptr; // owned by its container inside the window
     std::unique_ptr<OpenGlContext> context;
 };
 
@@ -113,7 +87,7 @@ void prepareOpenGl(MainWindow* window)
 {
     const int top = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
                     PrimaryWindow::GetRenderVerticalMargin();
-    auto view = std::make_unique<EditorView>();
+    auto view = std::make_unique<OpenGlView>();
     // The context chooses the window's pixel format: before the window exists.
     std::unique_ptr<OpenGlContext> context = OpenGlContext::CreateForWindow(view.get());
     if (!context)
@@ -125,6 +99,10 @@ void prepareOpenGl(MainWindow* window)
     container->show();
     if (!shell().view->handle())
         shell().view->create();
+    InterfaceHooks::OnCursorChanged = [] {
+        if (shell().view)
+            shell().view->UpdateCursor();
+    };
     shell().context = std::move(context);
 }
 
@@ -233,6 +211,17 @@ void PrimaryWindow::Lunch()
     isNoShiftHint_ = Settings::IsSetToOne(Settings::NoShiftHint);
 }
 
+void PrimaryWindow::OnCloseButtonClicked()
+{
+    const Book* book = InteractionEngine::GetBook();
+    if (book && book->GetIsDirty() &&
+        MessageBox::FancyMessageBox(hwnd_, FileCommandTexts::UnsavedLostText, FileCommandTexts::UnsavedCaption,
+                                    MessageBox::YES_NO) !=
+            MessageBox::ID_YES)
+        return;
+    PostQuitMessage(0);
+}
+
 void PrimaryWindow::PostQuitMessage(int exitCode)
 {
     isQuitPosted_ = true;
@@ -258,6 +247,7 @@ void PrimaryWindow::Destroy()
     TheMenu::Destroy();
     TheToolbar::Destroy();
     textWhiteBox_.reset();
+    InterfaceHooks::OnCursorChanged = nullptr;
     if (shell().context)
         shell().context->DoneCurrent();
     shell().context.reset();

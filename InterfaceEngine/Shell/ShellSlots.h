@@ -1,8 +1,8 @@
 #pragma once
-// What the menu, toolbar and shortcuts reach that is made elsewhere: the
-// windows opened by commands, and the editing operations. The code that
-// builds each window or operation fills its slot; an empty slot does nothing,
-// so every command can be run (and tested) before the window exists.
+// The windows that the menu, toolbar and shortcuts open, which are made
+// elsewhere. The code that builds each window fills its slot; an empty slot
+// does nothing, so every command can be run (and tested) before the window
+// exists.
 #include <functional>
 
 class ShellSlots
@@ -24,18 +24,6 @@ public:
     static std::function<void()> ShowCredits;
     static std::function<void()> ShowLicenseAgreement;
     static std::function<void()> ShowThirdPartyLibraries;
-
-    // ---- Editing operations on the current page ----
-    static std::function<void()> Copy;
-    static std::function<void()> Paste;
-    static std::function<void()> DeleteSelected;
-    static std::function<void()> CopySize;
-    static std::function<void()> PasteSize;
-    static std::function<void()> CopyFormat;
-    static std::function<void()> PasteFormat;
-    static std::function<void()> Undo;
-    // Moves the selected elements by dx, dy page units (y up).
-    static std::function<void(double, double)> MoveSelected;
 
     // Calls a slot when it is set.
     template <typename Slot, typename... Args>

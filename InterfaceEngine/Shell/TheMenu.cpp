@@ -3,11 +3,13 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MenuCommands.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 
@@ -189,6 +191,19 @@ void TheMenu::Initialize(QWidget* titleBar, QWidget* owner)
     InterfaceHooks::SetBlackOrWhiteBordersAndConnections = [](bool isBlack) {
         SetBlackOrWhiteBordersAndConnections(isBlack);
     };
+    InterfaceHooks::HideSelectedExpandedMenu = [] { HideSelectedExpandedMenu(); };
+
+    // The menu rows of the keyboard table; a failing command reports itself.
+    auto command = [](void (*handler)(ButtonInfo*)) {
+        return [handler] { CommandGuard::Run([handler] { handler(nullptr); }); };
+    };
+    KeyboardShortcuts::Commands.OnSaveMenuClick = command(OnSaveMenuClick);
+    KeyboardShortcuts::Commands.OnHelpWebPageMenuClick = command(OnHelpWebPageMenuClick);
+    KeyboardShortcuts::Commands.OnAutoAnimateIn2dMenuClick = command(OnAutoAnimateIn2dMenuClick);
+    KeyboardShortcuts::Commands.OnAutoAnimateIn3dMenuClick = command(OnAutoAnimateIn3dMenuClick);
+    KeyboardShortcuts::Commands.OnUserDefinedNavigateIn2DMenuClick = command(OnUserDefinedNavigateIn2DMenuClick);
+    KeyboardShortcuts::Commands.OnFullScreenMenuClick = command(OnFullScreenMenuClick);
+    KeyboardShortcuts::Commands.OnExportToImageMenuClick = command(OnExportToImageMenuClick);
 }
 
 void TheMenu::Destroy()
@@ -198,6 +213,8 @@ void TheMenu::Destroy()
     releaseFilter() = nullptr;
     InterfaceHooks::OnFileNameTextChanged = nullptr;
     InterfaceHooks::SetBlackOrWhiteBordersAndConnections = nullptr;
+    InterfaceHooks::HideSelectedExpandedMenu = nullptr;
+    KeyboardShortcuts::Commands = KeyboardShortcuts::MenuCommands();
     // Windows that went with their owner or title bar are not deleted again.
     if (ownerWidget())
         for (auto& menu : expandedMenus_)

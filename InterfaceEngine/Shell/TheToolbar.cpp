@@ -2,6 +2,7 @@
 
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MenuCommands.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
@@ -69,10 +70,20 @@ void TheToolbar::Initialize(QWidget* toolbar)
     addSeparator();
     addButton(Images::Image37, OnAutoAnimateIn2dClick, "Auto animate in 2D", false, 4);
     addButton(Images::Image67, OnAutoAnimateIn3dClick, "Auto animate in 3D", false, 4);
+
+    // Ctrl+1 .. Ctrl+5 show the chosen tool here without running its handler.
+    KeyboardShortcuts::SelectToolButton = [](InteractionTool tool) {
+        ButtonInfo* buttons[] = {DefaultToolButton, FreeAddAndConnectToolButton, HierarchicalAddAndConnectToolButton,
+                                 AddToolButton, PanAndZoomToolButton};
+        const int index = static_cast<int>(tool);
+        if (index >= 0 && index < 5 && buttons[index])
+            ButtonCreator::SelectButton(buttons[index]);
+    };
 }
 
 void TheToolbar::Destroy()
 {
+    KeyboardShortcuts::SelectToolButton = nullptr;
     if (toolbarWidget())
         for (QObject* child : toolbarWidget()->children())
             if (ButtonCreator::GetButtonInfo(qobject_cast<QWidget*>(child)))

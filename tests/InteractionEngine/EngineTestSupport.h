@@ -7,10 +7,13 @@
 #include <QtCore/QTemporaryDir>
 
 #include "BaseEngine/Book.h"
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/Settings.h"
@@ -25,6 +28,9 @@ class InteractionEngineTestAccess
 public:
     static void MoveOrigin(double moveX, double moveY) { InteractionEngine::moveOrigin(moveX, moveY); }
 };
+
+// A fresh interaction engine with the test's message-box answers and the
+// calls out to the windows recorded.
 
 namespace enginetest
 {
@@ -51,6 +57,9 @@ protected:
             Boxes.push_back({text, caption, type});
             return Answer;
         });
+        InterfaceHooks::Clear();
+        InterfaceHooks::OnSelectedChanged = [this] { ++SelectionNotices; };
+        InterfaceHooks::SelectAndFocusText = [this] { ++TextEdits; };
         InteractionEngine::Initialize(ViewWidth, ViewHeight);
         InteractionEngine::SetInteractionTool(InteractionTool::DEFAULT);
     }
@@ -58,6 +67,7 @@ protected:
     void TearDown() override
     {
         InteractionEngine::ClearMemory();
+        InterfaceHooks::Clear();
         MessageBox::SetAnswerer({});
         Settings::SetFolder({});
         PrimaryWindow::SetNoSHiftHint(false);
@@ -92,7 +102,80 @@ protected:
 
     static Page* CurrentPage() { return InteractionEngine::GetPage(); }
 
+    // An element counted and numbered by the book, as the editor adds them.
+    static PageElement* AddCounted(double x, double y, double width = 200.0, double height = 100.0,
+                                   const std::string& text = "A")
+    {
+        PageElement* element = AddSquare(CurrentPage(), x, y, width, height, text);
+        InteractionEngine::GetBook()->AssignPageElementId(element);
+        InteractionEngine::GetBook()->AddToAllPageElementsCount(1);
+        element->ComputeArea();
+        CurrentPage()->SortPageElements();
+        return element;
+    }
+
+    // A connection from the sources into the target, counted by the book.
+    static HyperConnection* Connect(const std::vector<PageElement*>& sources, PageElement* target)
+    {
+        InteractionEngine::GetBook()->AddToAllBranchesCount(static_cast<int>(sources.size()));
+        return target->AddConnectionFrom(sources, true);
+    }
+
+    // Mouse input at page points (the engine receives view pixels, y up).
+    static InputState Keys(bool control = false, bool shift = false, bool left = false)
+    {
+        InputState state;
+        state.IsControlKeyPressed = control;
+        state.IsShiftKeyPressed = shift;
+        state.IsLeftMouseButtonPressed = left;
+        return state;
+    }
+    static std::pair<double, double> View(double px, double py) { return InteractionEngine::PageToView(px, py); }
+    static void MoveTo(double px, double py, InputState state = {})
+    {
+        const auto [x, y] = View(px, py);
+        InteractionEngine::OnMouseMove(x, y, state);
+    }
+    static void Press(double px, double py, InputState state = {})
+    {
+        MoveTo(px, py, state);
+        const auto [x, y] = View(px, py);
+        state.IsLeftMouseButtonPressed = false;
+        InteractionEngine::OnLeftMouseDown(x, y, state);
+    }
+    static void Release(double px, double py, InputState state = {})
+    {
+        const auto [x, y] = View(px, py);
+        state.IsLeftMouseButtonPressed = false;
+        InteractionEngine::OnLeftMouseUp(x, y, state);
+    }
+    static void Click(double px, double py, InputState state = {})
+    {
+        Press(px, py, state);
+        Release(px, py, state);
+    }
+    // Press at the first point, move with the button held to the second, release there.
+    static void Drag(double fromX, double fromY, double toX, double toY, InputState state = {})
+    {
+        Press(fromX, fromY, state);
+        state.IsLeftMouseButtonPressed = true;
+        MoveTo(toX, toY, state);
+        Release(toX, toY, state);
+    }
+    static std::vector<PageElement*> Selected() { return CurrentPage()->GetSelectedPageElements(); }
+    static int Branches() { return InteractionEngine::GetBook()->GetAllBranchesCount(); }
+    static int Elements() { return InteractionEngine::GetBook()->GetAllPageElementsCount(); }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (const auto& box : Boxes)
+            captions.push_back(box.Caption);
+        return captions;
+    }
+
     std::vector<ShownBox> Boxes;
+    int SelectionNotices = 0;
+    int TextEdits = 0;
     int Answer = MessageBox::ID_NO;
 
 private:

@@ -73,9 +73,6 @@ protected:
         ShellSlots::ShowAnimationSettings = nullptr;
         ShellSlots::ShowFullScreen = nullptr;
         ShellSlots::ShowExportToImage = nullptr;
-        ShellSlots::Copy = nullptr;
-        ShellSlots::DeleteSelected = nullptr;
-        ShellSlots::MoveSelected = nullptr;
         Settings::SetFolder("");
     }
 

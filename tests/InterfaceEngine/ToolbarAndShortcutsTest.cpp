@@ -83,43 +83,32 @@ TEST_F(ShellTest, DefaultToolIsSelectedAtStartAndTheToolsAreARadioGroup)
     EXPECT_EQ(TheToolbar::AddToolButton->Tooltip, "Add tool (Ctrl+4)");
 }
 
-// What the shortcut table reached, recorded through the slots and the tool.
+// The menu rows of the keyboard table reach the shell's commands; recorded
+// through the window slots, the dialogs and the questions.
 class ShortcutTest : public ShellTest
 {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ShellSlots::Copy = [this] { Calls.push_back("copy"); };
-        ShellSlots::Paste = [this] { Calls.push_back("paste"); };
-        ShellSlots::CopySize = [this] { Calls.push_back("copy size"); };
-        ShellSlots::PasteSize = [this] { Calls.push_back("paste size"); };
-        ShellSlots::CopyFormat = [this] { Calls.push_back("copy format"); };
-        ShellSlots::PasteFormat = [this] { Calls.push_back("paste format"); };
-        ShellSlots::Undo = [this] { Calls.push_back("undo"); };
-        ShellSlots::DeleteSelected = [this] { Calls.push_back("delete"); };
-        ShellSlots::MoveSelected = [this](double dx, double dy) {
-            Calls.push_back("move " + std::to_string(int(dx)) + "," + std::to_string(int(dy)));
-        };
         ShellSlots::ShowAnimationSettings = [this](bool isUserDefined, bool is3d) {
             Calls.push_back(std::string("animation ") + (isUserDefined ? "user" : "auto") + (is3d ? " 3d" : " 2d"));
         };
         ShellSlots::ShowFullScreen = [this](int) { Calls.push_back("full screen"); };
         ShellSlots::ShowExportToImage = [this] { Calls.push_back("export"); };
         Answer = MessageBox::ID_OK;
+        DialogAnswer = std::nullopt;
     }
-    void TearDown() override
+
+    static bool Press(int key, bool control, bool autoRepeat = false)
     {
-        for (auto* slot : {&ShellSlots::Paste, &ShellSlots::CopySize, &ShellSlots::PasteSize, &ShellSlots::CopyFormat,
-                           &ShellSlots::PasteFormat, &ShellSlots::Undo})
-            *slot = nullptr;
-        ShellTest::TearDown();
+        return KeyboardShortcuts::OnKeyPress(key, control, false, false, autoRepeat);
     }
 
     std::vector<std::string> Calls;
 };
 
-TEST_F(ShortcutTest, EachRowOnAFreshPress)
+TEST_F(ShortcutTest, FunctionKeysRunTheMenuCommandsWithOrWithoutControl)
 {
     struct Case
     {
@@ -128,51 +117,18 @@ TEST_F(ShortcutTest, EachRowOnAFreshPress)
         std::string call;
     };
     const Case cases[] = {
-        {Qt::Key_Left, false, "move -5,0"},   {Qt::Key_Right, false, "move 5,0"},
-        {Qt::Key_Up, false, "move 0,5"},      {Qt::Key_Down, false, "move 0,-5"},
-        {Qt::Key_C, true, "copy"},            {Qt::Key_V, true, "paste"},
-        {Qt::Key_E, true, "copy size"},       {Qt::Key_Q, true, "paste size"},
-        {Qt::Key_R, true, "copy format"},     {Qt::Key_W, true, "paste format"},
-        {Qt::Key_Z, true, "undo"},            {Qt::Key_F2, false, "animation auto 2d"},
-        {Qt::Key_F3, false, "animation auto 3d"}, {Qt::Key_F4, false, "animation user 2d"},
-        {Qt::Key_F5, false, "full screen"},   {Qt::Key_F5, true, "full screen"},
-        {Qt::Key_F6, false, "export"},        {Qt::Key_F6, true, "export"},
+        {Qt::Key_F2, false, "animation auto 2d"}, {Qt::Key_F3, false, "animation auto 3d"},
+        {Qt::Key_F4, false, "animation user 2d"}, {Qt::Key_F5, false, "full screen"},
+        {Qt::Key_F5, true, "full screen"},        {Qt::Key_F6, false, "export"},
+        {Qt::Key_F6, true, "export"},
     };
     for (const Case& c : cases)
     {
         Calls.clear();
-        EXPECT_TRUE(KeyboardShortcuts::OnKeyDown(c.key, false, c.control)) << c.call;
-        EXPECT_FALSE(KeyboardShortcuts::OnKeyUp(c.key, false, c.control)) << c.call;
+        EXPECT_TRUE(Press(c.key, c.control)) << c.call;
+        Press(c.key, c.control, true); // held: nothing more
         EXPECT_EQ(Calls, std::vector<std::string>{c.call});
     }
-}
-
-TEST_F(ShortcutTest, LettersAndDigitsNeedControl)
-{
-    for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_Z, Qt::Key_S, Qt::Key_1, Qt::Key_4})
-        EXPECT_FALSE(KeyboardShortcuts::OnKeyDown(key, false, false)) << key;
-    EXPECT_TRUE(Calls.empty());
-    EXPECT_TRUE(Dialogs.empty());
-}
-
-TEST_F(ShortcutTest, HeldArrowsRepeatButHeldCommandsActOnce)
-{
-    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, false, false);
-    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, true, false);
-    KeyboardShortcuts::OnKeyDown(Qt::Key_Right, true, false);
-    KeyboardShortcuts::OnKeyDown(Qt::Key_C, false, true);
-    KeyboardShortcuts::OnKeyDown(Qt::Key_C, true, true);
-    KeyboardShortcuts::OnKeyDown(Qt::Key_F5, true, false);
-    EXPECT_EQ(Calls, (std::vector<std::string>{"move 5,0", "move 5,0", "move 5,0", "copy"}));
-}
-
-TEST_F(ShortcutTest, DeleteActsOnReleaseOnly)
-{
-    EXPECT_FALSE(KeyboardShortcuts::OnKeyDown(Qt::Key_Delete, false, false));
-    EXPECT_TRUE(Calls.empty());
-    EXPECT_FALSE(KeyboardShortcuts::OnKeyUp(Qt::Key_Delete, true, false)); // auto-repeat release
-    EXPECT_TRUE(KeyboardShortcuts::OnKeyUp(Qt::Key_Delete, false, false));
-    EXPECT_EQ(Calls, std::vector<std::string>{"delete"});
 }
 
 TEST_F(ShortcutTest, ControlDigitsSelectTheToolButtonWithoutItsHandler)
@@ -192,23 +148,26 @@ TEST_F(ShortcutTest, ControlDigitsSelectTheToolButtonWithoutItsHandler)
     };
     for (const Case& c : cases)
     {
-        KeyboardShortcuts::OnKeyDown(c.key, false, true);
+        Press(c.key, true);
         EXPECT_EQ(InteractionEngine::GetInteractionTool(), c.tool);
         for (ButtonInfo* button : ButtonCreator::GetGroup(5))
             EXPECT_EQ(button->IsSelected, button == c.button);
     }
+    EXPECT_FALSE(Press(Qt::Key_2, false)); // a digit without Ctrl does nothing
+    EXPECT_EQ(InteractionEngine::GetInteractionTool(), InteractionTool::DEFAULT);
 }
 
-TEST_F(ShortcutTest, ControlSSavesAndF1AsksBeforeTheHelpPage)
+TEST_F(ShortcutTest, ControlSSavesOnceAndF1AsksBeforeTheHelpPage)
 {
-    DialogAnswer = std::nullopt;
-    KeyboardShortcuts::OnKeyDown(Qt::Key_S, false, true);
+    Press(Qt::Key_S, true);
     ASSERT_EQ(Dialogs.size(), 1u);
     EXPECT_EQ(Dialogs[0].Title, "Save Talvermind book");
-    KeyboardShortcuts::OnKeyDown(Qt::Key_S, true, true); // held: once
+    Press(Qt::Key_S, true, true); // held: once
+    EXPECT_EQ(Dialogs.size(), 1u);
+    EXPECT_FALSE(Press(Qt::Key_S, false));
     EXPECT_EQ(Dialogs.size(), 1u);
 
-    KeyboardShortcuts::OnKeyDown(Qt::Key_F1, false, false);
+    Press(Qt::Key_F1, false);
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Caption, "Web page opening");
     EXPECT_EQ(OpenedPages, std::vector<std::string>{WebPage::DefaultHelpWebPage});
@@ -217,10 +176,20 @@ TEST_F(ShortcutTest, ControlSSavesAndF1AsksBeforeTheHelpPage)
 
 TEST_F(ShortcutTest, KeysReachingTheMainWindowUseTheTable)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QApplication::sendEvent(PrimaryWindow::GetHwnd(), &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &release);
-    EXPECT_EQ(Calls, (std::vector<std::string>{"copy", "delete"}));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &f5);
+    EXPECT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Calls, std::vector<std::string>{"full screen"});
+}
+
+TEST_F(ShortcutTest, AFailingCommandFromAKeyReportsItselfAndTheProgramGoesOn)
+{
+    ShellSlots::ShowExportToImage = [] { throw std::runtime_error("No room for the image"); };
+    Press(Qt::Key_F6, false);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "No room for the image");
+    EXPECT_EQ(Boxes[0].Owner, PrimaryWindow::GetHwnd());
 }
 } // namespace

@@ -1,0 +1,345 @@
+// The editor's mouse through the engine: what is hovered, selection with Ctrl
+// and Shift, moving, resizing by each edge at several zooms, Shift-connect
+// with the branch limit, the pan tool and the selection notices.
+#include "EngineTestSupport.h"
+
+#include "BaseEngine/DragConnector.h"
+#include "BaseEngine/UndoAction.h"
+#include "ElementEngine/Element.h"
+#include "ElementEngine/ElementGroup.h"
+
+using enginetest::EngineTest;
+
+namespace
+{
+enum class Hovered
+{
+    NOTHING,
+    HANDLE,
+    BRANCH,
+    ELEMENT_UNDER,
+};
+
+struct HoverCase
+{
+    const char* Name;
+    double X;
+    double Y;
+    Hovered Expected;
+};
+}
+
+TEST_F(EngineTest, HoverPrefersHandlesThenBranchesThenElements)
+{
+    // A selected element with its handles; a second element lies under its
+    // right handle; a connection runs over a third element.
+    PageElement* selected = AddCounted(100, 100, 200, 100);
+    PageElement* underHandle = AddCounted(selected->GetX() + selected->GetWidth() + 10, 120, 100, 100);
+    PageElement* left = AddCounted(100, 500, 100, 100);
+    PageElement* right = AddCounted(700, 500, 100, 100);
+    PageElement* underBranch = AddCounted(400, 450, 100, 200);
+    Connect({left}, right);
+    selected->SetIsSelected(true);
+    InteractionEngine::UpdateDragConnectors();
+    const DragConnector& rightHandle = *InteractionEngine::GetDragConnectors()[0];
+    ASSERT_TRUE(rightHandle.IsVisible());
+    const double handleX = rightHandle.GetX() + 16;
+    const double handleY = rightHandle.GetY() + 16;
+    const double branchY = left->GetInConnections().empty() ? 550.0 : right->GetInConnections().front()->GetTargetConnectionPoint().second;
+
+    const HoverCase cases[] = {
+        {"empty canvas", 1000, 50, Hovered::NOTHING},
+        {"handle over an element", handleX, handleY, Hovered::HANDLE},
+        {"branch over an element", 450, branchY, Hovered::BRANCH},
+        {"element alone", underBranch->GetX() + 5, underBranch->GetY() + 3, Hovered::ELEMENT_UNDER},
+    };
+    for (const HoverCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        HoverStatus status;
+        InputState keys;
+        InteractionEngine::GetHoverStatus(status, c.X, c.Y, keys);
+        EXPECT_EQ(status.HoveredDragConnector != nullptr, c.Expected == Hovered::HANDLE);
+        EXPECT_EQ(status.HoveredBranch != nullptr, c.Expected == Hovered::BRANCH);
+        EXPECT_EQ(status.HoveredElement != nullptr, c.Expected == Hovered::ELEMENT_UNDER);
+        EXPECT_EQ(underHandle->IsHovered(), false);
+    }
+    // With Shift no handle and no branch is reported: the element under them is.
+    HoverStatus status;
+    InputState shift = Keys(false, true);
+    InteractionEngine::GetHoverStatus(status, handleX, handleY, shift);
+    EXPECT_EQ(status.HoveredDragConnector, nullptr);
+    EXPECT_EQ(status.HoveredElement, underHandle);
+}
+
+TEST_F(EngineTest, PressAndReleaseSelectWithTheCtrlAndShiftRules)
+{
+    struct Case
+    {
+        const char* Name;
+        bool SelectBothFirst;
+        bool PressOnA; // else on empty canvas
+        InputState Keys;
+        bool ExpectA;
+        bool ExpectB;
+    };
+    const Case cases[] = {
+        {"press on one of two selected", true, true, {}, true, false},
+        {"Ctrl+press keeps both", true, true, Keys(true), true, true},
+        {"press on empty canvas clears", true, false, {}, false, false},
+        {"Ctrl+press on empty canvas keeps", true, false, Keys(true), true, true},
+        {"press selects an unselected element", false, true, {}, true, false},
+        {"Ctrl+Shift release adds the element", false, true, Keys(true, true), true, true},
+        {"Shift release on a selected element selects only it", true, true, Keys(false, true), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        PageElement* a = AddCounted(100, 100);
+        PageElement* b = AddCounted(500, 100);
+        b->SetIsSelected(true);
+        if (c.SelectBothFirst)
+            a->SetIsSelected(true);
+        Click(c.PressOnA ? 150 : 900, c.PressOnA ? 150 : 700, c.Keys);
+        EXPECT_EQ(a->IsSelected(), c.ExpectA);
+        EXPECT_EQ(b->IsSelected(), c.ExpectB);
+        EXPECT_FALSE(InteractionEngine::GetIsMoving());
+    }
+}
+
+TEST_F(EngineTest, DraggingMovesTheSelectionByTheMouseDeltaAtTheZoom)
+{
+    for (double zoom : {0.5, 1.0, 2.0})
+    {
+        SCOPED_TRACE(zoom);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        InteractionEngine::SetZoom(zoom);
+        PageElement* a = AddCounted(100, 100);
+        PageElement* b = AddCounted(500, 100);
+        a->SetIsSelected(true);
+        // Ctrl+press on b adds it; both follow the drag.
+        const auto [x0, y0] = View(550, 150);
+        InteractionEngine::OnMouseMove(x0, y0, {});
+        InteractionEngine::OnLeftMouseDown(x0, y0, Keys(true));
+        InteractionEngine::OnMouseMove(x0 + 40, y0 - 20, Keys(true, false, true));
+        EXPECT_EQ(InteractionEngine::GetInteractionCursor(), InteractionCursor::MOVE);
+        InteractionEngine::OnLeftMouseUp(x0 + 40, y0 - 20, Keys(true));
+        EXPECT_DOUBLE_EQ(a->GetX(), 100 + 40 / zoom);
+        EXPECT_DOUBLE_EQ(a->GetY(), 100 - 20 / zoom);
+        EXPECT_DOUBLE_EQ(b->GetX(), 500 + 40 / zoom);
+        EXPECT_FALSE(InteractionEngine::GetIsMoving());
+        EXPECT_TRUE(InteractionEngine::GetBook()->GetIsDirty());
+    }
+}
+
+TEST_F(EngineTest, UndoPutsAMovedElementBackWhereThePressFoundIt)
+{
+    PageElement* a = AddCounted(100, 100);
+    Drag(150, 150, 350, 250);
+    ASSERT_DOUBLE_EQ(a->GetX(), 300);
+    InteractionEngine::Undo();
+    EXPECT_DOUBLE_EQ(a->GetX(), 100);
+    EXPECT_DOUBLE_EQ(a->GetY(), 100);
+}
+
+TEST_F(EngineTest, UndoOfAFolderMoveBringsItsChildrenBack)
+{
+    Element* folder = nullptr;
+    for (const auto& shape : StandardElementLibrary::Instance().ElementGroups.front()->Elements)
+        if (shape->IsFolder())
+        {
+            folder = shape.get();
+            break;
+        }
+    ASSERT_NE(folder, nullptr);
+    PageElement* box = AddCounted(100, 100, 400, 300);
+    box->TheElement = folder;
+    box->SetSize(400, 300);
+    box->ComputeArea();
+    PageElement* child = AddCounted(150, 120, 80, 60);
+    CurrentPage()->SortPageElements();
+    ASSERT_EQ(child->NestedParent, box);
+
+    const double childX = child->GetX();
+    const double childY = child->GetY();
+    Drag(box->GetX() + 300, box->GetY() + 30, box->GetX() + 500, box->GetY() + 130);
+    ASSERT_DOUBLE_EQ(child->GetX(), childX + 200);
+    InteractionEngine::Undo();
+    EXPECT_DOUBLE_EQ(box->GetX(), 100);
+    EXPECT_DOUBLE_EQ(child->GetX(), childX);
+    EXPECT_DOUBLE_EQ(child->GetY(), childY);
+}
+
+TEST_F(EngineTest, ArrowKeysMoveTheSelectionByPageUnits)
+{
+    PageElement* a = AddCounted(100, 100);
+    PageElement* b = AddCounted(500, 100);
+    a->SetIsSelected(true);
+    InteractionEngine::MoveSelected(-5, 0);
+    InteractionEngine::MoveSelected(0, 5);
+    EXPECT_DOUBLE_EQ(a->GetX(), 95);
+    EXPECT_DOUBLE_EQ(a->GetY(), 105);
+    EXPECT_DOUBLE_EQ(b->GetX(), 500);
+}
+
+TEST_F(EngineTest, EdgeZonesAreTwelveViewPixelsAtEveryZoomAndResizeKeepsTheOppositeEdge)
+{
+    struct Edge
+    {
+        InteractionCursor Cursor;
+        // The point on the edge's middle, and the outward direction.
+        double OutX;
+        double OutY;
+    };
+    const Edge edges[] = {
+        {InteractionCursor::RESIZE_LEFT, -1, 0},
+        {InteractionCursor::RESIZE_RIGHT, 1, 0},
+        {InteractionCursor::RESIZE_BOTTOM, 0, -1},
+        {InteractionCursor::RESIZE_TOP, 0, 1},
+    };
+    for (double zoom : {0.5, 1.0, 2.0})
+        for (const Edge& edge : edges)
+        {
+            SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " cursor " << static_cast<int>(edge.Cursor));
+            InteractionEngine::Initialize(ViewWidth, ViewHeight);
+            InteractionEngine::SetZoom(zoom);
+            InteractionEngine::ChangeOrigin(0, 0);
+            PageElement* a = AddCounted(100, 100, 200, 150);
+            a->SetIsSelected(true);
+            const double x = a->GetX(), y = a->GetY(), w = a->GetWidth(), h = a->GetHeight();
+            // A quarter along the edge: off the handle in the edge's middle,
+            // which would hide the zone.
+            const double midX = edge.OutX < 0 ? x : edge.OutX > 0 ? x + w : x + w / 4;
+            const double midY = edge.OutY < 0 ? y : edge.OutY > 0 ? y + h : y + h / 4;
+            const double m = 12.0 / zoom;
+
+            // Exactly 12 view pixels out: no zone; on the line and just inside: the zone.
+            MoveTo(midX + edge.OutX * m, midY + edge.OutY * m);
+            EXPECT_EQ(InteractionEngine::GetInteractionCursor(), InteractionCursor::NORMAL);
+            MoveTo(midX, midY);
+            EXPECT_EQ(InteractionEngine::GetInteractionCursor(), edge.Cursor);
+            MoveTo(midX + edge.OutX * (m - 0.5 / zoom), midY + edge.OutY * (m - 0.5 / zoom));
+            EXPECT_EQ(InteractionEngine::GetInteractionCursor(), edge.Cursor);
+            MoveTo(midX - edge.OutX * (m - 0.5 / zoom), midY - edge.OutY * (m - 0.5 / zoom));
+            EXPECT_EQ(InteractionEngine::GetInteractionCursor(), edge.Cursor);
+
+            // Pull the edge 20 view pixels outwards.
+            const auto [vx, vy] = View(midX, midY);
+            InteractionEngine::OnMouseMove(vx, vy, {});
+            InteractionEngine::OnLeftMouseDown(vx, vy, {});
+            ASSERT_TRUE(InteractionEngine::GetIsResizing());
+            InteractionEngine::OnMouseMove(vx + 20 * edge.OutX, vy + 20 * edge.OutY, Keys(false, false, true));
+            InteractionEngine::OnLeftMouseUp(vx + 20 * edge.OutX, vy + 20 * edge.OutY, {});
+            EXPECT_FALSE(InteractionEngine::GetIsResizing());
+            const double grow = 20 / zoom;
+            EXPECT_NEAR(a->GetWidth(), w + grow * std::abs(edge.OutX), 1e-9);
+            EXPECT_NEAR(a->GetHeight(), h + grow * std::abs(edge.OutY), 1e-9);
+            // The opposite edges stay.
+            EXPECT_NEAR(edge.OutX < 0 ? a->GetX() + a->GetWidth() : a->GetX(), edge.OutX < 0 ? x + w : x, 1e-9);
+            EXPECT_NEAR(edge.OutY < 0 ? a->GetY() + a->GetHeight() : a->GetY(), edge.OutY < 0 ? y + h : y, 1e-9);
+            EXPECT_TRUE(a->IsSelected());
+        }
+}
+
+TEST_F(EngineTest, ResizingFromTheLeftPastTheMinimumKeepsTheRightEdge)
+{
+    PageElement* a = AddCounted(100, 100, 200, 150);
+    a->SetIsSelected(true);
+    const double right = a->GetX() + a->GetWidth();
+    const auto [vx, vy] = View(a->GetX(), a->GetY() + 75);
+    InteractionEngine::OnMouseMove(vx, vy, {});
+    InteractionEngine::OnLeftMouseDown(vx, vy, {});
+    InteractionEngine::OnMouseMove(vx + 5000, vy, Keys(false, false, true));
+    InteractionEngine::OnLeftMouseUp(vx + 5000, vy, {});
+    EXPECT_GT(a->GetWidth(), 0);
+    EXPECT_NEAR(a->GetX() + a->GetWidth(), right, 1e-9);
+}
+
+TEST_F(EngineTest, ShiftReleaseConnectsTheSelectionWithinTheBranchLimit)
+{
+    struct Case
+    {
+        const char* Name;
+        int BranchesBefore;
+        bool AlreadyConnected;
+        int ExpectedBranches;
+        std::vector<std::string> ExpectedCaptions;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, 3, {}},
+        {"refused above 5000", 4998, false, 4998, {"More than 5000"}},
+        {"exactly 5000 is allowed", 4997, false, 5000, {}},
+        {"passing 4000 is told once", 3998, false, 4001, {"Attention"}},
+        {"already connected", 0, true, 1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        Boxes.clear();
+        PageElement* a = AddCounted(100, 100);
+        PageElement* b = AddCounted(100, 300);
+        PageElement* d = AddCounted(100, 500);
+        PageElement* target = AddCounted(600, 300);
+        InteractionEngine::GetBook()->AddToAllBranchesCount(c.BranchesBefore);
+        if (c.AlreadyConnected)
+        {
+            Connect({target}, a);
+            b->SetIsSelected(false);
+        }
+        a->SetIsSelected(true);
+        if (!c.AlreadyConnected)
+        {
+            b->SetIsSelected(true);
+            d->SetIsSelected(true);
+        }
+        MoveTo(650, 350, Keys(false, true));
+        EXPECT_EQ(InteractionEngine::GetInteractionCursor(), InteractionCursor::CONNECT);
+        Click(650, 350, Keys(false, true));
+        EXPECT_EQ(Branches(), c.ExpectedBranches);
+        EXPECT_EQ(Captions(), c.ExpectedCaptions);
+        EXPECT_TRUE(Selected().empty());
+        EXPECT_EQ(target->GetInConnections().empty(), c.ExpectedBranches == c.BranchesBefore || c.AlreadyConnected);
+    }
+}
+
+TEST_F(EngineTest, ThePanToolScrollsThePageWithTheMouse)
+{
+    InteractionEngine::SetInteractionTool(InteractionTool::PAN_AND_ZOOM);
+    InteractionEngine::SetZoom(2.0);
+    const double originX = InteractionEngine::GetOriginX();
+    const double originY = InteractionEngine::GetOriginY();
+    InteractionEngine::OnMouseMove(100, 100, {});
+    InteractionEngine::OnMouseMove(140, 80, Keys(false, false, true));
+    EXPECT_DOUBLE_EQ(InteractionEngine::GetOriginX(), originX - 20);
+    EXPECT_DOUBLE_EQ(InteractionEngine::GetOriginY(), originY + 10);
+}
+
+TEST_F(EngineTest, TheSelectionNoticeIsSentWhenTheSelectionChangesNotLater)
+{
+    PageElement* a = AddCounted(100, 100);
+    Press(150, 150);
+    EXPECT_EQ(SelectionNotices, 1);
+    // A frame consumes the page's flag; the notice was already sent.
+    InteractionEngine::Render();
+    Release(150, 150);
+    EXPECT_EQ(SelectionNotices, 1);
+    Click(900, 700);
+    EXPECT_EQ(SelectionNotices, 2);
+    EXPECT_FALSE(a->IsSelected());
+}
+
+TEST_F(EngineTest, ClickingABranchSelectsItAndDeselectsTheElements)
+{
+    PageElement* a = AddCounted(100, 500, 100, 100);
+    PageElement* b = AddCounted(700, 500, 100, 100);
+    HyperConnection* connection = Connect({a}, b);
+    a->SetIsSelected(true);
+    const double y = connection->GetTargetConnectionPoint().second;
+    Click(450, y, Keys(true));
+    EXPECT_EQ(CurrentPage()->GetSelectedBranch(), connection->Branches.front().get());
+    EXPECT_TRUE(Selected().empty());
+    Click(900, 50);
+    EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
+}
