@@ -5,9 +5,10 @@
 // the ordered neighbours, with an element's jump target taken next. Elements
 // that are jump targets are entered only by their jump or as a root, so a
 // jump back to an earlier element of a chain can cut the rest of that chain
-// off; after the regular walks such elements are walked as well, each from
-// the first walked element that neighbours them, so that no element of a page
-// is left out of its animation.
+// off. Such elements are entered through their connection once the walk of
+// their group is over, each from the first walked element that neighbours
+// them, before the next group starts: every group plays through before the
+// next one, and no element of a page is left out or played twice.
 #include "BaseEngine/Presentation.h"
 
 #include "BaseEngine/Book.h"
@@ -62,9 +63,11 @@ public:
             PageElement* root = analysis->ComponentPageElements[static_cast<size_t>(rootIndex)];
             if (root->IsVisited)
                 continue;
+            const size_t firstWalked = walked_.size();
             walk(root, nullptr, analysis.get(), 0);
+            walkWhatWasCutOff(firstWalked);
         }
-        walkWhatWasCutOff();
+        walkWhatIsLeft();
 
         if (all3d_)
             Layout3d::Layout(analyses);
@@ -113,12 +116,13 @@ private:
         }
     }
 
-    // Walks every element still unvisited after the regular walks (reachable
-    // only through an element that is a jump target), each from the first
-    // walked element, in walk order, that has it as a neighbour.
-    void walkWhatWasCutOff()
+    // Walks every element still unvisited that neighbours an element walked
+    // from position firstWalked on (a jump target, or what lies behind one),
+    // each from the first such walked element, in walk order; what these
+    // walks reach is taken in turn.
+    void walkWhatWasCutOff(size_t firstWalked)
     {
-        for (size_t i = 0; i < walked_.size() && walked_.size() < page_.PageElements.size(); ++i)
+        for (size_t i = firstWalked; i < walked_.size() && walked_.size() < page_.PageElements.size(); ++i)
         {
             PageElement* from = walked_[i];
             const StructuralAnalysis* analysis = componentOf(from);
@@ -128,9 +132,13 @@ private:
                 if (!neighbor->IsVisited)
                     walk(neighbor, from, componentOf(neighbor), maxDfsOrder_ + 1);
         }
-        // Elements with no walked neighbour at all cannot remain (every
-        // component has a walked root), but the page's own order is the rule
-        // should one do.
+    }
+
+    // Elements with no walked neighbour at all cannot remain (every
+    // component has a walked root), but the page's own order is the rule
+    // should one do.
+    void walkWhatIsLeft()
+    {
         for (const auto& element : page_.PageElements)
             if (!element->IsVisited)
                 walk(element.get(), nullptr, componentOf(element.get()), maxDfsOrder_ + 1);

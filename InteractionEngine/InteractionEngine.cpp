@@ -11,6 +11,7 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InteractionEngine/OutputWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
@@ -97,8 +98,8 @@ void InteractionEngine::Initialize(double width, double height)
 {
     // The output windows outlive a new start of the engine; everything else
     // starts afresh, the old book freed after nothing points into it.
-    PresentationWindow* presentationWindow = state_ ? state_->presentationWindow_ : nullptr;
-    FullScreenWindow* fullScreenWindow = state_ ? state_->fullScreenWindow_ : nullptr;
+    OutputWindow* presentationWindow = state_ ? state_->presentationWindow_ : nullptr;
+    OutputWindow* fullScreenWindow = state_ ? state_->fullScreenWindow_ : nullptr;
     ClearMemory();
     InteractionEngineState& s = createState();
     s.presentationWindow_ = presentationWindow;
@@ -441,14 +442,23 @@ std::pair<double, double> InteractionEngine::PageToView(double pageX, double pag
 
 // ---- Frame and windows ----
 
-void InteractionEngine::SetPresentationWindow(PresentationWindow* presentationWindow)
+void InteractionEngine::SetPresentationWindow(OutputWindow* presentationWindow)
 {
     state().presentationWindow_ = presentationWindow;
 }
 
-void InteractionEngine::SetFullScreenWindow(FullScreenWindow* fullScreenWindow)
+void InteractionEngine::SetFullScreenWindow(OutputWindow* fullScreenWindow)
 {
     state().fullScreenWindow_ = fullScreenWindow;
+}
+
+Presentation* InteractionEngine::GetPresentation()
+{
+    if (state().presentationWindow_)
+        return state().presentationWindow_->GetPresentation();
+    if (state().isVideoRendering_)
+        return state().videoPresentation_;
+    return nullptr;
 }
 
 void InteractionEngine::SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
@@ -463,12 +473,12 @@ void InteractionEngine::Render()
 {
     if (state().presentationWindow_)
     {
-        renderPresentationWindow();
+        state().presentationWindow_->RenderFrame();
         return;
     }
     if (state().fullScreenWindow_)
     {
-        renderFullScreenWindow();
+        state().fullScreenWindow_->RenderFrame();
         return;
     }
     if (state().isVideoRendering_)

@@ -42,14 +42,13 @@ class Book;
 class Data;
 class DragConnector;
 class Element;
-class FullScreenWindow;
+class OutputWindow;
 class HiddenRenderWindow;
 class HyperConnection;
 class HyperConnectionBranch;
 class Page;
 class PageElement;
 class Presentation;
-class PresentationWindow;
 class StandardElementLibrary;
 class TalvermindBrush;
 class TalvermindColor;
@@ -203,11 +202,11 @@ public:
     // else the full-screen window's, else (no video being generated) the
     // editor view of the current page.
     static void Render();
-    static void SetPresentationWindow(PresentationWindow* presentationWindow);
-    static PresentationWindow* GetPresentationWindow() { return state().presentationWindow_; }
+    static void SetPresentationWindow(OutputWindow* presentationWindow);
+    static OutputWindow* GetPresentationWindow() { return state().presentationWindow_; }
     static bool IsPresenting() { return state().presentationWindow_ != nullptr; }
-    static void SetFullScreenWindow(FullScreenWindow* fullScreenWindow);
-    static FullScreenWindow* GetFullScreenWindow() { return state().fullScreenWindow_; }
+    static void SetFullScreenWindow(OutputWindow* fullScreenWindow);
+    static OutputWindow* GetFullScreenWindow() { return state().fullScreenWindow_; }
     // true stores the presentation and the window; false clears all three.
     static void SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
                                     HiddenRenderWindow* hiddenRenderWindow);
@@ -326,9 +325,6 @@ private:
     static void notifySelectionChangedIfChanged();
     static void showShiftHint();
     static void showMessage(const char* text, const char* caption);
-    // The per-frame steps of the output windows (InteractionEngineWindows.cpp).
-    static void renderPresentationWindow();
-    static void renderFullScreenWindow();
 
     // Mouse (InteractionEngineMouse.cpp).
     static void onLeftMouseUpDefault(double x, double y, InputState inputState, HoverStatus& hoverStatus);

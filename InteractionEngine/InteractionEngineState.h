@@ -18,13 +18,12 @@
 class Book;
 class DragConnector;
 class Element;
-class FullScreenWindow;
+class OutputWindow;
 class HiddenRenderWindow;
 class HyperConnection;
 class Page;
 class PageElement;
 class Presentation;
-class PresentationWindow;
 class TalvermindBrush;
 class TalvermindColor;
 enum class InteractionTool : std::int32_t;
@@ -78,8 +77,8 @@ struct InteractionEngineState
     std::unique_ptr<PageElementFormat> copiedPageElementFormat_;
 
     // The output windows that take over the frame step (not owned).
-    PresentationWindow* presentationWindow_ = nullptr;
-    FullScreenWindow* fullScreenWindow_ = nullptr;
+    OutputWindow* presentationWindow_ = nullptr;
+    OutputWindow* fullScreenWindow_ = nullptr;
     bool isVideoRendering_ = false;
     Presentation* videoPresentation_ = nullptr;
     HiddenRenderWindow* hiddenRenderWindow_ = nullptr;

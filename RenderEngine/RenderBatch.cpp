@@ -10,6 +10,7 @@
 
 bool RenderBatch::recording_ = false;
 bool RenderBatch::enabled_ = true;
+double RenderBatch::opacity_ = 1.0;
 
 namespace
 {
@@ -324,8 +325,15 @@ void RenderBatch::End()
     recording_ = false;
 }
 
+void RenderBatch::SetOpacity(double opacity)
+{
+    opacity_ = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+}
+
 void RenderBatch::SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
+    if (opacity_ < 1.0)
+        a = static_cast<std::uint8_t>(std::lround(a * opacity_));
     state.Color[0] = r;
     state.Color[1] = g;
     state.Color[2] = b;

@@ -40,7 +40,13 @@ public:
     static bool IsEnabled() { return enabled_; }
 
     // The current colour: glColor4ub now, and remembered for recorded items.
+    // Its alpha is multiplied by the opacity (below).
     static void SetColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    // 0..1, multiplies the alpha of every colour set from now on, so that
+    // every part, outline and line of an element fades alike (the fading
+    // elements of a presentation frame). 1 draws colours as they are.
+    static void SetOpacity(double opacity);
+    static double GetOpacity() { return opacity_; }
     static void SetLineWidth(float width);
     // Texturing off (recorded untextured items are drawn without it anyway).
     static void DisableTexturing();
@@ -57,4 +63,5 @@ public:
 private:
     static bool recording_;
     static bool enabled_;
+    static double opacity_;
 };

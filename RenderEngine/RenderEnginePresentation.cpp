@@ -16,6 +16,7 @@
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderTessellation.h"
 
 #include <algorithm>
@@ -242,24 +243,27 @@ void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opac
         glPushMatrix();
         const double centerX = info.X + info.Width / 2.0;
         const double centerY = info.Y + info.Height / 2.0;
+        // Every primitive of the element takes this opacity: its parts,
+        // outlines and folder bodies fade alike.
+        double elementOpacity = 1.0;
         if (!is2d) {
             turnAbout(pageElement->X3d, pageElement->Y3d, pageElement->Z3d, 180.0 * pageElement->Tetha3d / kPi, 0.0,
                       0.0, 1.0);
-            glColor4d(1.0, 1.0, 1.0, 1.0);
         }
         else if (pageElement->TheElement->RequiresData) {
             // Charts never turn or fade.
-            glColor4d(1.0, 1.0, 1.0, 1.0);
         }
         else if (pageElement->IsCurrentTransition) {
             turnAbout(centerX, centerY, 0.0, kCurrentTransitionTurn * orthoRotatePresentation_, 1.0, 0.0, 0.0);
-            glColor4d(1.0, 1.0, 1.0, 1.0);
         }
         else {
             turnAbout(centerX, centerY, 0.0, orthoRotatePresentation_, 0.0, 1.0, 0.0);
-            glColor4d(1.0, 1.0, 1.0, opacity);
+            elementOpacity = opacity;
         }
+        RenderBatch::SetOpacity(elementOpacity);
+        RenderBatch::SetColor(255, 255, 255, 255);
         pageElement->TheElement->Render(&info);
+        RenderBatch::SetOpacity(1.0);
         glPopMatrix();
         TheElementRenderInfo = nullptr;
     }

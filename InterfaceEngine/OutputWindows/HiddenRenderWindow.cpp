@@ -22,12 +22,15 @@ HiddenRenderWindow::~HiddenRenderWindow() = default;
 
 bool HiddenRenderWindow::Activate()
 {
-    if (wasActivated_)
+    if (wasActivated_) {
+        error_ = "Error in creating a hidden render window";
         return false;
+    }
     wasActivated_ = true;
     previousContext_ = OpenGlContext::Current();
     disableMainWindow();
     if (width_ <= 0 || height_ <= 0) {
+        error_ = "Error in creating a hidden render window";
         restoreEditor();
         return false;
     }
@@ -39,6 +42,10 @@ bool HiddenRenderWindow::Activate()
     const bool ready = hglrc_ && hglrc_->FramebufferWidth() == width_ && hglrc_->FramebufferHeight() == height_ &&
                        OpenGlContext::InitialiseGlew();
     if (!ready) {
+        // No context at all: no pixel format fits; a context without the
+        // framebuffer of the asked size or without its functions: the
+        // format could not be used.
+        error_ = hglrc_ ? "Unable to set a pixel format" : "Unable to choose a pixel format";
         if (hglrc_) {
             hglrc_->DoneCurrent();
             hglrc_.reset();

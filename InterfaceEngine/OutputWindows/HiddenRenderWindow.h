@@ -10,6 +10,7 @@
 // render engine, Deactivate, which makes the previous context (the editor's)
 // current again and deletes the object. One activation per object.
 #include <memory>
+#include <string>
 
 class OpenGlContext;
 
@@ -26,8 +27,12 @@ public:
     // with the previous context current again and the main window enabled,
     // when the size is not positive or the context or framebuffer cannot be
     // made (too large a frame, no OpenGL); the object then still waits for
-    // its Deactivate. A second call does nothing and returns false.
+    // its Deactivate. A second call does nothing and returns false. The
+    // reason of a failure is kept for the user (GetError).
     bool Activate();
+    // Why Activate failed, in the words the user is shown ("Unable to choose
+    // a pixel format", ...); empty after a success.
+    const std::string& GetError() const { return error_; }
     // Releases the context, makes the editor's context current again (or the
     // one that was current at Activate, when there is no editor), enables the
     // main window and deletes the object: it must not be used afterwards.
@@ -56,6 +61,7 @@ private:
     // no editor context (tests, tools); not owned.
     OpenGlContext* previousContext_ = nullptr;
     bool wasActivated_ = false;
+    std::string error_;
     // The main window's controls this object disabled, to enable again.
     struct DisabledWidgets;
     std::unique_ptr<DisabledWidgets> disabledWidgets_;

@@ -1,6 +1,5 @@
 #include "InterfaceEngine/Shell/MenuCommands.h"
 
-#include "BaseEngine/BookFile.h"
 #include "BaseEngine/Page.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -43,16 +42,6 @@ void OnPanToTopLeftMenuClick(ButtonInfo*) { InteractionEngine::PanToTopLeft(); }
 void OnResetZoomMenuClick(ButtonInfo*) { InteractionEngine::SetZoom(1.0); }
 void OnZoomInMenuClick(ButtonInfo*) { InteractionEngine::OnMouseWheel(0, 0, 1); }
 void OnZoomOutMenuClick(ButtonInfo*) { InteractionEngine::OnMouseWheel(0, 0, -1); }
-
-void OnFullScreenMenuClick(ButtonInfo*)
-{
-    TheMenu::HideSelectedExpandedMenu();
-    const Book* book = InteractionEngine::GetBook();
-    if (!book)
-        return;
-    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), FullScreenText, FullScreenCaption, MessageBox::OK);
-    ShellSlots::Call(ShellSlots::ShowFullScreen, BookFile::FindPageIndex(*book, InteractionEngine::GetPage()));
-}
 
 void OnExportToImageMenuClick(ButtonInfo*) { showWindow(ShellSlots::ShowExportToImage); }
 void OnBackgroundsMenuClick(ButtonInfo*) { showWindow(ShellSlots::ShowBackgrounds); }

@@ -2,6 +2,8 @@
 // The Edit, View, Presentation and Help commands of the title-bar menu, also
 // reached from the toolbar and the keyboard shortcuts (with no button). The
 // File commands are in FileCommands.h.
+#include "InterfaceEngine/Shell/FullScreenCommand.h"
+
 #include <string>
 
 struct ButtonInfo;
@@ -19,7 +21,7 @@ void OnPanToTopLeftMenuClick(ButtonInfo* button);
 void OnResetZoomMenuClick(ButtonInfo* button);
 void OnZoomInMenuClick(ButtonInfo* button);
 void OnZoomOutMenuClick(ButtonInfo* button);
-void OnFullScreenMenuClick(ButtonInfo* button);
+// Full screen: InterfaceEngine/Shell/FullScreenCommand.h.
 void OnExportToImageMenuClick(ButtonInfo* button);
 void OnBackgroundsMenuClick(ButtonInfo* button);
 void OnBlackOrWhiteBordersAndConnectionsMenuClick(ButtonInfo* button);
@@ -37,8 +39,6 @@ void OnThirdPartyLibrariesMenuClick(ButtonInfo* button);
 
 namespace MenuCommandTexts
 {
-constexpr const char* FullScreenText = "Use Esc key to exit full screen";
-constexpr const char* FullScreenCaption = "Attention";
 constexpr const char* HelpWebPageText = "Help web page will open in your web browser, Do you want to continue?";
 constexpr const char* WebsiteText = "Talvermind Zavu website will open in your web browser, Do you want to continue?";
 constexpr const char* WebPageCaption = "Web page opening";

@@ -1,7 +1,6 @@
 #include "InterfaceEngine/Shell/ShellSlots.h"
 
 std::function<void(bool, bool)> ShellSlots::ShowAnimationSettings;
-std::function<void(int)> ShellSlots::ShowFullScreen;
 std::function<void()> ShellSlots::ShowBackgrounds;
 std::function<void()> ShellSlots::ShowExportToImage;
 std::function<void()> ShellSlots::ShowAbout;

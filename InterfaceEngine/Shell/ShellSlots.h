@@ -13,8 +13,6 @@ public:
     // ---- Windows opened by commands ----
     // The animation settings window (isUserDefined, is3d).
     static std::function<void(bool, bool)> ShowAnimationSettings;
-    // The full-screen page window on the page of this index in the current book.
-    static std::function<void(int)> ShowFullScreen;
     // The page backgrounds window.
     static std::function<void()> ShowBackgrounds;
     // The image export options window (top picture band, no bottom band).

@@ -141,6 +141,30 @@ TEST_F(PresentationBuildTest, AJumpBackWithinAChainLeavesNoElementOut)
     EXPECT_EQ(d->Level3d, 1);
 }
 
+TEST_F(PresentationBuildTest, EachGroupPlaysThroughBeforeTheNextWhenJumpsCutItOff)
+{
+    // Two groups: W -> Z where Z jumps to itself, and A -> B -> C -> D where
+    // D jumps back to B. Z and B are cut off from their groups' walks; each
+    // is entered through its connection before the next group starts.
+    PageElement* w = Add("W", 0, 600);
+    PageElement* z = Add("Z", 300, 600);
+    Connect(z, {w});
+    const auto chain = Chain({"A", "B", "C", "D"});
+    z->SetJumpElement(z);
+    chain[3]->SetJumpElement(chain[1]);
+    for (bool all3d : {false, true})
+    {
+        SCOPED_TRACE(all3d ? "3D" : "2D");
+        auto p = Build(all3d);
+        std::vector<std::string> shown;
+        for (const Navigation* n : p->GetNavigations())
+            shown.push_back(names[n->GetPageElements().back()]);
+        EXPECT_EQ(shown, (std::vector<std::string>{"W", "Z", "A", "B", "C", "D"}));
+        EXPECT_EQ(z->DfsParent, w);
+        EXPECT_EQ(chain[1]->DfsParent, chain[0]);
+    }
+}
+
 TEST_F(PresentationBuildTest, PieChartGivesOneStepPerRowWithTheDefaultStop)
 {
     PageElement* a = Add("A", 0, 0);

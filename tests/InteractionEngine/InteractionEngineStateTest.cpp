@@ -8,6 +8,8 @@
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "InteractionEngine/InterfaceHooks.h"
+#include "BaseEngine/Presentation.h"
+#include "InteractionEngine/OutputWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "support/GlTestContext.h"
 
@@ -456,6 +458,57 @@ TEST_F(EngineTest, NoEditorFrameStepWhileAVideoIsGenerated)
     EXPECT_EQ(InteractionEngine::GetHiddenRenderWindow(), nullptr);
     InteractionEngine::Render();
     EXPECT_TRUE(handles()[0]->IsVisible());
+}
+
+namespace
+{
+// An output window that records its frame steps.
+class RecordingOutputWindow : public OutputWindow
+{
+public:
+    explicit RecordingOutputWindow(Presentation* presentation = nullptr) : presentation_(presentation) {}
+    void RenderFrame() override { ++Frames; }
+    Presentation* GetPresentation() const override { return presentation_; }
+    int Frames = 0;
+
+private:
+    Presentation* presentation_;
+};
+}
+
+TEST_F(EngineTest, AnOpenOutputWindowTakesTheFrameStepInPlaceOfTheEditor)
+{
+    PageElement* e = AddSquare(CurrentPage(), 100, 100, 100, 100);
+    e->SetIsSelected(true);
+    Presentation played;
+    Presentation video;
+    RecordingOutputWindow presentationWindow(&played);
+    RecordingOutputWindow fullScreenWindow;
+
+    // Both open: the presentation window has the step and gives the presentation.
+    InteractionEngine::SetIsVideoRendering(true, &video, nullptr);
+    InteractionEngine::SetPresentationWindow(&presentationWindow);
+    InteractionEngine::SetFullScreenWindow(&fullScreenWindow);
+    InteractionEngine::Render();
+    EXPECT_EQ(presentationWindow.Frames, 1);
+    EXPECT_EQ(fullScreenWindow.Frames, 0);
+    EXPECT_TRUE(InteractionEngine::IsPresenting());
+    EXPECT_EQ(InteractionEngine::GetPresentation(), &played);
+
+    InteractionEngine::SetPresentationWindow(nullptr);
+    InteractionEngine::Render();
+    EXPECT_EQ(presentationWindow.Frames, 1);
+    EXPECT_EQ(fullScreenWindow.Frames, 1);
+    EXPECT_FALSE(InteractionEngine::IsPresenting());
+    EXPECT_EQ(InteractionEngine::GetPresentation(), &video) << "the video's while no presentation window is open";
+    EXPECT_FALSE(handles()[0]->IsVisible()) << "the editor is not drawn while a window has the step";
+
+    InteractionEngine::SetFullScreenWindow(nullptr);
+    InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
+    EXPECT_EQ(InteractionEngine::GetPresentation(), nullptr);
+    InteractionEngine::Render();
+    EXPECT_EQ(fullScreenWindow.Frames, 1);
+    EXPECT_TRUE(handles()[0]->IsVisible()) << "the editor has the step again";
 }
 
 TEST_F(EngineTest, TheFloatingPreviewTargetWaitsForTheOpenGlContext)

@@ -108,10 +108,22 @@ TEST_F(HiddenRenderWindowTest, TexturesOfTheEditorAreDrawnWithoutBeingMadeAgain)
 
 TEST_F(HiddenRenderWindowTest, UnusableSizesAreRefusedAndLeaveTheEditorCurrent)
 {
-    const std::pair<int, int> sizes[] = {{0, 100}, {100, -1}, {1 << 20, 1 << 20}};
-    for (const auto& [width, height] : sizes) {
+    // The user is told why, in the window set-up's own words.
+    const struct {
+        int width, height;
+        const char* error;
+    } sizes[] = {{0, 100, "Error in creating a hidden render window"},
+                 {100, -1, "Error in creating a hidden render window"},
+                 {1 << 20, 1 << 20, nullptr}};
+    for (const auto& [width, height, error] : sizes) {
         auto* window = new HiddenRenderWindow(width, height);
         EXPECT_FALSE(window->Activate()) << width << " x " << height;
+        if (error)
+            EXPECT_EQ(window->GetError(), error);
+        else
+            EXPECT_TRUE(window->GetError() == "Unable to choose a pixel format" ||
+                        window->GetError() == "Unable to set a pixel format")
+                << window->GetError();
         EXPECT_EQ(window->GetOpenGlHdc(), nullptr);
         EXPECT_EQ(OpenGlContext::Current(), editor_.get()) << width << " x " << height;
         window->Deactivate();

@@ -181,21 +181,6 @@ TEST_F(ShellTest, WebPageSettingThatIsNotHttpsIsNeverOpened)
     EXPECT_TRUE(OpenedPages.empty());
 }
 
-TEST_F(ShellTest, FullScreenWarnsThenOpensOnTheCurrentPage)
-{
-    int shownPage = -1;
-    ShellSlots::ShowFullScreen = [&](int index) { shownPage = index; };
-    auto second = std::make_unique<Page>(CurrentBook());
-    Page* page = CurrentBook()->AddPage(std::move(second));
-    InteractionEngine::SetPage(page);
-    Answer = MessageBox::ID_OK;
-    OnFullScreenMenuClick(nullptr);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, "Use Esc key to exit full screen");
-    EXPECT_EQ(Boxes[0].Caption, "Attention");
-    EXPECT_EQ(shownPage, 1);
-}
-
 TEST_F(ShellTest, MinimiseCaptionIsLiftedToTheMiddle)
 {
     EXPECT_EQ(MinimizeCaptionTopMargin(50), -23);

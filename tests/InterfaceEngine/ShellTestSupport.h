@@ -71,7 +71,6 @@ protected:
         FileDialog::SetAnswerer({});
         WebPage::SetOpener({});
         ShellSlots::ShowAnimationSettings = nullptr;
-        ShellSlots::ShowFullScreen = nullptr;
         ShellSlots::ShowExportToImage = nullptr;
         Settings::SetFolder("");
     }

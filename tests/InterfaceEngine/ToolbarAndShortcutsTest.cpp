@@ -94,7 +94,6 @@ protected:
         ShellSlots::ShowAnimationSettings = [this](bool isUserDefined, bool is3d) {
             Calls.push_back(std::string("animation ") + (isUserDefined ? "user" : "auto") + (is3d ? " 3d" : " 2d"));
         };
-        ShellSlots::ShowFullScreen = [this](int) { Calls.push_back("full screen"); };
         ShellSlots::ShowExportToImage = [this] { Calls.push_back("export"); };
         Answer = MessageBox::ID_OK;
         DialogAnswer = std::nullopt;
@@ -118,8 +117,8 @@ TEST_F(ShortcutTest, FunctionKeysRunTheMenuCommandsWithOrWithoutControl)
     };
     const Case cases[] = {
         {Qt::Key_F2, false, "animation auto 2d"}, {Qt::Key_F3, false, "animation auto 3d"},
-        {Qt::Key_F4, false, "animation user 2d"}, {Qt::Key_F5, false, "full screen"},
-        {Qt::Key_F5, true, "full screen"},        {Qt::Key_F6, false, "export"},
+        {Qt::Key_F4, false, "animation user 2d"}, {Qt::Key_F4, true, "animation user 2d"},
+        {Qt::Key_F6, false, "export"},
         {Qt::Key_F6, true, "export"},
     };
     for (const Case& c : cases)
@@ -178,10 +177,10 @@ TEST_F(ShortcutTest, KeysReachingTheMainWindowUseTheTable)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QApplication::sendEvent(PrimaryWindow::GetHwnd(), &press);
-    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &f5);
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &f6);
     EXPECT_EQ(Dialogs.size(), 1u);
-    EXPECT_EQ(Calls, std::vector<std::string>{"full screen"});
+    EXPECT_EQ(Calls, std::vector<std::string>{"export"});
 }
 
 TEST_F(ShortcutTest, AFailingCommandFromAKeyReportsItselfAndTheProgramGoesOn)

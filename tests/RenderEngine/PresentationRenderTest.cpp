@@ -6,6 +6,7 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "RenderEngine/Vr360Resampler.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -202,6 +203,41 @@ TEST_F(PresentationRenderTest, FlipAngleTurnsAndFadesOrdinaryElements)
             for (const int x : {27, 29, 35, 37})
                 EXPECT_TRUE(Near(frame.At(x, 24), background, 0)) << "edge-on at " << x << ": " << frame.At(x, 24);
     }
+}
+
+TEST_F(PresentationRenderTest, EveryPartOfAFadingElementFadesAlike)
+{
+    // Shapes of one part, of two parts, and a folder with its solid body:
+    // at a flip of 60 degrees everything the element draws (parts, name
+    // strips, outlines, folder bodies) is drawn at a third of its opacity.
+    // Where two of its primitives overlap (a folder's tab on its body, an
+    // outline on its part) the layers add up to 5/9; a primitive drawn
+    // opaque would show its full colour.
+    const Rgba background = ColorOf(kBackground);
+    const auto furthest = [&](const Frame& frame) {
+        int most = 0;
+        for (int y = 0; y < frame.Height; ++y)
+            for (int x = 0; x < frame.Width; ++x) {
+                const Rgba p = frame.At(x, y);
+                most = std::max({most, std::abs(p.R - background.R), std::abs(p.G - background.G),
+                                 std::abs(p.B - background.B)});
+            }
+        return most;
+    };
+    for (const char* shape : {"Square", "E11", "E17", "E19"}) {
+        SCOPED_TRACE(shape);
+        page_->PageElements.clear();
+        AddElement(shape, 200.0, 160.0, 240.0, 160.0, kFill, "Name");
+        RenderEngine::SetOrthoParamsPresentation(0.0, 640.0, 0.0, 480.0, 0.0);
+        const Frame atRest = Render(true);
+        RenderEngine::SetOrthoParamsPresentation(0.0, 640.0, 0.0, 480.0, 60.0);
+        const Frame faded = Render(true);
+        ASSERT_TRUE(atRest.IsValid() && faded.IsValid());
+        const int full = furthest(atRest);
+        EXPECT_GT(full, 60);
+        EXPECT_LE(furthest(faded), full * 5 / 9 + 4) << "at rest " << full;
+    }
+    RenderEngine::SetOrthoParamsPresentation(0.0, 640.0, 0.0, 480.0, 0.0);
 }
 
 TEST_F(PresentationRenderTest, PieChartNeitherTurnsNorFades)

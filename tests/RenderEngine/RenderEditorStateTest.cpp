@@ -5,6 +5,7 @@
 
 #include "BaseEngine/DragConnector.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InteractionEngine/InteractionEngineState.h"
 
 using namespace rendertest;
 
@@ -12,10 +13,10 @@ using namespace rendertest;
 class InteractionEngineTestAccess
 {
 public:
-    static void SetInteractionCursor(InteractionCursor cursor) { InteractionEngine::interactionCursor_ = cursor; }
+    static void SetInteractionCursor(InteractionCursor cursor) { InteractionEngine::state().interactionCursor_ = cursor; }
     static void SetIsPreviewConnectionVisible(bool visible)
     {
-        InteractionEngine::isPreviewConnectionVisible_ = visible;
+        InteractionEngine::state().isPreviewConnectionVisible_ = visible;
     }
 };
 

@@ -1,0 +1,147 @@
+#include "InterfaceEngine/OutputWindows/OutputSurface.h"
+
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+#include <exception>
+
+namespace
+{
+const char* const kErrorCaption = "Error";
+}
+
+OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    setTitle(QString::fromStdString(title));
+    if (Images::IsInitialized())
+        setIcon(Images::ApplicationIcon());
+    setCursor(Qt::ArrowCursor);
+    setGeometry(geometry);
+}
+
+QRect OutputSurface::MonitorOfMainWindow()
+{
+    QScreen* screen = nullptr;
+    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
+        screen = mainWindow->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+int OutputSurface::DevicePixels(int logical)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
+        screen = mainWindow->screen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(std::lround(logical * ratio));
+}
+
+void OutputSurface::DisableMainWindow()
+{
+    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
+        mainWindow->setEnabled(false);
+}
+
+void OutputSurface::EnableMainWindow()
+{
+    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
+        mainWindow->setEnabled(true);
+}
+
+void OutputSurface::ReportFailure(const std::string& text)
+{
+    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK | MessageBox::ICON_ERROR);
+}
+
+void OutputSurface::guarded(const std::function<void()>& handler)
+{
+    if (!handler)
+        return;
+    try
+    {
+        handler();
+    }
+    catch (...)
+    {
+        // Qt cannot carry an exception through its event loop: tell the
+        // user and close; the closing steps give the editor back.
+        if (!FailureText.empty())
+            ReportFailure(FailureText);
+        if (!isClosing_)
+            close();
+    }
+}
+
+void OutputSurface::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    const int key = event->key();
+    guarded([this, key] {
+        if (OnKeyUp)
+            OnKeyUp(key);
+    });
+}
+
+void OutputSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    const QPointF position = event->position();
+    const bool leftButton = event->buttons().testFlag(Qt::LeftButton);
+    guarded([this, position, leftButton] {
+        if (OnMouseMove)
+            OnMouseMove(position.x(), position.y(), leftButton);
+    });
+}
+
+void OutputSurface::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const int delta = event->angleDelta().y();
+    // A purely horizontal wheel gives no vertical step.
+    if (delta == 0 && event->angleDelta().x() != 0)
+        return;
+    guarded([this, delta] {
+        if (OnMouseWheel)
+            OnMouseWheel(delta);
+    });
+}
+
+void OutputSurface::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (isClosing_)
+        return;
+    isClosing_ = true;
+    // The handler may delete the owner: nothing of it is used afterwards.
+    std::function<void()> onClose = std::move(OnClose);
+    OnClose = nullptr;
+    OnKeyUp = nullptr;
+    OnMouseMove = nullptr;
+    OnMouseWheel = nullptr;
+    try
+    {
+        if (onClose)
+            onClose();
+    }
+    catch (...)
+    {
+        if (!FailureText.empty())
+            ReportFailure(FailureText);
+    }
+}

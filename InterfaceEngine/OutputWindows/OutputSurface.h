@@ -1,0 +1,54 @@
+#pragma once
+// The top-level OpenGL window of the presentation and full-screen page
+// windows: frameless, over the whole monitor that shows (most of) the main
+// window, drawn only by the main loop. It hands its input to the functions
+// its owner sets: keys on their real release (auto-repeat releases are
+// dropped), mouse moves, wheel steps and close requests. No exception leaves
+// an event handler: a failing handler is reported and the window closes.
+//
+// Also the shared steps of both windows: finding the monitor, and disabling
+// and enabling the main window while they are open.
+#include <QtCore/QRect>
+#include <QtGui/QWindow>
+
+#include <functional>
+#include <string>
+
+class OutputSurface : public QWindow
+{
+public:
+    OutputSurface(const std::string& title, const QRect& geometry);
+
+    // A released key (Qt::Key), never an auto-repeat release.
+    std::function<void(int key)> OnKeyUp;
+    // Mouse position in window pixels from the top left; leftButton: held.
+    std::function<void(double x, double y, bool leftButton)> OnMouseMove;
+    // One wheel step: the vertical delta (positive away from the user).
+    std::function<void(int delta)> OnMouseWheel;
+    // Any close request (Esc, the system); the handler runs the closing steps.
+    std::function<void()> OnClose;
+    // The text shown when a handler fails ("Error ..."), before the window closes.
+    std::string FailureText;
+
+    // The whole monitor nearest to the main window (the primary screen
+    // without one); an empty rectangle when there is no screen.
+    static QRect MonitorOfMainWindow();
+    // Size in device pixels of a rectangle of the monitor.
+    static int DevicePixels(int logical);
+    // The main window ignores input while an output window is open.
+    static void DisableMainWindow();
+    static void EnableMainWindow();
+    // Tells the user about a failure (the main window owns the box).
+    static void ReportFailure(const std::string& text);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Runs a handler; a failure is reported and closes the window.
+    void guarded(const std::function<void()>& handler);
+    bool isClosing_ = false;
+};

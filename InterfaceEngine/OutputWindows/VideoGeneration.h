@@ -1,0 +1,121 @@
+#pragma once
+// The frame loop of one video generation, apart from its window: each timer
+// tick passes the last finished frame to the writer and advances the
+// animation by one frame time (16,666 microseconds, 60 frames a second); the
+// end finishes the file; Stop finishes it with what was written; a failure
+// ends the generation with an error message. The teardown (hidden render
+// window, video rendering, timer, window) runs exactly once, whichever of
+// the three comes first.
+//
+// A tick takes as many steps as fit in its time budget: the timer's period
+// paces the loop, it does not decide what is written. Every step is the same
+// whatever the budget, so the file is the same frame for frame; a budget of 0
+// takes one step per tick.
+//
+// The animation, the writer, the window side and the clock are interfaces, so
+// the loop can be driven by tests without OpenGL or files.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class VideoGeneration
+{
+public:
+    static constexpr std::int64_t FRAME_MICROSECONDS = 16666;
+
+    // What is played: the presentation.
+    class Animation
+    {
+    public:
+        virtual ~Animation() = default;
+        virtual bool IsEnded() const = 0;
+        // The last render finished a frame (always, but for VR 360, whose
+        // frame takes twelve renders).
+        virtual bool IsFrameComplete() const = 0;
+        // The last finished frame; null before the first.
+        virtual const std::uint8_t* GetLastBuffer() const = 0;
+        // Advances and renders.
+        virtual void TimeElapsed(std::int64_t microseconds) = 0;
+    };
+
+    // Where the frames go: the video writer. Throws on failure.
+    class Writer
+    {
+    public:
+        virtual ~Writer() = default;
+        virtual void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText) = 0;
+        virtual void WritePackets() = 0;
+        // Finishes the file and releases the writer, also when it throws.
+        virtual void Finalize(bool flush) = 0;
+        // Releases the writer and leaves its file as it is (after a failure).
+        virtual void Discard() = 0;
+    };
+
+    // The window side.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // Deactivates the hidden render window, ends video rendering, kills
+        // the timer and frees the presentation.
+        virtual void TearDown() = 0;
+        // Sends the close request to the window.
+        virtual void CloseWindow() = 0;
+        // Shows a message owned by the main window (caption and OK button).
+        virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+        // Shows the percentage ("42%").
+        virtual void ShowPercent(int percent) = 0;
+    };
+
+    enum class State
+    {
+        RUNNING,
+        FINISHED,
+        STOPPED,
+        FAILED,
+    };
+
+    // Monotonic microseconds.
+    using Clock = std::function<std::int64_t()>;
+
+    VideoGeneration(Animation& animation, Writer& writer, Host& host, std::int64_t totalMicroseconds, bool isVr,
+                    Clock clock, std::int64_t tickBudgetMicroseconds);
+
+    // The timer tick. Never throws: a failure of a step ends the generation.
+    void Tick();
+    // The progress display, run before every message of the window: shows a
+    // changed percentage and, at 100, tears down, closes the window and tells
+    // the user. Returns true when the generation ended here (the window is
+    // closing; the message must not be handled further).
+    bool ShowProgress();
+    // The Stop button: tears down and, before 100, finishes the file without
+    // flushing. No message.
+    void Stop();
+
+    int GetPercent() const { return percent_; }
+    State GetState() const { return state_; }
+    bool IsTornDown() const { return isTornDown_; }
+    std::int64_t GetElapsedMicroseconds() const { return elapsedMicroseconds_; }
+
+private:
+    // One step of the loop: writes the finished frame and advances, or at
+    // the end writes the last frame and finishes the file.
+    void step();
+    void setPercent(int percent);
+    void fail();
+    void tearDown();
+
+    Animation& animation_;
+    Writer& writer_;
+    Host& host_;
+    std::int64_t totalMicroseconds_;
+    std::int64_t elapsedMicroseconds_ = 0;
+    bool isVr_;
+    Clock clock_;
+    std::int64_t tickBudgetMicroseconds_;
+    int percent_ = 0;
+    bool percentChanged_ = false;
+    bool isWriterOpen_ = true;
+    bool isTornDown_ = false;
+    State state_ = State::RUNNING;
+};

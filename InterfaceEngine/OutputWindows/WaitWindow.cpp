@@ -1,0 +1,283 @@
+// The video generation window: set-up, the timer, the Stop button and the
+// teardown.
+#include "InterfaceEngine/OutputWindows/WaitWindow.h"
+
+#include "BaseEngine/Presentation.h"
+#include "BaseEngine/Video/VideoWriter.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
+#include "InterfaceEngine/OutputWindows/VideoGeneration.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Fonts.h"
+#include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+
+#include <QtCore/QTimerEvent>
+#include <QtGui/QImage>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <exception>
+
+WaitWindow* WaitWindow::current_ = nullptr;
+
+namespace
+{
+const char* const kWriterErrorText = "Error in exporting to video";
+const char* const kGenerationErrorText = "Error in generating video file";
+const char* const kVrGenerationErrorText = "Error in generating 360 VR video file";
+const char* const kErrorCaption = "Error";
+
+std::int64_t steadyMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}
+
+// The presentation, the writer and the window as the frame loop sees them.
+class WaitWindow::Parts : public VideoGeneration::Animation, public VideoGeneration::Writer, public VideoGeneration::Host
+{
+public:
+    explicit Parts(WaitWindow& window) : window_(window) {}
+
+    bool IsEnded() const override { return window_.presentation_->IsEnded(); }
+    bool IsFrameComplete() const override
+    {
+        return !window_.isVr_ || window_.presentation_->IsVrFrameComplete();
+    }
+    const std::uint8_t* GetLastBuffer() const override { return window_.presentation_->GetLastBuffer(); }
+    void TimeElapsed(std::int64_t microseconds) override { window_.presentation_->TimeElapsed(microseconds); }
+
+    void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText) override
+    {
+        window_.videoWriter_->AddArgbFrame(buffer, isBeginningText);
+    }
+    void WritePackets() override { window_.videoWriter_->WritePackets(); }
+    void Finalize(bool flush) override
+    {
+        // Finalize deletes the writer, also when it throws.
+        window_.videoWriter_.release()->Finalize(flush);
+    }
+    void Discard() override { window_.videoWriter_.reset(); }
+
+    void TearDown() override { window_.tearDown(); }
+    void CloseWindow() override
+    {
+        window_.isClosing_ = true;
+        window_.Close();
+    }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, caption, MessageBox::OK);
+    }
+    void ShowPercent(int percent) override { window_.SetPercent(percent); }
+
+private:
+    WaitWindow& window_;
+};
+
+WaitWindow::WaitWindow() = default;
+
+WaitWindow::~WaitWindow()
+{
+    // The window went without its teardown (the program ends): free what
+    // the generation holds.
+    tearDown();
+    if (current_ == this)
+        current_ = nullptr;
+}
+
+void WaitWindow::SetSizes(int videoWidth, int videoHeight, int renderWidth, int renderHeight, int presentationWidth,
+                          int presentationHeight)
+{
+    videoWidth_ = videoWidth;
+    videoHeight_ = videoHeight;
+    renderWidth_ = renderWidth;
+    renderHeight_ = renderHeight;
+    presentationWidth_ = presentationWidth;
+    presentationHeight_ = presentationHeight;
+}
+
+void WaitWindow::SetPercent(int percent)
+{
+    percent_ = percent;
+    if (percentLabel_)
+    {
+        percentLabel_->setText(QString::number(percent) + QLatin1Char('%'));
+        percentLabel_->repaint();
+    }
+}
+
+bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> presentation, const std::string& path,
+                      const std::string& beginningText, bool isWmv)
+{
+    presentation_ = std::move(presentation);
+    isVr_ = presentation_ && presentation_->IsVr();
+    current_ = this;
+    InterfaceWindow::Show(900, 350, "WaitWindow", "Please wait...", nullptr, 100);
+    // Only Stop ends the generation: the title bar has no close box.
+    hwnd_->setWindowFlags((hwnd_->windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowSystemMenuHint) |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    hwnd_->show();
+
+    QFont* font = PrimaryWindow::UseSmallFontForForms() ? Fonts::Font4 : Fonts::Font1;
+    auto* label = new QLabel(QString::fromStdString(text), hwnd_);
+    label->setGeometry(20, 40, 800, 50);
+    percentLabel_ = new QLabel(QStringLiteral("0%"), hwnd_);
+    percentLabel_->setGeometry(420, 110, 100, 50);
+    stopButton_ = new QPushButton(QStringLiteral("Stop"), hwnd_);
+    stopButton_->setGeometry(350, 180, 200, 50);
+    stopButton_->setFocusPolicy(Qt::NoFocus);
+    stopButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(41, 41, 41); "
+                                              "border: 1px solid rgb(150, 150, 150); } "
+                                              "QPushButton:hover { background: rgb(29, 29, 29); }"));
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(percentLabel_),
+                            static_cast<QWidget*>(stopButton_)})
+    {
+        if (font)
+            widget->setFont(*font);
+        widget->show();
+    }
+    QObject::connect(stopButton_, &QPushButton::clicked, hwnd_, [this] { OnStopButtonClick(); });
+
+    if (!presentation_)
+    {
+        failSetUp(kGenerationErrorText);
+        return false;
+    }
+    try
+    {
+        hiddenRenderWindow_ = new HiddenRenderWindow(renderWidth_, renderHeight_);
+        if (!hiddenRenderWindow_->Activate())
+        {
+            const std::string error = hiddenRenderWindow_->GetError();
+            failSetUp(error.empty() ? kGenerationErrorText : error);
+            return false;
+        }
+        InteractionEngine::SetIsVideoRendering(true, presentation_.get(), hiddenRenderWindow_);
+
+        presentation_->SetSize(presentationWidth_, presentationHeight_);
+        presentation_->SetIsStopped(false);
+        presentation_->SetIsStopped(true);
+        presentation_->TimeElapsed(0);
+
+        videoWriter_ = std::make_unique<VideoWriter>(path, videoWidth_, videoHeight_, isWmv, isVr_);
+        if (videoWriter_->IsFailed())
+        {
+            failSetUp(kWriterErrorText);
+            return false;
+        }
+        writeBeginningText(beginningText, isWmv);
+        if (videoWriter_->IsFailed())
+        {
+            failSetUp(kWriterErrorText);
+            return false;
+        }
+        totalMicroseconds_ = presentation_->TotalMicroSeconds();
+    }
+    catch (const std::exception&)
+    {
+        failSetUp(isVr_ ? kVrGenerationErrorText : kGenerationErrorText);
+        return false;
+    }
+
+    parts_ = std::make_unique<Parts>(*this);
+    generation_ = std::make_unique<VideoGeneration>(*parts_, *parts_, *parts_, totalMicroseconds_, isVr_,
+                                                    &steadyMicroseconds, TICK_BUDGET_MICROSECONDS);
+    timerId_ = hwnd_->startTimer(TIMER_MILLISECONDS, Qt::PreciseTimer);
+    return true;
+}
+
+void WaitWindow::writeBeginningText(const std::string& beginningText, bool isWmv)
+{
+    if (beginningText.empty())
+        return;
+    QImage bitmap = InterfaceToolbox::ConvertTextToBitmap(beginningText, videoWidth_, videoHeight_, nullptr, true)
+                        .convertToFormat(QImage::Format_ARGB32);
+    if (bitmap.width() != videoWidth_ || bitmap.height() != videoHeight_)
+        throw std::runtime_error("the beginning text could not be drawn");
+    // WMV frames go bottom row first (VR frames keep their own layout).
+    if (isWmv && !isVr_)
+        bitmap = bitmap.mirrored(false, true);
+    if (bitmap.bytesPerLine() != videoWidth_ * 4)
+        throw std::runtime_error("unexpected row padding");
+    videoWriter_->AddArgbFrame(bitmap.constBits(), true);
+}
+
+void WaitWindow::failSetUp(const std::string& text)
+{
+    isClosing_ = true;
+    videoWriter_.reset();
+    tearDown();
+    MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK);
+    Close();
+}
+
+void WaitWindow::tearDown()
+{
+    if (timerId_ != 0 && hwnd_)
+        hwnd_->killTimer(timerId_);
+    timerId_ = 0;
+    if (hiddenRenderWindow_)
+    {
+        HiddenRenderWindow* hidden = hiddenRenderWindow_;
+        hiddenRenderWindow_ = nullptr;
+        hidden->Deactivate();
+    }
+    if (InteractionEngine::GetIsVideoRendering() && InteractionEngine::GetPresentation() == presentation_.get())
+        InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
+    // The writer is finished or discarded by the loop before the teardown;
+    // without a loop (the program ends) the file is left as it is.
+    videoWriter_.reset();
+    if (presentation_)
+    {
+        presentation_->Close();
+        presentation_->ClearMemory();
+        presentation_.reset();
+    }
+    if (current_ == this)
+        current_ = nullptr;
+}
+
+void WaitWindow::OnStopButtonClick()
+{
+    if (generation_)
+        generation_->Stop();
+    else if (!isClosing_)
+    {
+        isClosing_ = true;
+        tearDown();
+        Close();
+    }
+}
+
+bool WaitWindow::InstanceWindowProcedure(QEvent* event)
+{
+    // The progress display runs before every message.
+    if (generation_ && generation_->ShowProgress())
+        return true;
+    switch (event->type())
+    {
+    case QEvent::Timer:
+        if (static_cast<QTimerEvent*>(event)->timerId() != timerId_ || timerId_ == 0)
+            return false;
+        if (generation_)
+            generation_->Tick();
+        return true;
+    case QEvent::Close:
+        // Only the end of the generation closes the window.
+        if (!isClosing_)
+        {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return InterfaceWindow::InstanceWindowProcedure(event);
+}

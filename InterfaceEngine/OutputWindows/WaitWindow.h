@@ -1,0 +1,86 @@
+#pragma once
+// The progress dialog that generates a video file: it renders the animation
+// off screen in a hidden render window and, on a 30 ms timer, passes each
+// finished frame to the video writer and advances the animation by one frame
+// time (VideoGeneration holds the loop). It shows the percentage and has a
+// Stop button; the editor stays frozen meanwhile.
+//
+//   auto* wait = new WaitWindow();
+//   wait->SetSizes(w, h, w, h, w, h);
+//   wait->Show("Generating video file, please wait...", std::move(presentation), path, text, isWmv);
+//
+// The window owns the presentation from Show on and frees it at the end. A
+// set-up failure (hidden render window, writer) is reported to the user,
+// frees what was made and closes the window: the editor keeps running.
+#include "InterfaceEngine/Toolkit/InterfaceWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class HiddenRenderWindow;
+class Presentation;
+class QLabel;
+class QPushButton;
+class VideoGeneration;
+class VideoWriter;
+
+class WaitWindow : public InterfaceWindow
+{
+public:
+    // Period of the frame loop's timer.
+    static constexpr int TIMER_MILLISECONDS = 30;
+    // How long one tick may work before the window handles its other
+    // messages (Stop, painting) again.
+    static constexpr std::int64_t TICK_BUDGET_MICROSECONDS = 100000;
+
+    WaitWindow();
+    ~WaitWindow() override;
+
+    void SetSizes(int videoWidth, int videoHeight, int renderWidth, int renderHeight, int presentationWidth,
+                  int presentationHeight);
+    // Opens the window and starts the generation into the file at path
+    // (UTF-8). Returns false when the set-up failed: the user has been told,
+    // the presentation is freed and the window is closing.
+    bool Show(const std::string& text, std::unique_ptr<Presentation> presentation, const std::string& path,
+              const std::string& beginningText, bool isWmv);
+    void OnStopButtonClick();
+    void SetPercent(int percent);
+
+    bool InstanceWindowProcedure(QEvent* event) override;
+
+    // The window being generated, or null (tests and the program's end).
+    static WaitWindow* GetCurrent() { return current_; }
+    QPushButton* GetStopButton() const { return stopButton_; }
+    QLabel* GetPercentLabel() const { return percentLabel_; }
+
+private:
+    class Parts;
+    // Reports a set-up failure and frees what the set-up made.
+    void failSetUp(const std::string& text);
+    // Ends video rendering and frees the hidden window, the timer and the
+    // presentation (each once).
+    void tearDown();
+    void writeBeginningText(const std::string& beginningText, bool isWmv);
+
+    static WaitWindow* current_;
+
+    QLabel* percentLabel_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    int percent_ = 0;
+    std::unique_ptr<Presentation> presentation_;
+    HiddenRenderWindow* hiddenRenderWindow_ = nullptr;
+    std::unique_ptr<VideoWriter> videoWriter_;
+    std::int64_t totalMicroseconds_ = 0;
+    int videoWidth_ = 1920;
+    int videoHeight_ = 1080;
+    int renderWidth_ = 1920;
+    int renderHeight_ = 1080;
+    int presentationWidth_ = 1920;
+    int presentationHeight_ = 1080;
+    bool isVr_ = false;
+    int timerId_ = 0;
+    bool isClosing_ = false;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<VideoGeneration> generation_;
+};

@@ -1,0 +1,198 @@
+// The dialog base window: placement, the window and its event routing,
+// painting and the close request.
+#include "InterfaceEngine/Toolkit/InterfaceWindow.h"
+
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Brushes.h"
+#include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+
+#include <QtGui/QBrush>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+std::function<void()> InterfaceWindow::OnLeftButtonUp;
+
+namespace
+{
+std::set<std::string>& registeredClasses()
+{
+    static std::set<std::string> classes;
+    return classes;
+}
+
+// The dialog's window: forwards its events to the object it carries and
+// deletes that object when the window itself goes.
+class InterfaceWindowWidget : public QWidget
+{
+public:
+    InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner)
+        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowCloseButtonHint),
+          object_(object)
+    {
+    }
+
+    ~InterfaceWindowWidget() override
+    {
+        // The child controls still exist while the object is deleted.
+        InterfaceWindow* object = object_;
+        object_ = nullptr;
+        delete object;
+    }
+
+    InterfaceWindow* Object() const { return object_; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (object_)
+        {
+            try
+            {
+                if (object_->InstanceWindowProcedure(event))
+                    return true;
+            }
+            catch (...)
+            {
+                // An event handler never lets an exception into Qt.
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    InterfaceWindow* object_;
+};
+}
+
+InterfaceWindow::InterfaceWindow() = default;
+
+InterfaceWindow::~InterfaceWindow() = default;
+
+QRect InterfaceWindow::ComputeGeometry(int width, int height, bool isBottomLeft, int top, int mainWidth,
+                                       int mainHeight, double widgetHeight)
+{
+    int left = (mainWidth - width) / 2;
+    if (isBottomLeft)
+    {
+        left = 7;
+        const int bottomMargin = static_cast<int>(1.04 * widgetHeight);
+        top = std::max(0, mainHeight - bottomMargin - height);
+    }
+    return QRect(left, top, width, height);
+}
+
+bool InterfaceWindow::IsClassRegistered(const std::string& className)
+{
+    return registeredClasses().count(className) != 0;
+}
+
+void InterfaceWindow::Show(int width, int height, const std::string& className, const std::string& title,
+                           QWidget* parentHwnd, int top)
+{
+    parentHwnd_ = parentHwnd ? parentHwnd : PrimaryWindow::GetHwnd();
+    width_ = width;
+    height_ = height;
+    registeredClasses().insert(className);
+
+    int mainWidth = PrimaryWindow::GetWidth();
+    int mainHeight = PrimaryWindow::GetHeight();
+    if (QWidget* main = PrimaryWindow::GetHwnd())
+    {
+        mainWidth = main->width();
+        mainHeight = main->height();
+    }
+    const QRect geometry = ComputeGeometry(width, height, isBottomLeft_, top, mainWidth, mainHeight,
+                                           PrimaryWindow::GetWidgetHeight());
+
+    auto* window = new InterfaceWindowWidget(this, parentHwnd_);
+    hwnd_ = window;
+    window->setObjectName(QString::fromStdString(className));
+    window->setWindowTitle(QString::fromStdString(title));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Keeps the user in the dialog: the owner's window, and the editor view
+    // inside it, take no input while the dialog is open.
+    window->setWindowModality(Qt::WindowModal);
+    if (Images::IsInitialized())
+        window->setWindowIcon(Images::ApplicationIcon());
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::Window, *Brushes::Brush3);
+    // Static texts are white and sit on the painted background.
+    palette.setColor(QPalette::WindowText, Colors::Color2);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFixedSize(geometry.size());
+    window->move(geometry.topLeft());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void InterfaceWindow::Close()
+{
+    if (hwnd_)
+        hwnd_->close();
+}
+
+bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::Paint:
+    {
+        QPainter painter(hwnd_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int clientHeight = hwnd_->height();
+        if (showBottomImage_ && Images::Image110)
+            painter.drawImage(QRect(0, clientHeight - 300, width_, 300), *Images::Image110);
+        if (showTopImage_ && Images::Image111)
+            painter.drawImage(QRect(0, 0, width_, 300), *Images::Image111);
+        painter.setBrush(*Brushes::Brush5);
+        painter.setPen(Qt::black);
+        for (const QRect& box : whiteBoxes_)
+            painter.drawRoundedRect(box, 5.0, 5.0);
+        return true;
+    }
+    case QEvent::Close:
+    {
+        QWidget* window = hwnd_;
+        if (!window || !window->isVisible())
+        {
+            event->accept();
+            return true;
+        }
+        event->accept();
+        window->hide();
+        if (parentHwnd_)
+        {
+            parentHwnd_->activateWindow();
+            parentHwnd_->raise();
+        }
+        // The window, and with it this object, goes once control is back in
+        // the event loop: the handler that asked for the close may still be
+        // on the stack.
+        window->deleteLater();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+    {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && OnLeftButtonUp)
+            OnLeftButtonUp();
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The base of every dialog: a captioned top-level window owned by the main
+// window (or by another dialog) that keeps the user in the dialog while it is
+// open, paints the dialog's picture bands and white boxes, routes the window's
+// events to the object's virtual procedure and deletes the object once when
+// the window closes.
+//
+// There is no nested event loop: Show returns at once and the main loop keeps
+// running (timers, the editor's frame). The owner is blocked by window
+// modality, which also covers the editor's OpenGL view inside the main window.
+// Not a QDialog on purpose: Esc and Enter do nothing unless a dialog says so.
+//
+// Lifetime: the object belongs to its window. A close request (the close box,
+// or Close() from a dialog button) activates the owner again and schedules the
+// window's deletion; the window deletes the object through its virtual
+// destructor. Handlers that close a dialog must not use it afterwards.
+//
+//   auto* dialog = new MyDialog(...);   // a subclass
+//   dialog->Show(600, 400, "MyDialog", "Title", nullptr, 100);
+#include <QtCore/QRect>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+class InterfaceWindow
+{
+public:
+    InterfaceWindow();
+    virtual ~InterfaceWindow();
+    InterfaceWindow(const InterfaceWindow&) = delete;
+    InterfaceWindow& operator=(const InterfaceWindow&) = delete;
+
+    // Creates and shows the window (width x height, the window's size) with
+    // this caption, owned by parentHwnd or, when it is null, by the main
+    // window. The window is centred horizontally on the main window with its
+    // top at top, or at the bottom left above the bottom panel after
+    // SetBottomLeft(). className names the dialog kind (its object name).
+    void Show(int width, int height, const std::string& className, const std::string& title, QWidget* parentHwnd,
+              int top);
+    // Place the dialog at the bottom left (before Show).
+    void SetBottomLeft() { isBottomLeft_ = true; }
+    // Switch the picture bands (before Show).
+    void UnsetShowBottomImage() { showBottomImage_ = false; }
+    void SetShowTopImage() { showTopImage_ = true; }
+
+    // The dialog's window; null before Show.
+    QWidget* GetHwnd() const { return hwnd_; }
+    // Sends the close request to the window, as the close box does.
+    void Close();
+
+    // The window position Show computes for a dialog of this size on a main
+    // window of mainWidth x mainHeight with a bottom panel of widgetHeight.
+    static QRect ComputeGeometry(int width, int height, bool isBottomLeft, int top, int mainWidth, int mainHeight,
+                                 double widgetHeight);
+    // Whether a dialog kind has been shown before (its class is known).
+    static bool IsClassRegistered(const std::string& className);
+    // Called on a left-button release on a dialog's own surface: the menu sets
+    // it to close its open drop-down.
+    static std::function<void()> OnLeftButtonUp;
+
+    // The window's event procedure: subclasses override it, handle what they
+    // handle (returning true) and pass the rest to the base version. The base
+    // paints the bands and white boxes, handles the close request and the
+    // left-button release; false lets Qt's default handling run.
+    virtual bool InstanceWindowProcedure(QEvent* event);
+
+protected:
+    QWidget* hwnd_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    bool isBottomLeft_ = false;
+    QWidget* parentHwnd_ = nullptr;
+    bool showBottomImage_ = true;
+    bool showTopImage_ = false;
+    // Client rectangles painted as white rounded boxes behind the controls
+    // (subclasses add them in their Show).
+    std::vector<QRect> whiteBoxes_;
+};

@@ -1,0 +1,162 @@
+// The video generation window with a real presentation, hidden render window
+// and writer on a small one-element book: a finished file, Stop, and set-up
+// failures that are reported while the editor keeps running.
+#include <gtest/gtest.h>
+
+#include "support/GlTestContext.h"
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/ModelTestShapes.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/Presentation.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/OutputWindows/WaitWindow.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class WaitWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GL_CONTEXT(context, 16, 16);
+        editor_ = std::move(context);
+        PrimaryWindow::SetDpiForTesting(192.0);
+        page_ = modeltest::AddPage(book_, "Only");
+        modeltest::AddElement(*page_, modeltest::Square(), 0, 0, 100, 100, "One");
+        MessageBox::SetAnswerer([this](QWidget*, const std::string& text, const std::string& caption, unsigned) {
+            messages_.push_back(caption + ": " + text);
+            return static_cast<int>(MessageBox::ID_OK);
+        });
+    }
+    void TearDown() override
+    {
+        MessageBox::SetAnswerer(nullptr);
+        flush();
+        PrimaryWindow::SetDpiForTesting(192.0);
+    }
+
+    // One step and one second of stop: 60 frames or so.
+    std::unique_ptr<Presentation> build(bool vr = false)
+    {
+        auto presentation = Presentation::BuildPresentation(&book_, {page_}, vr, true, 0, 0, 0, 1);
+        if (vr)
+            presentation->SetVr();
+        else
+            presentation->SetVideo();
+        return presentation;
+    }
+
+    static void flush()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the event loop until the window is gone.
+    static void waitForTheEnd(int milliseconds = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (WaitWindow::GetCurrent() && timer.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        flush();
+    }
+
+    std::unique_ptr<OpenGlContext> editor_;
+    Book book_;
+    Page* page_ = nullptr;
+    std::vector<std::string> messages_;
+    QTemporaryDir dir_;
+};
+
+std::size_t fileSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return file ? static_cast<std::size_t>(file.tellg()) : 0;
+}
+
+TEST_F(WaitWindowTest, GeneratesTheWholeFileAndSaysSo)
+{
+    const std::string path = dir_.filePath("a.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(64, 48, 64, 48, 64, 48);
+    ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(), path, "Hello", false));
+    EXPECT_TRUE(InteractionEngine::GetIsVideoRendering());
+    waitForTheEnd();
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Attention: Video generated successfully"});
+    EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
+    EXPECT_EQ(OpenGlContext::Current(), editor_.get());
+    EXPECT_GT(fileSize(path), 0u);
+}
+
+TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
+{
+    const std::string path = dir_.filePath("b.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(64, 48, 64, 48, 64, 48);
+    // Long enough that Stop comes first.
+    auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
+    presentation->SetVideo();
+    ASSERT_TRUE(wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && wait->GetPercentLabel()->text() == QStringLiteral("0%"))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_NE(wait->GetPercentLabel()->text().toStdString(), "0%");
+    ASSERT_EQ(WaitWindow::GetCurrent(), wait);
+    wait->GetStopButton()->click();
+    flush();
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
+    EXPECT_EQ(OpenGlContext::Current(), editor_.get());
+    EXPECT_GT(fileSize(path), 0u);
+}
+
+struct SetUpFailure
+{
+    const char* name;
+    int renderWidth;
+    bool badPath;
+    const char* message;
+};
+
+class WaitWindowSetUpTest : public WaitWindowTest, public ::testing::WithParamInterface<SetUpFailure>
+{
+};
+
+TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
+{
+    const SetUpFailure& c = GetParam();
+    const std::string path = c.badPath ? dir_.filePath("missing/folder/c.webm").toStdString()
+                                       : dir_.filePath("c.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(64, 48, c.renderWidth, 48, 64, 48);
+    EXPECT_FALSE(wait->Show("Generating video file, please wait...", build(), path, "", false));
+    flush();
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{std::string("Error: ") + c.message});
+    EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
+    EXPECT_EQ(OpenGlContext::Current(), editor_.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaitWindowSetUpTest,
+                         ::testing::Values(SetUpFailure{"hidden_window", 0, false,
+                                                        "Error in creating a hidden render window"},
+                                           SetUpFailure{"writer", 64, true, "Error in exporting to video"}),
+                         [](const ::testing::TestParamInfo<SetUpFailure>& info) { return std::string(info.param.name); });
+}
