@@ -53,7 +53,13 @@ TEST_P(ToolbarGeometryTest, ButtonsAndSeparatorsFollowEachOther)
                   QRect(expected.IconMargin, expected.IconMargin, expected.IconSide, expected.IconSide));
         EXPECT_FALSE(buttons[i]->Tooltip.empty());
     }
-    const auto& separators = ButtonCreator::GetGroup(6);
+    // The bottom panel has separators of its own: only the toolbar's count.
+    std::vector<ButtonInfo*> separators;
+    for (ButtonInfo* separator : ButtonCreator::GetGroup(6))
+        if (separator->Hwnd && separator->Hwnd->parentWidget() == PrimaryWindow::GetToolbar())
+            separators.push_back(separator);
+    std::sort(separators.begin(), separators.end(),
+              [](ButtonInfo* a, ButtonInfo* b) { return InMainWindow(a).left() < InMainWindow(b).left(); });
     ASSERT_EQ(separators.size(), expected.SeparatorLefts.size());
     for (std::size_t i = 0; i < separators.size(); ++i)
     {
