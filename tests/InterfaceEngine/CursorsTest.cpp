@@ -31,18 +31,23 @@ TEST(CursorsTest, TheCursorSideFollowsThePixelScale)
 
 TEST(CursorsTest, BothCursorsAreMadeOnceAndDiffer)
 {
+    // The cursors live for the whole run: an earlier test may have made them
+    // at its own pixel scale, so the size is the one they were first made at
+    // (sizes per scale are checked on CreateCursor above).
     Cursors::Initialize(1.0);
     ASSERT_NE(Cursors::Cursor1, nullptr);
     ASSERT_NE(Cursors::Cursor2, nullptr);
     const QImage insert = Cursors::Cursor1->pixmap().toImage();
     const QImage connect = Cursors::Cursor2->pixmap().toImage();
-    EXPECT_EQ(insert.size(), QSize(32, 32));
+    const int side = insert.width();
+    ASSERT_GT(side, 0);
+    EXPECT_EQ(insert.height(), side);
     EXPECT_NE(insert, connect);
     // The hot spot lies on the drawn crosshair.
-    EXPECT_GT(qAlpha(insert.pixel(16, 16)), 0);
+    EXPECT_GT(qAlpha(insert.pixel(side / 2, side / 2)), 0);
 
     QCursor* const first = Cursors::Cursor1;
-    Cursors::Initialize(0.75);
+    Cursors::Initialize(0.5);
     EXPECT_EQ(Cursors::Cursor1, first);
-    EXPECT_EQ(Cursors::Cursor1->pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(Cursors::Cursor1->pixmap().size(), QSize(side, side));
 }
