@@ -200,20 +200,8 @@ void FullScreenWindow::tearDown()
         InteractionEngine::SetFullScreenWindow(nullptr);
         isRegistered_ = false;
     }
-    if (PrimaryWindow::GetOpenGlContext())
-        PrimaryWindow::ActivateOpenGl();
-    else if (previousContext_)
-        previousContext_->MakeCurrent();
-    if (hwnd_)
-    {
-        hwnd_->OnKeyUp = nullptr;
-        hwnd_->OnMouseMove = nullptr;
-        hwnd_->OnMouseWheel = nullptr;
-        hwnd_->OnClose = nullptr;
-        hwnd_->hide();
-        hwnd_->deleteLater();
-        hwnd_ = nullptr;
-    }
+    OutputSurface::RestoreEditorContext(previousContext_);
+    OutputSurface::Dismiss(hwnd_);
     if (isMainWindowDisabled_)
     {
         OutputSurface::EnableMainWindow();

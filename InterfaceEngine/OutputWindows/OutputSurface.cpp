@@ -1,6 +1,7 @@
 #include "InterfaceEngine/OutputWindows/OutputSurface.h"
 
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/OpenGlContext.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
@@ -62,6 +63,27 @@ void OutputSurface::EnableMainWindow()
 {
     if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
         mainWindow->setEnabled(true);
+}
+
+void OutputSurface::RestoreEditorContext(OpenGlContext* previousContext)
+{
+    if (PrimaryWindow::GetOpenGlContext())
+        PrimaryWindow::ActivateOpenGl();
+    else if (previousContext)
+        previousContext->MakeCurrent();
+}
+
+void OutputSurface::Dismiss(OutputSurface*& surface)
+{
+    if (!surface)
+        return;
+    surface->OnKeyUp = nullptr;
+    surface->OnMouseMove = nullptr;
+    surface->OnMouseWheel = nullptr;
+    surface->OnClose = nullptr;
+    surface->hide();
+    surface->deleteLater();
+    surface = nullptr;
 }
 
 void OutputSurface::ReportFailure(const std::string& text)

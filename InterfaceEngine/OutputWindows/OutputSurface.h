@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+class OpenGlContext;
+
 class OutputSurface : public QWindow
 {
 public:
@@ -38,6 +40,11 @@ public:
     // The main window ignores input while an output window is open.
     static void DisableMainWindow();
     static void EnableMainWindow();
+    // Closing steps of both windows: makes the editor's context current again
+    // (or, without the editor's, the one that was current before), and
+    // drops a window's handlers, hides it and deletes it through Qt.
+    static void RestoreEditorContext(OpenGlContext* previousContext);
+    static void Dismiss(OutputSurface*& surface);
     // Tells the user about a failure (the main window owns the box).
     static void ReportFailure(const std::string& text);
     // Tests: the set-up step whose failure text is this one fails (empty: none).

@@ -151,10 +151,7 @@ void PresentationWindow::tearDown()
     }
     // The editor's context is current again before the pie charts get their
     // editor textures back.
-    if (PrimaryWindow::GetOpenGlContext())
-        PrimaryWindow::ActivateOpenGl();
-    else if (previousContext_)
-        previousContext_->MakeCurrent();
+    OutputSurface::RestoreEditorContext(previousContext_);
     if (presentation_)
     {
         try
@@ -168,16 +165,7 @@ void PresentationWindow::tearDown()
         presentation_->ClearMemory();
         presentation_.reset();
     }
-    if (hwnd_)
-    {
-        hwnd_->OnKeyUp = nullptr;
-        hwnd_->OnMouseMove = nullptr;
-        hwnd_->OnMouseWheel = nullptr;
-        hwnd_->OnClose = nullptr;
-        hwnd_->hide();
-        hwnd_->deleteLater();
-        hwnd_ = nullptr;
-    }
+    OutputSurface::Dismiss(hwnd_);
     if (isMainWindowDisabled_)
     {
         OutputSurface::EnableMainWindow();
