@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "RenderEngine/SceneBox.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 bool RenderBatch::recording_ = false;
 bool RenderBatch::enabled_ = true;
 double RenderBatch::opacity_ = 1.0;
+SceneBox* RenderBatch::drawnBox_ = nullptr;
 
 namespace
 {
@@ -190,6 +193,9 @@ BatchState state;
 
 void emitVertices(const DrawVertex* vertices, std::size_t count, bool textured)
 {
+    if (SceneBox* box = RenderBatch::GetDrawnBox())
+        for (std::size_t i = 0; i < count; ++i)
+            box->Add(vertices[i].X, vertices[i].Y, vertices[i].Z);
     for (std::size_t i = 0; i < count; ++i) {
         const DrawVertex& vertex = vertices[i];
         if (textured)

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+class SceneBox;
+
 class RenderBatch
 {
 public:
@@ -77,8 +79,15 @@ public:
     // points in the current colour and line width.
     static void Line(unsigned int mode, const std::vector<DrawVertex>& points);
 
+    // While a box is set, every vertex sent to OpenGL is added to it, as
+    // given (before the matrices); null stops it. The presentation learns
+    // this way where an element lies in its scene.
+    static void SetDrawnBox(SceneBox* box) { drawnBox_ = box; }
+    static SceneBox* GetDrawnBox() { return drawnBox_; }
+
 private:
     static bool recording_;
     static bool enabled_;
     static double opacity_;
+    static SceneBox* drawnBox_;
 };

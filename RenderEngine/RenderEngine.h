@@ -27,6 +27,7 @@ class HyperConnectionBranch;
 class OpenGlContext;
 class Page;
 class PageElement;
+class SceneBox;
 class TalvermindColor;
 
 class RenderEngine
@@ -202,12 +203,29 @@ public:
     // them. Call it while that context is current, before the context goes
     // (the hidden render window does).
     static void ReleaseReadBackBuffers();
+    // Whether the faces of a 3D VR frame leave out the elements they cannot
+    // see, and a face that sees none is not drawn at all (on by default; the
+    // frames are the same either way, which tests compare).
+    static void SetCubeFaceCulling(bool enabled) { cubeFaceCulling_ = enabled; }
+    static bool GetCubeFaceCulling() { return cubeFaceCulling_; }
 
 private:
-    // Steps of the presentation frame.
+    // Steps of the presentation frame. drawn, when given, tells by page
+    // order which elements are drawn; boxes, when given, receives the scene
+    // box of what each element drew.
+    static void renderPresentationFrame(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber,
+                                        const std::vector<char>* drawn, std::vector<SceneBox>* boxes);
     static void setPresentationCamera(bool is2d, int cubeMapFace, int eyeNumber);
     static void renderPresentationLabels(Page* page, double opacity);
-    static void renderPresentationElements(Page* page, bool is2d, double opacity);
+    static void renderPresentationElements(Page* page, bool is2d, double opacity, const std::vector<char>* drawn,
+                                           std::vector<SceneBox>* boxes);
     static void renderPresentationConnections(Page* page, const float* clearColor);
+    // One cube face of a VR frame for read-back (faces 0..5 of eye 0, then
+    // of eye 1, with nothing else drawn between them), leaving out what the
+    // face cannot see. False when the face sees nothing: nothing is drawn
+    // then and the face is the clear colour alone. clearColor receives the
+    // frame's clear colour (0..1).
+    static bool renderCubeFace(Page* page, bool is2d, int face, int eye, float* clearColor);
+    static bool cubeFaceCulling_;
     // ==== end of presentation frames ====
 };

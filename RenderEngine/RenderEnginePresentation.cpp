@@ -18,9 +18,11 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderTessellation.h"
+#include "RenderEngine/SceneBox.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -36,6 +38,11 @@ constexpr double kHalfEyeDistance = 7.0;
 // The flip of the element of the current transition, relative to the others'.
 constexpr double kCurrentTransitionTurn = 0.7;
 constexpr float kConnectionWidth = 2.0f;
+// How far beyond its edges a cube face still counts as seeing a box: a
+// fraction of its half width and half height (a few pixels at any face
+// size, more than smoothed lines and rounding can reach).
+constexpr double kCubeFaceMargin = 0.05;
+constexpr int kCubeFacesPerFrame = 12;
 
 // The aspect ratio of an ordinary 3D frame: the playing presentation's, or,
 // with none, the viewport's.
@@ -153,9 +160,115 @@ void frameClearColor(const Page* page, bool is2d, float* rgba)
     rgba[2] = color ? color->B / 255.0f : 0.0f;
     rgba[3] = 1.0f;
 }
+
+// Where the elements of the VR frame being made lie in the scene, learnt
+// while its first face (face 0 of eye 0) is drawn and used by its other
+// eleven faces, provided nothing else was drawn between them and the
+// elements have neither changed nor moved.
+struct VrScene
+{
+    const Page* ThePage = nullptr;
+    // Per element in page order: the element and the numbers that place it.
+    std::vector<const PageElement*> Elements;
+    std::vector<std::array<double, 8>> Placements;
+    std::vector<SceneBox> Boxes;
+    // The face (eye * 6 + face) that may come next; -1 for none.
+    int NextFace = -1;
+};
+VrScene vrScene;
+
+std::array<double, 8> placementOf(const PageElement& element)
+{
+    return {element.GetX(), element.GetY(), element.GetWidth(), element.GetHeight(),
+            element.X3d, element.Y3d, element.Z3d, element.Tetha3d};
+}
+
+// Whether the scene learnt still describes the page's elements.
+bool sceneDescribes(const VrScene& scene, const Page* page)
+{
+    if (scene.ThePage != page || scene.Elements.size() != page->PageElements.size() ||
+        scene.Boxes.size() != page->PageElements.size())
+        return false;
+    for (std::size_t i = 0; i < scene.Elements.size(); ++i) {
+        const PageElement* element = page->PageElements[i].get();
+        if (scene.Elements[i] != element || scene.Placements[i] != placementOf(*element))
+            return false;
+    }
+    return true;
+}
+
+// The projection matrix times the model-view matrix now set.
+std::array<double, 16> currentClipMatrix()
+{
+    GLdouble projection[16];
+    GLdouble modelView[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    std::array<double, 16> clip{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[4 * k + row] * modelView[4 * column + k];
+            clip[static_cast<std::size_t>(4 * column + row)] = sum;
+        }
+    return clip;
+}
 } // namespace
 
+bool RenderEngine::cubeFaceCulling_ = true;
+
 void RenderEngine::RenderPagePresentation(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber)
+{
+    // Anything drawn between the faces of a VR frame ends what was learnt.
+    vrScene = VrScene();
+    renderPresentationFrame(page, is2d, swapBuffers, cubeMapFace, eyeNumber, nullptr, nullptr);
+}
+
+bool RenderEngine::renderCubeFace(Page* page, bool is2d, int face, int eye, float* clearColor)
+{
+    frameClearColor(page, is2d, clearColor);
+    const int index = (eye == 1 ? 6 : 0) + face;
+    const bool canCull = cubeFaceCulling_ && !is2d && page && face >= 0 && face <= 5;
+    if (canCull && index == 0) {
+        // The first face draws everything and learns where it lies.
+        VrScene scene;
+        scene.ThePage = page;
+        for (const std::unique_ptr<PageElement>& element : page->PageElements) {
+            scene.Elements.push_back(element.get());
+            scene.Placements.push_back(placementOf(*element));
+        }
+        renderPresentationFrame(page, is2d, false, face, eye, nullptr, &scene.Boxes);
+        scene.NextFace = 1;
+        vrScene = std::move(scene);
+        return true;
+    }
+    if (!canCull || index != vrScene.NextFace || !sceneDescribes(vrScene, page)) {
+        vrScene = VrScene();
+        renderPresentationFrame(page, is2d, false, face, eye, nullptr, nullptr);
+        return true;
+    }
+    vrScene.NextFace = index + 1 < kCubeFacesPerFrame ? index + 1 : -1;
+
+    setPresentationCamera(false, face, eye);
+    const std::array<double, 16> clip = currentClipMatrix();
+    std::vector<char> drawn(vrScene.Boxes.size(), 0);
+    bool seesAny = false;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        drawn[i] = vrScene.Boxes[i].IsOutsideView(clip.data(), kCubeFaceMargin) ? 0 : 1;
+        seesAny = seesAny || drawn[i];
+    }
+    if (!seesAny) {
+        // As a frame drawn would leave it.
+        glDisable(GL_LIGHTING);
+        return false;
+    }
+    renderPresentationFrame(page, is2d, false, face, eye, &drawn, nullptr);
+    return true;
+}
+
+void RenderEngine::renderPresentationFrame(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber,
+                                           const std::vector<char>* drawn, std::vector<SceneBox>* boxes)
 {
     const double opacity = std::clamp(1.0 - orthoRotatePresentation_ / 90.0, 0.0, 1.0);
     setPresentationCamera(is2d, cubeMapFace, eyeNumber);
@@ -175,7 +288,7 @@ void RenderEngine::RenderPagePresentation(Page* page, bool is2d, bool swapBuffer
         setConnectionColor(page);
         if (is2d)
             renderPresentationLabels(page, opacity);
-        renderPresentationElements(page, is2d, opacity);
+        renderPresentationElements(page, is2d, opacity, drawn, boxes);
         if (is2d)
             renderPresentationConnections(page, clearColor);
     }
@@ -231,10 +344,16 @@ void RenderEngine::renderPresentationLabels(Page* page, double opacity)
     glColor4ub(255, 255, 255, 255);
 }
 
-void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opacity)
+void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opacity, const std::vector<char>* drawn,
+                                              std::vector<SceneBox>* boxes)
 {
-    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements) {
+    if (boxes)
+        boxes->assign(page->PageElements.size(), SceneBox());
+    for (std::size_t index = 0; index < page->PageElements.size(); ++index) {
+        const std::unique_ptr<PageElement>& pageElement = page->PageElements[index];
         if (!pageElement->TheElement)
+            continue;
+        if (drawn && (index >= drawn->size() || !(*drawn)[index]))
             continue;
         ElementRenderInfo info = elementRenderInfo(pageElement.get());
         info.Is2d = is2d;
@@ -262,7 +381,17 @@ void RenderEngine::renderPresentationElements(Page* page, bool is2d, double opac
         }
         RenderBatch::SetOpacity(elementOpacity);
         RenderBatch::SetColor(255, 255, 255, 255);
+        SceneBox drawnBox;
+        if (boxes)
+            RenderBatch::SetDrawnBox(&drawnBox);
         pageElement->TheElement->Render(&info);
+        if (boxes) {
+            RenderBatch::SetDrawnBox(nullptr);
+            // In the scene, as the turn above places it.
+            (*boxes)[index] = is2d ? drawnBox
+                                   : drawnBox.TurnedAboutVertical(pageElement->X3d, pageElement->Y3d,
+                                                                  180.0 * pageElement->Tetha3d / kPi);
+        }
         RenderBatch::SetOpacity(1.0);
         glPopMatrix();
         TheElementRenderInfo = nullptr;

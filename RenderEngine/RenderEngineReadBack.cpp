@@ -171,9 +171,54 @@ struct FaceStore
     std::array<std::unique_ptr<std::uint8_t[]>, Vr360Resampler::FaceCount> Spare;
     // The buffer of each face handed to the caller since the last band, of Bytes.
     std::array<const std::uint8_t*, Vr360Resampler::FaceCount> HandedOut{};
+    // Per face, whether its buffer holds one pixel value everywhere, and which.
+    std::array<bool, Vr360Resampler::FaceCount> IsUniform{};
+    std::array<std::uint32_t, Vr360Resampler::FaceCount> UniformPixel{};
     std::size_t Bytes = 0;
 };
 FaceStore faceStore;
+
+// The pixel that clearing to a colour leaves in the framebuffer, as read
+// back (4 bytes blue, green, red, alpha), found once per context and colour
+// by clearing and reading one pixel.
+struct ClearedPixel
+{
+    std::uint64_t ContextSerial = 0;
+    float Color[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    std::uint32_t Pixel = 0;
+};
+ClearedPixel clearedPixel;
+
+bool pixelOfClearColor(const float* color, std::uint32_t* pixel)
+{
+    const OpenGlContext* context = OpenGlContext::Current();
+    if (!context)
+        return false;
+    if (clearedPixel.ContextSerial == context->GetSerial() &&
+        std::equal(color, color + 4, clearedPixel.Color)) {
+        *pixel = clearedPixel.Pixel;
+        return true;
+    }
+    // A scissor or a colour mask would leave the pixel read uncleared.
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    if (glIsEnabled(GL_SCISSOR_TEST) || !mask[0] || !mask[1] || !mask[2] || !mask[3])
+        return false;
+    glClearColor(color[0], color[1], color[2], color[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bytes);
+    clearedPixel.ContextSerial = context->GetSerial();
+    std::copy(color, color + 4, clearedPixel.Color);
+    std::memcpy(&clearedPixel.Pixel, bytes, 4);
+    *pixel = clearedPixel.Pixel;
+    return true;
+}
 } // namespace
 
 std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPageToPixelBuffer(Page* page, int orthoLeft, int orthoRight,
@@ -235,14 +280,43 @@ void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, in
     faceStore.HandedOut[face] = nullptr;
     if (canReadBack(width, height)) {
         const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
-        if (faceStore.Bytes != bytes)
-            faceStore = FaceStore{{}, {}, bytes};
+        if (faceStore.Bytes != bytes) {
+            faceStore = FaceStore();
+            faceStore.Bytes = bytes;
+        }
         std::unique_ptr<std::uint8_t[]> buffer = std::move(faceStore.Spare[face]);
-        if (!buffer)
+        if (!buffer) {
             buffer = newFrame(width, height);
+            faceStore.IsUniform[face] = false;
+        }
         glViewport(0, 0, width, height);
-        RenderPagePresentation(page, is2d, false, face, eye);
-        if (buffer && readFramebuffer(width, height, false, buffer.get(), sameRow)) {
+        float clearColor[4];
+        const bool isDrawn = renderCubeFace(page, is2d, face, eye, clearColor);
+        std::uint32_t pixel = 0;
+        bool isMade = false;
+        if (buffer && isDrawn) {
+            faceStore.IsUniform[face] = false;
+            isMade = readFramebuffer(width, height, false, buffer.get(), sameRow);
+        }
+        else if (buffer && pixelOfClearColor(clearColor, &pixel)) {
+            // A face that sees nothing is its clear colour, which its buffer
+            // may hold already from the last frame.
+            if (!faceStore.IsUniform[face] || faceStore.UniformPixel[face] != pixel) {
+                std::uint8_t* pixels = buffer.get();
+                for (std::size_t at = 0; at < bytes; at += 4)
+                    std::memcpy(pixels + at, &pixel, 4);
+                faceStore.IsUniform[face] = true;
+                faceStore.UniformPixel[face] = pixel;
+            }
+            isMade = true;
+        }
+        else if (buffer) {
+            // The clear colour could not be read: draw the face after all.
+            faceStore.IsUniform[face] = false;
+            RenderPagePresentation(page, is2d, false, face, eye);
+            isMade = readFramebuffer(width, height, false, buffer.get(), sameRow);
+        }
+        if (isMade) {
             faceStore.HandedOut[face] = buffer.get();
             facesData[face] = std::move(buffer);
         }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -101,6 +105,100 @@ struct BandMap
     std::vector<std::uint32_t> Offsets;
 };
 
+// Threads that share out the rows of a band: kept for the process, so a
+// band costs no thread start. One band at a time; the caller's thread takes
+// a part too.
+class RowWorkers
+{
+public:
+    static RowWorkers& Instance()
+    {
+        static RowWorkers workers;
+        return workers;
+    }
+
+    ~RowWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            isStopping_ = true;
+        }
+        started_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    // Calls rows(first, end) over parts of 0..count, and returns once every
+    // part is done.
+    void Run(int count, const std::function<void(int, int)>& rows)
+    {
+        const std::lock_guard<std::mutex> oneAtATime(runMutex_);
+        const int parts = std::min<int>(static_cast<int>(threads_.size()) + 1, count / kMinimumRows);
+        if (parts <= 1) {
+            rows(0, count);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            rows_ = &rows;
+            count_ = count;
+            parts_ = parts;
+            nextPart_ = 1;
+            partsLeft_ = parts - 1;
+        }
+        started_.notify_all();
+        rows(0, endOf(0));
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [this] { return partsLeft_ == 0; });
+        rows_ = nullptr;
+    }
+
+private:
+    // Fewer rows than this are not worth a thread.
+    static constexpr int kMinimumRows = 16;
+
+    RowWorkers()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const int extra = static_cast<int>(std::clamp(cores, 1u, 8u)) - 1;
+        for (int i = 0; i < extra; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+
+    int endOf(int part) const { return static_cast<int>(static_cast<long long>(count_) * (part + 1) / parts_); }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            started_.wait(lock, [this] { return isStopping_ || nextPart_ < parts_; });
+            if (isStopping_)
+                return;
+            const int part = nextPart_++;
+            const std::function<void(int, int)>* rows = rows_;
+            const int first = static_cast<int>(static_cast<long long>(count_) * part / parts_);
+            const int end = endOf(part);
+            lock.unlock();
+            (*rows)(first, end);
+            lock.lock();
+            if (--partsLeft_ == 0)
+                finished_.notify_all();
+        }
+    }
+
+    std::mutex runMutex_;
+    std::mutex mutex_;
+    std::condition_variable started_;
+    std::condition_variable finished_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int, int)>* rows_ = nullptr;
+    int count_ = 0;
+    int parts_ = 0;
+    int nextPart_ = 0;
+    int partsLeft_ = 0;
+    bool isStopping_ = false;
+};
+
 void buildBandMap(BandMap& map, int w, int h)
 {
     const int bandWidth = 2 * w;
@@ -147,22 +245,34 @@ bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount
         std::numeric_limits<std::uint32_t>::max())
         return false;
 
+    // The map of the last size is kept; a band of another size makes its
+    // own, and bands being filled keep theirs.
     static std::mutex mapMutex;
-    static BandMap map;
-    const std::lock_guard<std::mutex> lock(mapMutex);
-    if (map.Width != faceWidth || map.Height != faceHeight)
-        buildBandMap(map, faceWidth, faceHeight);
+    static std::shared_ptr<const BandMap> lastMap;
+    std::shared_ptr<const BandMap> map;
+    {
+        const std::lock_guard<std::mutex> lock(mapMutex);
+        if (!lastMap || lastMap->Width != faceWidth || lastMap->Height != faceHeight) {
+            auto made = std::make_shared<BandMap>();
+            buildBandMap(*made, faceWidth, faceHeight);
+            lastMap = std::move(made);
+        }
+        map = lastMap;
+    }
 
     const int h = faceHeight;
     const std::size_t bandWidth = static_cast<std::size_t>(2 * faceWidth);
-    for (int i = 0; i < h; ++i) {
-        // Row 0 of the band looks down and goes to the bottom of the band.
-        const std::size_t frameRow = static_cast<std::size_t>(2 * h - 1 - (eye * h + i));
-        std::uint8_t* out = frame + frameRow * bandWidth * 4u;
-        const std::uint8_t* rowFaces = map.Faces.data() + static_cast<std::size_t>(i) * bandWidth;
-        const std::uint32_t* rowOffsets = map.Offsets.data() + static_cast<std::size_t>(i) * bandWidth;
-        for (std::size_t j = 0; j < bandWidth; ++j)
-            std::memcpy(out + j * 4u, faces[rowFaces[j]] + rowOffsets[j], 4);
-    }
+    const std::function<void(int, int)> rows = [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            // Row 0 of the band looks down and goes to the bottom of the band.
+            const std::size_t frameRow = static_cast<std::size_t>(2 * h - 1 - (eye * h + i));
+            std::uint8_t* out = frame + frameRow * bandWidth * 4u;
+            const std::uint8_t* rowFaces = map->Faces.data() + static_cast<std::size_t>(i) * bandWidth;
+            const std::uint32_t* rowOffsets = map->Offsets.data() + static_cast<std::size_t>(i) * bandWidth;
+            for (std::size_t j = 0; j < bandWidth; ++j)
+                std::memcpy(out + j * 4u, faces[rowFaces[j]] + rowOffsets[j], 4);
+        }
+    };
+    RowWorkers::Instance().Run(h, rows);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 using namespace rendertest;
 
@@ -526,5 +527,65 @@ TEST_F(PresentationRenderTest, VrFrameShowsTheElementAheadInTheMiddleOfEachEyesB
         EXPECT_TRUE(Near(frame.At(3 * w / 2, bandTop + h / 2), background, 0)) << "right";
         EXPECT_TRUE(Near(frame.At(w, bandTop), background, 0)) << "up";
     }
+}
+
+// Faces leave out the elements they cannot see, and a face that sees none is
+// not drawn at all; the frames stay the same to the byte.
+TEST_F(PresentationRenderTest, VrFramesAreTheSameWhetherFacesLeaveOutWhatTheyCannotSee)
+{
+    constexpr int w = kWidth;
+    constexpr int h = kHeight;
+    RenderEngine::SetLookAtParams(1300.0, 0.0, 50.0, 0.0, 0.0, 50.0);
+    PageElement* ahead = AddElement3d(0.0, 0.0, 0.0, 500.0, kFill);
+    AddElement3d(2600.0, 0.0, 0.0, 400.0, kOtherFill);         // behind the eye
+    AddElement3d(1000.0, -300.0, 50.0, 200.0, kOtherFill);     // across the edge of the left face
+    AddElement3d(1250.0, 0.0, 800.0, 200.0, kFill);            // overhead
+    AddElement3d(1250.0, 30.0, -700.0, 200.0, kOtherFill);     // underfoot
+    AddElement3d(1300.0, 2000.0, 0.0, 300.0, kFill)->Tetha3d = 0.7; // to the right, turned
+    // A frame of twelve faces; between is called after each face.
+    const auto frameOf = [&](bool culling, const std::function<void(int, int)>& between) {
+        RenderEngine::SetCubeFaceCulling(culling);
+        std::vector<std::uint8_t> data(Vr360Resampler::FrameBytes(w, h), 0);
+        RenderEngine::VrFaces faces;
+        for (int eye = 0; eye < 2; ++eye)
+            for (int face = 0; face < 6; ++face) {
+                RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, w, h, data.data(), face, eye, faces);
+                if (between)
+                    between(eye, face);
+            }
+        RenderEngine::SetCubeFaceCulling(true);
+        return data;
+    };
+    const auto nothing = std::function<void(int, int)>();
+
+    const std::vector<std::uint8_t> plain = frameOf(false, nothing);
+    const Rgba background = ColorOf(kBackground3d);
+    const Frame picture = Frame::Of(plain.data(), 2 * w, 2 * h);
+    ASSERT_FALSE(Near(picture.At(w, h + h / 2), background, 10)) << "the element ahead is in the frame";
+    ASSERT_TRUE(Near(picture.At(w / 4, h + h / 2), background, 0)) << "the frame has empty places";
+    // Twice in a row: the faces that see nothing keep their memory.
+    EXPECT_TRUE(frameOf(true, nothing) == plain);
+    EXPECT_TRUE(frameOf(true, nothing) == plain);
+
+    // Elements moved, and another background, between frames.
+    ahead->Y3d = 150.0;
+    page_->SetThreedBackgroundColor(kBackground.Clone());
+    const std::vector<std::uint8_t> moved = frameOf(false, nothing);
+    EXPECT_FALSE(moved == plain);
+    EXPECT_TRUE(frameOf(true, nothing) == moved);
+
+    // An element moved during a frame, and another frame drawn between its
+    // faces: the faces after it are drawn in full and the frame is the
+    // same as without leaving anything out.
+    const auto disturbed = [&](bool culling) {
+        ahead->Y3d = 150.0;
+        return frameOf(culling, [&](int eye, int face) {
+            if (eye == 0 && face == 1)
+                ahead->Y3d = -150.0;
+            if (eye == 0 && face == 3)
+                RenderEngine::RenderPagePresentation(page_, false, false, -1, -1);
+        });
+    };
+    EXPECT_TRUE(disturbed(true) == disturbed(false));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -211,6 +212,63 @@ TEST(Vr360ResamplerTest, NeighbouringPixelsAcrossAFaceSeamLieOnTheFacesMeetingEd
                     << "column " << c.J << " row " << i << ": " << a.Face << " -> " << b.Face;
         }
     }
+}
+
+// Faces whose every pixel tells its face, row from the top and column.
+std::array<std::vector<std::uint8_t>, 6> NumberedFaces(int width, int height)
+{
+    std::array<std::vector<std::uint8_t>, 6> faces;
+    for (int f = 0; f < 6; ++f)
+        faces[f] = MakeFace(width, height, [f](int column, int rowFromTop) {
+            return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(rowFromTop),
+                                               static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(column >> 8)};
+        });
+    return faces;
+}
+
+// Whether every pixel of the eye's band is the face pixel SampleOf names.
+::testing::AssertionResult BandMatchesSamples(const std::vector<std::uint8_t>& frame, int w, int h, int eye)
+{
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < 2 * w; ++j) {
+            const Sample sample = Vr360Resampler::SampleOf(i, j, w, h);
+            const std::size_t at = (static_cast<std::size_t>(2 * h - 1 - (eye * h + i)) * 2 * w + j) * 4;
+            const int column = frame[at] | (frame[at + 3] << 8);
+            if (frame[at + 2] != sample.Face || frame[at + 1] != sample.Row || column != sample.Column)
+                return ::testing::AssertionFailure()
+                       << "eye " << eye << " row " << i << " column " << j << ": face " << int(frame[at + 2])
+                       << " (" << int(frame[at + 1]) << ", " << column << "), expected face " << sample.Face << " ("
+                       << sample.Row << ", " << sample.Column << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Bands tall enough to be shared out between threads, also while other
+// bands of other sizes are filled at the same time.
+TEST(Vr360ResamplerTest, EveryPixelOfABandIsTheFacePixelItsDirectionMeets)
+{
+    struct Size
+    {
+        int W, H;
+    };
+    const Size sizes[] = {{96, 64}, {200, 100}, {64, 120}};
+    std::vector<std::vector<std::uint8_t>> frames(std::size(sizes));
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < std::size(sizes); ++k)
+        threads.emplace_back([&, k] {
+            const auto faces = NumberedFaces(sizes[k].W, sizes[k].H);
+            frames[k].assign(Vr360Resampler::FrameBytes(sizes[k].W, sizes[k].H), 0);
+            for (int round = 0; round < 3; ++round)
+                for (int eye = 0; eye < 2; ++eye)
+                    Vr360Resampler::FillEyeBand(Pointers(faces), sizes[k].W, sizes[k].H, eye, frames[k].data(),
+                                                frames[k].size());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t k = 0; k < std::size(sizes); ++k)
+        for (int eye = 0; eye < 2; ++eye)
+            EXPECT_TRUE(BandMatchesSamples(frames[k], sizes[k].W, sizes[k].H, eye))
+                << sizes[k].W << " x " << sizes[k].H;
 }
 
 TEST(Vr360ResamplerTest, UnusableInputWritesNothing)
