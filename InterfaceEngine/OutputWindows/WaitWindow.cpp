@@ -13,6 +13,7 @@
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
@@ -30,6 +31,13 @@ const char* const kWriterErrorText = "Error in exporting to video";
 const char* const kGenerationErrorText = "Error in generating video file";
 const char* const kVrGenerationErrorText = "Error in generating 360 VR video file";
 const char* const kErrorCaption = "Error";
+
+// The event by which a tick that left work asks for the next one.
+QEvent::Type nextTickEvent()
+{
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 std::int64_t steadyMicroseconds()
 {
@@ -262,18 +270,36 @@ void WaitWindow::OnStopButtonClick()
     }
 }
 
+void WaitWindow::tick()
+{
+    if (!generation_)
+        return;
+    generation_->Tick();
+    if (generation_->GetState() == VideoGeneration::State::RUNNING && timerId_ != 0 && !isTickPosted_ && hwnd_)
+    {
+        isTickPosted_ = true;
+        QCoreApplication::postEvent(hwnd_, new QEvent(nextTickEvent()));
+    }
+}
+
 bool WaitWindow::InstanceWindowProcedure(QEvent* event)
 {
     // The progress display runs before every message.
     if (generation_ && generation_->ShowProgress())
         return true;
+    if (event->type() == nextTickEvent())
+    {
+        isTickPosted_ = false;
+        if (timerId_ != 0)
+            tick();
+        return true;
+    }
     switch (event->type())
     {
     case QEvent::Timer:
         if (static_cast<QTimerEvent*>(event)->timerId() != timerId_ || timerId_ == 0)
             return false;
-        if (generation_)
-            generation_->Tick();
+        tick();
         return true;
     case QEvent::Close:
         // Only the end of the generation closes the window.

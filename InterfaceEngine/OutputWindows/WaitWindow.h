@@ -32,7 +32,9 @@ public:
     // Period of the frame loop's timer.
     static constexpr int TIMER_MILLISECONDS = 30;
     // How long one tick may work before the window handles its other
-    // messages (Stop, painting) again.
+    // messages (Stop, painting) again. A tick that leaves work asks for the
+    // next one at once, after those messages, rather than a whole timer
+    // period later.
     static constexpr std::int64_t TICK_BUDGET_MICROSECONDS = 100000;
 
     WaitWindow();
@@ -63,6 +65,8 @@ private:
     // presentation (each once).
     void tearDown();
     void writeBeginningText(const std::string& beginningText, bool isWmv);
+    // One tick of the loop; asks for the next one while the generation runs.
+    void tick();
 
     static WaitWindow* current_;
 
@@ -84,6 +88,8 @@ private:
     int presentationHeight_ = 1080;
     bool isVr_ = false;
     int timerId_ = 0;
+    // A request for the next tick waits among the window's events.
+    bool isTickPosted_ = false;
     bool isClosing_ = false;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<VideoGeneration> generation_;
