@@ -133,6 +133,13 @@ public:
     const std::uint8_t* GetLastBuffer() const { return lastBuffer_.get(); }
     std::uint8_t* GetLastBuffer() { return lastBuffer_.get(); }
     void SetLastBuffer(std::unique_ptr<std::uint8_t[]> buffer);
+    // Hands the last frame over and keeps replacement (or nothing) in its
+    // place.
+    std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement)
+    {
+        lastBuffer_.swap(replacement);
+        return replacement;
+    }
 
     // The camera as last computed: the 2D window and flip angle, the 3D eye.
     double GetOriginX() const { return originX_; }

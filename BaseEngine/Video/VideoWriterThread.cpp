@@ -32,7 +32,7 @@ void VideoWriterThread::run()
         std::string error;
         try
         {
-            writer_->AddArgbFrame(item.Frame.data(), item.IsBeginningText);
+            writer_->AddArgbFrame(item.Frame.get(), item.IsBeginningText);
             writer_->WritePackets();
         }
         catch (const std::exception& failure)
@@ -65,30 +65,50 @@ void VideoWriterThread::raiseFailure()
         throw std::runtime_error(error_);
 }
 
+std::unique_ptr<std::uint8_t[]> VideoWriterThread::waitForRoom(std::unique_lock<std::mutex>& lock)
+{
+    raiseFailure();
+    if (!writer_ || isStopping_)
+        throw std::runtime_error("the video writer is closed");
+    changed_.wait(lock, [this] { return queue_.size() < queueDepth_ || !error_.empty(); });
+    raiseFailure();
+    std::unique_ptr<std::uint8_t[]> frame;
+    if (!spare_.empty())
+    {
+        frame = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    return frame;
+}
+
 void VideoWriterThread::AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText)
 {
     if (!buffer)
         throw std::runtime_error("no frame given");
-    std::vector<std::uint8_t> frame;
+    std::unique_ptr<std::uint8_t[]> frame;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        raiseFailure();
-        if (!writer_ || isStopping_)
-            throw std::runtime_error("the video writer is closed");
-        changed_.wait(lock, [this] { return queue_.size() < queueDepth_ || !error_.empty(); });
-        raiseFailure();
-        if (!spare_.empty())
-        {
-            frame = std::move(spare_.back());
-            spare_.pop_back();
-        }
+        frame = waitForRoom(lock);
     }
     // The copy is made outside the lock, while the thread encodes.
-    frame.resize(frameBytes_);
-    std::copy(buffer, buffer + frameBytes_, frame.begin());
+    if (!frame)
+        frame.reset(new std::uint8_t[frameBytes_]);
+    std::copy(buffer, buffer + frameBytes_, frame.get());
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(Item{std::move(frame), isBeginningText});
     changed_.notify_all();
+}
+
+std::unique_ptr<std::uint8_t[]> VideoWriterThread::AddArgbFrame(std::unique_ptr<std::uint8_t[]> frame,
+                                                                 bool isBeginningText)
+{
+    if (!frame)
+        throw std::runtime_error("no frame given");
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_ptr<std::uint8_t[]> spare = waitForRoom(lock);
+    queue_.push_back(Item{std::move(frame), isBeginningText});
+    changed_.notify_all();
+    return spare;
 }
 
 void VideoWriterThread::WritePackets()

@@ -31,6 +31,11 @@ public:
 
     // Copies the frame into the queue; waits while the queue is full.
     void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText);
+    // Queues the frame itself (of the frame size given at construction),
+    // without a copy; waits while the queue is full. Returns a buffer of the
+    // frame size whose frame has been written, free for the caller (its
+    // content is some earlier frame), or null when there is none yet.
+    std::unique_ptr<std::uint8_t[]> AddArgbFrame(std::unique_ptr<std::uint8_t[]> frame, bool isBeginningText);
     // Raises a failure of the writer; the packets are written by the thread.
     void WritePackets();
     // Waits for the queued frames, then finishes the file as
@@ -42,9 +47,11 @@ public:
 private:
     struct Item
     {
-        std::vector<std::uint8_t> Frame;
+        std::unique_ptr<std::uint8_t[]> Frame;
         bool IsBeginningText = false;
     };
+    // Waits for room in the queue; returns a spare frame buffer, or null.
+    std::unique_ptr<std::uint8_t[]> waitForRoom(std::unique_lock<std::mutex>& lock);
     void run();
     // Stops the thread after the queued frames (drain) or at once.
     void stop(bool drain);
@@ -57,7 +64,7 @@ private:
     std::condition_variable changed_;
     std::deque<Item> queue_;
     // Frames ready for reuse, so that no frame is allocated per call.
-    std::vector<std::vector<std::uint8_t>> spare_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> spare_;
     bool isBusy_ = false;
     bool isStopping_ = false;
     bool isDraining_ = false;

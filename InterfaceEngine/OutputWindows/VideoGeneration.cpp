@@ -45,10 +45,7 @@ void VideoGeneration::step()
     if (animation_.IsEnded())
     {
         if (buffer)
-        {
-            writer_.AddArgbFrame(buffer, false);
-            writer_.WritePackets();
-        }
+            writeLastFrame();
         // The writer is gone after Finalize, also when it throws.
         isWriterOpen_ = false;
         writer_.Finalize(true);
@@ -57,16 +54,22 @@ void VideoGeneration::step()
         return;
     }
     if (buffer)
-    {
-        writer_.AddArgbFrame(buffer, false);
-        writer_.WritePackets();
-    }
+        writeLastFrame();
     animation_.TimeElapsed(FRAME_MICROSECONDS);
     if (animation_.IsFrameComplete())
         elapsedMicroseconds_ += FRAME_MICROSECONDS;
     // An animation of no length shows 0 until it ends.
     const std::int64_t percent = totalMicroseconds_ > 0 ? elapsedMicroseconds_ * 100 / totalMicroseconds_ : 0;
     setPercent(static_cast<int>(std::clamp<std::int64_t>(percent, 0, 99)));
+}
+
+void VideoGeneration::writeLastFrame()
+{
+    if (std::unique_ptr<std::uint8_t[]> frame = animation_.TakeLastBuffer(std::move(spareFrame_)))
+        spareFrame_ = writer_.AddArgbFrame(std::move(frame), false);
+    else
+        writer_.AddArgbFrame(animation_.GetLastBuffer(), false);
+    writer_.WritePackets();
 }
 
 void VideoGeneration::setPercent(int percent)

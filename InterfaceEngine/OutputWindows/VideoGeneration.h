@@ -16,6 +16,7 @@
 // the loop can be driven by tests without OpenGL or files.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class VideoGeneration
@@ -36,6 +37,14 @@ public:
         virtual const std::uint8_t* GetLastBuffer() const = 0;
         // Advances and renders.
         virtual void TimeElapsed(std::int64_t microseconds) = 0;
+        // Hands the last finished frame over instead of lending it, taking
+        // replacement (a frame buffer or null) in its place. Null when the
+        // animation keeps its frames: GetLastBuffer is then lent as before.
+        virtual std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement)
+        {
+            (void)replacement;
+            return nullptr;
+        }
     };
 
     // Where the frames go: the video writer. Throws on failure.
@@ -44,6 +53,14 @@ public:
     public:
         virtual ~Writer() = default;
         virtual void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText) = 0;
+        // Takes the frame over rather than copying it; returns a frame buffer
+        // free for the caller (whatever it holds), or null.
+        virtual std::unique_ptr<std::uint8_t[]> AddArgbFrame(std::unique_ptr<std::uint8_t[]> frame,
+                                                             bool isBeginningText)
+        {
+            AddArgbFrame(frame.get(), isBeginningText);
+            return frame;
+        }
         virtual void WritePackets() = 0;
         // Finishes the file and releases the writer, also when it throws.
         virtual void Finalize(bool flush) = 0;
@@ -101,6 +118,9 @@ private:
     // One step of the loop: writes the finished frame and advances, or at
     // the end writes the last frame and finishes the file.
     void step();
+    // Passes the last finished frame to the writer, handed over when the
+    // animation lets it go, else lent.
+    void writeLastFrame();
     void setPercent(int percent);
     void fail();
     void tearDown();
@@ -118,4 +138,6 @@ private:
     bool isWriterOpen_ = true;
     bool isTornDown_ = false;
     State state_ = State::RUNNING;
+    // A frame buffer the writer gave back, for the animation's next frame.
+    std::unique_ptr<std::uint8_t[]> spareFrame_;
 };

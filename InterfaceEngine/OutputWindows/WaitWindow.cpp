@@ -60,10 +60,38 @@ public:
     }
     const std::uint8_t* GetLastBuffer() const override { return window_.presentation_->GetLastBuffer(); }
     void TimeElapsed(std::int64_t microseconds) override { window_.presentation_->TimeElapsed(microseconds); }
+    std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement) override
+    {
+        Presentation& presentation = *window_.presentation_;
+        if (!(presentation.GetWidth() > 0.0 && presentation.GetWidth() < 65536.0 && presentation.GetHeight() > 0.0 &&
+              presentation.GetHeight() < 65536.0))
+            return nullptr;
+        const std::size_t frameBytes =
+            static_cast<std::size_t>(window_.videoWidth_) * static_cast<std::size_t>(window_.videoHeight_) * 4u;
+        // The presentation's frames, of the size it makes them (VR: two by
+        // two faces).
+        const double scale = window_.isVr_ ? 2.0 : 1.0;
+        const std::int64_t width = static_cast<std::int64_t>(scale * presentation.GetWidth());
+        const std::int64_t height = static_cast<std::int64_t>(scale * presentation.GetHeight());
+        if (width <= 0 || height <= 0 || static_cast<std::size_t>(width * height * 4) != frameBytes)
+            return nullptr;
+        if (!window_.isVr_)
+            // Every render makes a new frame: the last one can go as it is.
+            return presentation.TakeLastBuffer(nullptr);
+        // The stereo frame is filled again, band by band, before it is next
+        // complete: any buffer of its size can take its place.
+        if (!replacement)
+            replacement = std::make_unique<std::uint8_t[]>(frameBytes);
+        return presentation.TakeLastBuffer(std::move(replacement));
+    }
 
     void AddArgbFrame(const std::uint8_t* buffer, bool isBeginningText) override
     {
         window_.writerThread_->AddArgbFrame(buffer, isBeginningText);
+    }
+    std::unique_ptr<std::uint8_t[]> AddArgbFrame(std::unique_ptr<std::uint8_t[]> frame, bool isBeginningText) override
+    {
+        return window_.writerThread_->AddArgbFrame(std::move(frame), isBeginningText);
     }
     void WritePackets() override { window_.writerThread_->WritePackets(); }
     void Finalize(bool flush) override

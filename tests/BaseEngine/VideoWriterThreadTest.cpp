@@ -48,6 +48,8 @@ struct Kind
     const char* name;
     bool isWmv;
     bool flush;
+    // The frames are handed over rather than copied.
+    bool handOver = false;
 };
 
 class VideoWriterThreadTest : public ::testing::TestWithParam<Kind>
@@ -77,11 +79,25 @@ TEST_P(VideoWriterThreadTest, WritesTheSameFileAsTheWriterAlone)
     auto writer = std::make_unique<VideoWriter>(threadPath, kWidth, kHeight, kind.isWmv, false);
     writer->AddArgbFrame(frames[0].data(), true);
     VideoWriterThread thread(std::move(writer), frames[0].size());
+    std::unique_ptr<std::uint8_t[]> spare;
     for (auto& frame : frames)
     {
-        thread.AddArgbFrame(frame.data(), false);
-        // The caller's buffer is free again at once.
-        std::fill(frame.begin(), frame.end(), 0);
+        if (kind.handOver)
+        {
+            std::unique_ptr<std::uint8_t[]> owned =
+                spare ? std::move(spare) : std::make_unique<std::uint8_t[]>(frame.size());
+            std::copy(frame.begin(), frame.end(), owned.get());
+            spare = thread.AddArgbFrame(std::move(owned), false);
+            // A buffer given back is free: its frame is written.
+            if (spare)
+                std::fill(spare.get(), spare.get() + frame.size(), 0);
+        }
+        else
+        {
+            thread.AddArgbFrame(frame.data(), false);
+            // The caller's buffer is free again at once.
+            std::fill(frame.begin(), frame.end(), 0);
+        }
         thread.WritePackets();
     }
     thread.Finalize(kind.flush);
@@ -99,7 +115,9 @@ TEST_P(VideoWriterThreadTest, WritesTheSameFileAsTheWriterAlone)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VideoWriterThreadTest,
                          ::testing::Values(Kind{"webm", false, true}, Kind{"wmv", true, true},
-                                           Kind{"webm_stopped", false, false}),
+                                           Kind{"webm_stopped", false, false},
+                                           Kind{"webm_handed_over", false, true, true},
+                                           Kind{"wmv_handed_over", true, true, true}),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 TEST(VideoWriterThreadFailureTest, AFailedWriterIsReportedToTheFeedingThread)

@@ -6,6 +6,7 @@
 #include "InterfaceEngine/OutputWindows/VideoGeneration.h"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,17 +14,20 @@
 namespace
 {
 // Plays `frames` frames after the first one (twelve renders each for VR);
-// every finished frame's buffer holds its number.
+// every finished frame's buffer holds its number. Handing its frames over,
+// it behaves as the presentation does: a VR frame is filled again in the
+// buffer it was given in place of the last one, other frames are made anew.
 class FakeAnimation : public VideoGeneration::Animation
 {
 public:
-    FakeAnimation(int frames, bool isVr, int throwAtRender) : frames_(frames), isVr_(isVr), throwAtRender_(throwAtRender)
+    FakeAnimation(int frames, bool isVr, int throwAtRender, bool handsOver = false)
+        : frames_(frames), isVr_(isVr), throwAtRender_(throwAtRender), handsOver_(handsOver)
     {
-        buffer_ = 0; // the first frame, rendered before the first tick
+        buffer_ = std::make_unique<std::uint8_t[]>(1); // the first frame, rendered before the first tick
     }
     bool IsEnded() const override { return frame_ >= frames_; }
     bool IsFrameComplete() const override { return !isVr_ || face_ == 0; }
-    const std::uint8_t* GetLastBuffer() const override { return &buffer_; }
+    const std::uint8_t* GetLastBuffer() const override { return buffer_.get(); }
     void TimeElapsed(std::int64_t microseconds) override
     {
         if (microseconds != VideoGeneration::FRAME_MICROSECONDS)
@@ -37,18 +41,34 @@ public:
                 return;
         }
         ++frame_;
-        buffer_ = static_cast<std::uint8_t>(frame_);
+        if (!isVr_ && handsOver_)
+            buffer_ = std::make_unique<std::uint8_t[]>(1);
+        if (buffer_)
+            buffer_[0] = static_cast<std::uint8_t>(frame_);
+        else
+            MissingBuffer = true;
+    }
+    std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement) override
+    {
+        if (!handsOver_)
+            return nullptr;
+        if (isVr_ && !replacement)
+            replacement = std::make_unique<std::uint8_t[]>(1);
+        buffer_.swap(replacement);
+        return replacement;
     }
     int Renders() const { return renders_; }
+    bool MissingBuffer = false;
 
 private:
     int frames_;
     bool isVr_;
     int throwAtRender_;
+    bool handsOver_;
     int frame_ = 0;
     int face_ = 0;
     int renders_ = 0;
-    std::uint8_t buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 class FakeWriter : public VideoGeneration::Writer
@@ -146,10 +166,20 @@ class VideoGenerationLoopTest : public ::testing::TestWithParam<LoopCase>
 {
 };
 
+void runLoopCase(const LoopCase& c, bool handsOver);
+
 TEST_P(VideoGenerationLoopTest, EndsOnceWithTheRightFileAndMessage)
 {
-    const LoopCase& c = GetParam();
-    FakeAnimation animation(c.frames, c.isVr, c.animationThrowsAtRender);
+    for (const bool handsOver : {false, true})
+    {
+        SCOPED_TRACE(handsOver ? "frames handed over" : "frames lent");
+        runLoopCase(GetParam(), handsOver);
+    }
+}
+
+void runLoopCase(const LoopCase& c, bool handsOver)
+{
+    FakeAnimation animation(c.frames, c.isVr, c.animationThrowsAtRender, handsOver);
     FakeWriter writer(c.writerThrowsAtFrame, c.finalizeThrows);
     FakeHost host;
     std::int64_t now = 0;
@@ -184,6 +214,7 @@ TEST_P(VideoGenerationLoopTest, EndsOnceWithTheRightFileAndMessage)
     EXPECT_EQ(host.TearDowns, 1);
     EXPECT_EQ(host.Closes, 1);
     EXPECT_EQ(writer.Frames, c.expectedFrames);
+    EXPECT_FALSE(animation.MissingBuffer);
     EXPECT_EQ(writer.Finalized, c.expectedFinalize);
     EXPECT_EQ(writer.Discards, c.expectedDiscards);
     EXPECT_FALSE(writer.UsedAfterRelease);

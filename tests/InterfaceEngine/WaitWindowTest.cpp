@@ -13,13 +13,16 @@
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,6 +104,46 @@ TEST_F(WaitWindowTest, GeneratesTheWholeFileAndSaysSo)
     EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
     EXPECT_EQ(OpenGlContext::Current(), editor_.get());
     EXPECT_GT(fileSize(path), 0u);
+}
+
+// The decoded frames' checksums, one line per frame with its time.
+std::string frameChecksums(const std::string& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            QString::fromStdString(path), QStringLiteral("-f"),
+                                            QStringLiteral("framemd5"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    std::string lines;
+    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
+        if (!line.startsWith('#') && !line.isEmpty())
+            lines += line.toStdString() + "\n";
+    return lines;
+}
+
+// VR faces that see nothing are not drawn, and VR frames are handed to the
+// writer without a copy: the file is the same frame for frame as when every
+// face is drawn.
+TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesThatSeeNothingAreDrawnOrNot)
+{
+    std::string checksums[2];
+    for (const bool culling : {false, true})
+    {
+        const std::string path = dir_.filePath(culling ? "culled.webm" : "plain.webm").toStdString();
+        RenderEngine::SetCubeFaceCulling(culling);
+        auto* wait = new WaitWindow();
+        wait->SetSizes(128, 96, 128, 48, 64, 48);
+        const bool shown = wait->Show("Generating video file, please wait...", build(true), path, "", false);
+        if (shown)
+            waitForTheEnd();
+        RenderEngine::SetCubeFaceCulling(true);
+        ASSERT_TRUE(shown);
+        checksums[culling ? 1 : 0] = frameChecksums(path);
+    }
+    EXPECT_EQ(messages_, std::vector<std::string>(2, "Attention: 360 VR video generated successfully"));
+    EXPECT_GT(std::count(checksums[0].begin(), checksums[0].end(), '\n'), 30);
+    EXPECT_EQ(checksums[1], checksums[0]);
 }
 
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
