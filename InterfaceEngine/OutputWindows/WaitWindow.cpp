@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <exception>
+#include <future>
 
 WaitWindow* WaitWindow::current_ = nullptr;
 
@@ -198,12 +199,18 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         }
         InteractionEngine::SetIsVideoRendering(true, presentation_.get(), hiddenRenderWindow_);
 
+        // The writer sets its encoder up on another thread while the first
+        // frame renders (it touches neither the presentation nor OpenGL).
+        std::future<std::unique_ptr<VideoWriter>> writerMade =
+            std::async(std::launch::async, [path, width = videoWidth_, height = videoHeight_, isWmv, isVr = isVr_] {
+                return std::make_unique<VideoWriter>(path, width, height, isWmv, isVr);
+            });
         presentation_->SetSize(presentationWidth_, presentationHeight_);
         presentation_->SetIsStopped(false);
         presentation_->SetIsStopped(true);
         presentation_->TimeElapsed(0);
 
-        videoWriter_ = std::make_unique<VideoWriter>(path, videoWidth_, videoHeight_, isWmv, isVr_);
+        videoWriter_ = writerMade.get();
         if (videoWriter_->IsFailed())
         {
             failSetUp(kWriterErrorText);
