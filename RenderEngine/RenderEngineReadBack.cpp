@@ -178,6 +178,30 @@ struct FaceStore
 };
 FaceStore faceStore;
 
+// Confines clearing and drawing to (0, 0, width, height) while it lives,
+// unless a scissor is set already.
+class ScissorToFace
+{
+public:
+    ScissorToFace(int width, int height) : isSet_(!glIsEnabled(GL_SCISSOR_TEST))
+    {
+        if (!isSet_)
+            return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, width, height);
+    }
+    ~ScissorToFace()
+    {
+        if (isSet_)
+            glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorToFace(const ScissorToFace&) = delete;
+    ScissorToFace& operator=(const ScissorToFace&) = delete;
+
+private:
+    bool isSet_;
+};
+
 // The pixel that clearing to a colour leaves in the framebuffer, as read
 // back (4 bytes blue, green, red, alpha), found once per context and colour
 // by clearing and reading one pixel.
@@ -291,7 +315,13 @@ void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, in
         }
         glViewport(0, 0, width, height);
         float clearColor[4];
-        const bool isDrawn = renderCubeFace(page, is2d, face, eye, clearColor);
+        bool isDrawn = false;
+        {
+            // A face is smaller than the framebuffer: clearing the rest of
+            // it would be wasted.
+            const ScissorToFace scissor(width, height);
+            isDrawn = renderCubeFace(page, is2d, face, eye, clearColor);
+        }
         std::uint32_t pixel = 0;
         bool isMade = false;
         if (buffer && isDrawn) {
@@ -329,8 +359,14 @@ void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, in
     for (int i = 0; i < Vr360Resampler::FaceCount; ++i)
         if (facesData[i] && facesData[i].get() == faceStore.HandedOut[i])
             faces[i] = facesData[i].get();
+    // Faces that are their clear colour alone need not be read.
+    Vr360Resampler::UniformFaces uniform;
+    for (int i = 0; i < Vr360Resampler::FaceCount; ++i) {
+        uniform.IsUniform[i] = faces[i] && faceStore.IsUniform[i];
+        uniform.Pixel[i] = faceStore.UniformPixel[i];
+    }
     // The frame is the presentation's, made for faces of this size.
-    Vr360Resampler::FillEyeBand(faces, width, height, eye, data, Vr360Resampler::FrameBytes(width, height));
+    Vr360Resampler::FillEyeBand(faces, uniform, width, height, eye, data, Vr360Resampler::FrameBytes(width, height));
     // The faces leave the presentation; their memory is kept for the next eye.
     for (int i = 0; i < Vr360Resampler::FaceCount; ++i) {
         if (faces[i])

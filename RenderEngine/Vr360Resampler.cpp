@@ -233,6 +233,12 @@ void buildBandMap(BandMap& map, int w, int h)
 bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, int faceWidth,
                                  int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize)
 {
+    return FillEyeBand(faces, UniformFaces(), faceWidth, faceHeight, eye, frame, frameSize);
+}
+
+bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, const UniformFaces& uniform,
+                                 int faceWidth, int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize)
+{
     if (!usableSize(faceWidth, faceHeight) || (eye != 0 && eye != 1) || !frame)
         return false;
     if (frameSize < FrameBytes(faceWidth, faceHeight))
@@ -269,8 +275,23 @@ bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount
             std::uint8_t* out = frame + frameRow * bandWidth * 4u;
             const std::uint8_t* rowFaces = map->Faces.data() + static_cast<std::size_t>(i) * bandWidth;
             const std::uint32_t* rowOffsets = map->Offsets.data() + static_cast<std::size_t>(i) * bandWidth;
-            for (std::size_t j = 0; j < bandWidth; ++j)
-                std::memcpy(out + j * 4u, faces[rowFaces[j]] + rowOffsets[j], 4);
+            // Runs of pixels that sample one face.
+            for (std::size_t j = 0; j < bandWidth;) {
+                const std::uint8_t face = rowFaces[j];
+                std::size_t end = j + 1;
+                while (end < bandWidth && rowFaces[end] == face)
+                    ++end;
+                if (uniform.IsUniform[face]) {
+                    const std::uint32_t pixel = uniform.Pixel[face];
+                    for (; j < end; ++j)
+                        std::memcpy(out + j * 4u, &pixel, 4);
+                }
+                else {
+                    const std::uint8_t* source = faces[face];
+                    for (; j < end; ++j)
+                        std::memcpy(out + j * 4u, source + rowOffsets[j], 4);
+                }
+            }
         }
     };
     RowWorkers::Instance().Run(h, rows);

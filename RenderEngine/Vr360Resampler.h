@@ -45,6 +45,18 @@ public:
     static bool FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, int faceWidth, int faceHeight,
                             int eye, std::uint8_t* frame, std::size_t frameSize);
 
+    // Faces known to hold one pixel value everywhere: IsUniform[f] tells
+    // that every pixel of face f is Pixel[f] (its 4 bytes as stored).
+    struct UniformFaces
+    {
+        std::array<bool, FaceCount> IsUniform{};
+        std::array<std::uint32_t, FaceCount> Pixel{};
+    };
+    // As above, writing the pixel of each uniform face without reading the
+    // face (the band is the same).
+    static bool FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, const UniformFaces& uniform,
+                            int faceWidth, int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize);
+
     // Bytes of a frame made of faces of this size (2w x 2h pixels); 0 for
     // sizes that are not positive or too large to address.
     static std::size_t FrameBytes(int faceWidth, int faceHeight);

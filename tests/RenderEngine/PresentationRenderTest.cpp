@@ -101,6 +101,20 @@ protected:
         return element;
     }
 
+    // Elements all around the eye at (1300, 0, 50), which looks at the axis;
+    // returns the one ahead.
+    PageElement* AddSceneAroundTheEye()
+    {
+        RenderEngine::SetLookAtParams(1300.0, 0.0, 50.0, 0.0, 0.0, 50.0);
+        PageElement* ahead = AddElement3d(0.0, 0.0, 0.0, 500.0, kFill);
+        AddElement3d(2600.0, 0.0, 0.0, 400.0, kOtherFill);              // behind the eye
+        AddElement3d(1000.0, -300.0, 50.0, 200.0, kOtherFill);          // across the edge of the left face
+        AddElement3d(1250.0, 0.0, 800.0, 200.0, kFill);                 // overhead
+        AddElement3d(1250.0, 30.0, -700.0, 200.0, kOtherFill);          // underfoot
+        AddElement3d(1300.0, 2000.0, 0.0, 300.0, kFill)->Tetha3d = 0.7; // to the right, turned
+        return ahead;
+    }
+
     // A frame read back with its first row at the bottom (the WMV order), so
     // At(x, y) is column x, row y counted up from the bottom.
     Frame Render(bool is2d) { return Render(is2d, page_); }
@@ -529,19 +543,47 @@ TEST_F(PresentationRenderTest, VrFrameShowsTheElementAheadInTheMiddleOfEachEyesB
     }
 }
 
+// A VR frame is the six faces of each eye, each drawn in full on its own as
+// an ordinary cube face, resampled: also when the faces are smaller than the
+// framebuffer and some see nothing.
+TEST_F(PresentationRenderTest, VrFrameIsItsFacesDrawnOneByOneAndResampled)
+{
+    constexpr int w = kWidth / 2;
+    constexpr int h = kHeight / 2;
+    AddSceneAroundTheEye();
+    std::vector<std::uint8_t> expected(Vr360Resampler::FrameBytes(w, h), 0);
+    for (int eye = 0; eye < 2; ++eye) {
+        std::array<Frame, 6> drawn;
+        std::array<const std::uint8_t*, 6> pointers{};
+        for (int face = 0; face < 6; ++face) {
+            // Whatever the framebuffer held outside the face.
+            glClearColor(0.9f, 0.1f, 0.5f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glViewport(0, 0, w, h);
+            RenderEngine::RenderPagePresentation(page_, false, false, face, eye);
+            drawn[face] = Frame::ReadCurrent(w, h);
+            pointers[face] = drawn[face].Pixels.data();
+        }
+        ASSERT_TRUE(Vr360Resampler::FillEyeBand(pointers, w, h, eye, expected.data(), expected.size()));
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::uint8_t> data(Vr360Resampler::FrameBytes(w, h), 0);
+        RenderEngine::VrFaces faces;
+        for (int eye = 0; eye < 2; ++eye)
+            for (int face = 0; face < 6; ++face)
+                RenderEngine::RenderPagePresentationPixelBufferVr(page_, false, w, h, data.data(), face, eye, faces);
+        EXPECT_TRUE(data == expected) << "frame " << round;
+    }
+}
+
 // Faces leave out the elements they cannot see, and a face that sees none is
 // not drawn at all; the frames stay the same to the byte.
 TEST_F(PresentationRenderTest, VrFramesAreTheSameWhetherFacesLeaveOutWhatTheyCannotSee)
 {
     constexpr int w = kWidth;
     constexpr int h = kHeight;
-    RenderEngine::SetLookAtParams(1300.0, 0.0, 50.0, 0.0, 0.0, 50.0);
-    PageElement* ahead = AddElement3d(0.0, 0.0, 0.0, 500.0, kFill);
-    AddElement3d(2600.0, 0.0, 0.0, 400.0, kOtherFill);         // behind the eye
-    AddElement3d(1000.0, -300.0, 50.0, 200.0, kOtherFill);     // across the edge of the left face
-    AddElement3d(1250.0, 0.0, 800.0, 200.0, kFill);            // overhead
-    AddElement3d(1250.0, 30.0, -700.0, 200.0, kOtherFill);     // underfoot
-    AddElement3d(1300.0, 2000.0, 0.0, 300.0, kFill)->Tetha3d = 0.7; // to the right, turned
+    PageElement* ahead = AddSceneAroundTheEye();
     // A frame of twelve faces; between is called after each face.
     const auto frameOf = [&](bool culling, const std::function<void(int, int)>& between) {
         RenderEngine::SetCubeFaceCulling(culling);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -269,6 +270,28 @@ TEST(Vr360ResamplerTest, EveryPixelOfABandIsTheFacePixelItsDirectionMeets)
         for (int eye = 0; eye < 2; ++eye)
             EXPECT_TRUE(BandMatchesSamples(frames[k], sizes[k].W, sizes[k].H, eye))
                 << sizes[k].W << " x " << sizes[k].H;
+}
+
+// Faces said to be one colour throughout give the band they would give read.
+TEST(Vr360ResamplerTest, UniformFacesGiveTheSameBandAsFacesRead)
+{
+    const int w = 96, h = 64;
+    auto faces = NumberedFaces(w, h);
+    Vr360Resampler::UniformFaces uniform;
+    for (const int f : {1, 2, 3, 4}) {
+        const std::array<std::uint8_t, 4> pixel = {static_cast<std::uint8_t>(f), 7, 9, 255};
+        for (std::size_t at = 0; at < faces[f].size(); at += 4)
+            std::copy(pixel.begin(), pixel.end(), faces[f].begin() + static_cast<std::ptrdiff_t>(at));
+        uniform.IsUniform[f] = true;
+        std::memcpy(&uniform.Pixel[f], pixel.data(), 4);
+    }
+    for (int eye = 0; eye < 2; ++eye) {
+        std::vector<std::uint8_t> read(Vr360Resampler::FrameBytes(w, h), 0);
+        std::vector<std::uint8_t> hinted(read.size(), 0);
+        ASSERT_TRUE(Vr360Resampler::FillEyeBand(Pointers(faces), w, h, eye, read.data(), read.size()));
+        ASSERT_TRUE(Vr360Resampler::FillEyeBand(Pointers(faces), uniform, w, h, eye, hinted.data(), hinted.size()));
+        EXPECT_TRUE(hinted == read) << "eye " << eye;
+    }
 }
 
 TEST(Vr360ResamplerTest, UnusableInputWritesNothing)
