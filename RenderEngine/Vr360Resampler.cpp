@@ -214,19 +214,23 @@ void buildBandMap(BandMap& map, int w, int h)
         sinTheta[j] = std::sin(theta);
         cosTheta[j] = std::cos(theta);
     }
-    for (int i = 0; i < h; ++i) {
-        const double phi = phiOf(i, h);
-        const double sinPhi = std::sin(phi);
-        const double cosPhi = std::cos(phi);
-        for (int j = 0; j < bandWidth; ++j) {
-            const Vr360Resampler::FaceSample sample =
-                sampleDirection(sinPhi, cosPhi, sinTheta[j], cosTheta[j], w, h);
-            const std::size_t at = static_cast<std::size_t>(i) * bandWidth + j;
-            map.Faces[at] = static_cast<std::uint8_t>(sample.Face);
-            map.Offsets[at] = static_cast<std::uint32_t>(
-                (static_cast<std::size_t>(h - 1 - sample.Row) * w + static_cast<std::size_t>(sample.Column)) * 4u);
+    // Rows are independent: they are shared out like a band's.
+    RowWorkers::Instance().Run(h, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const double phi = phiOf(i, h);
+            const double sinPhi = std::sin(phi);
+            const double cosPhi = std::cos(phi);
+            for (int j = 0; j < bandWidth; ++j) {
+                const Vr360Resampler::FaceSample sample =
+                    sampleDirection(sinPhi, cosPhi, sinTheta[j], cosTheta[j], w, h);
+                const std::size_t at = static_cast<std::size_t>(i) * bandWidth + j;
+                map.Faces[at] = static_cast<std::uint8_t>(sample.Face);
+                map.Offsets[at] = static_cast<std::uint32_t>(
+                    (static_cast<std::size_t>(h - 1 - sample.Row) * w + static_cast<std::size_t>(sample.Column)) *
+                    4u);
+            }
         }
-    }
+    });
 }
 } // namespace
 

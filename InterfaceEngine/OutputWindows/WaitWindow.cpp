@@ -32,6 +32,8 @@ const char* const kWriterErrorText = "Error in exporting to video";
 const char* const kGenerationErrorText = "Error in generating video file";
 const char* const kVrGenerationErrorText = "Error in generating 360 VR video file";
 const char* const kErrorCaption = "Error";
+// Frames that may wait for the encoder: enough to ride out a slow render.
+constexpr int kWriterQueueDepth = 3;
 
 // The event by which a tick that left work asks for the next one.
 QEvent::Type nextTickEvent()
@@ -225,7 +227,8 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         totalMicroseconds_ = presentation_->TotalMicroSeconds();
         // Frames are encoded on their own thread while the next one renders.
         writerThread_ = std::make_unique<VideoWriterThread>(
-            std::move(videoWriter_), static_cast<std::size_t>(videoWidth_) * static_cast<std::size_t>(videoHeight_) * 4);
+            std::move(videoWriter_), static_cast<std::size_t>(videoWidth_) * static_cast<std::size_t>(videoHeight_) * 4,
+            kWriterQueueDepth);
     }
     catch (const std::exception&)
     {
@@ -237,6 +240,9 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     generation_ = std::make_unique<VideoGeneration>(*parts_, *parts_, *parts_, totalMicroseconds_, isVr_,
                                                     &steadyMicroseconds, TICK_BUDGET_MICROSECONDS);
     timerId_ = hwnd_->startTimer(TIMER_MILLISECONDS, Qt::PreciseTimer);
+    // The first tick comes as soon as the window's events are handled.
+    isTickPosted_ = true;
+    QCoreApplication::postEvent(hwnd_, new QEvent(nextTickEvent()));
     return true;
 }
 
