@@ -173,10 +173,12 @@ void runFrames(benchmark::State& state, Page* page, double left, double right, d
     // The first frame of a page also draws its label textures: not timed.
     renderFrame(page, left, right, bottom, top);
     const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t copies = RenderPageGeometry::GetKeptFrameDrawCount();
     for (auto _ : state)
         renderFrame(page, left, right, bottom, top);
     RenderBatch::SetEnabled(true);
     state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["copies"] = static_cast<double>(RenderPageGeometry::GetKeptFrameDrawCount() - copies);
     state.counters["commands"] = static_cast<double>(RenderPageGeometry::GetCommandCount());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -234,6 +236,39 @@ void BM_LimitPageZoomOne(benchmark::State& state)
     runFrames(state, limitPage().page, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
 }
 
+// The view moved by a pixel every frame (a pan): the kept geometry is drawn
+// each frame, no frame is copied.
+void runPanning(benchmark::State& state, double left, double right, double bottom, double top)
+{
+    Page* page = limitPage().page;
+    const double pixel = (right - left) / kWidth;
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t copies = RenderPageGeometry::GetKeptFrameDrawCount();
+    double shift = pixel;
+    for (auto _ : state) {
+        renderFrame(page, left + shift, right + shift, bottom, top);
+        shift = shift > 0.0 ? 0.0 : pixel;
+    }
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["copies"] = static_cast<double>(RenderPageGeometry::GetKeptFrameDrawCount() - copies);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_LimitPageWholePanning(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    runPanning(state, left, right, bottom, top);
+}
+
+void BM_LimitPageZoomOnePanning(benchmark::State& state)
+{
+    runPanning(state, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
+}
+
 // Zoom 1 while an element is dragged: it moves every frame, so what the page
 // shows changes every frame.
 void BM_LimitPageZoomOneMoving(benchmark::State& state)
@@ -264,6 +299,8 @@ BENCHMARK(BM_LargePageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMi
 BENCHMARK(BM_LargePageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageZoomOnePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
