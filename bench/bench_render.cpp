@@ -22,16 +22,20 @@
 // and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
 // work on about 125,000 line segments per frame, on the calling thread.
 //
-// Limit page (LimitPage.h), kept geometry against the batch drawn every frame
-// (3 alternating runs each on 8 shared cores, load 40-70; min / median / max):
-//   whole, wall time          74 / 166 / 210 ms   before 174 / 195 / 342 ms
-//   whole, calling thread   21.6 / 38.7 / 41 ms   before 75 / 86 / 98.5 ms
-//   zoom 1, wall time       22.6 / 39.5 / 41.8    before 25.7 / 29.8 / 29.9
-//   zoom 1, calling thread   3.5 / 3.6 / 4.4      before 8.1 / 8.2 / 9.2
-// Under that load the wall time is the rasteriser's worker threads; with
-// LP_NUM_THREADS=0 (all work on one thread) whole 98 / 109 / 124 ms against
-// 136 / 158 / 199 ms, zoom 1 21.6 / 23.4 / 30.2 against 28.3 / 28.7 / 33.2.
-// Counter builds: how often the kept geometry was built in the timed frames.
+// Limit page (LimitPage.h), side by side with the batch drawn every frame
+// (before: no kept geometry, no kept frame). 3 alternating runs each, 8
+// shared cores, load 2.5-4; min / median / max, wall time:
+//   whole, unchanged view     2.4 / 2.8 / 3.0 ms   before 73 / 84 / 108 ms  (30x)
+//   zoom 1, unchanged view    2.4 / 2.8 / 3.2 ms   before 13.1 / 15.0 / 18.2 (5.4x)
+//   whole, panning          25.5 / 29.5 / 53 ms    (2.8x at the median)
+//   zoom 1, panning          7.6 / 8.4 / 13.3 ms   (1.8x at the median)
+// An unchanged view copies the frame drawn last (the editor redraws
+// continuously); a pan draws the kept geometry. Earlier, on an idle machine,
+// the kept geometry alone: whole 24 ms against 54-63 ms, zoom 1 7 ms against
+// 12.6-13.9 ms. Whole, most of a drawn frame is the driver's per-segment work
+// for about 43,000 smoothed line segments on the calling thread.
+// Counters: builds (kept geometry built in the timed frames), copies (kept
+// frames drawn).
 
 #include <benchmark/benchmark.h>
 
