@@ -182,11 +182,18 @@ void Page::SortPageElements()
     std::stable_sort(PageElements.begin(), PageElements.end(), drawnBefore);
     ClearRenderedGeometry();
 
-    // Outlines at their page positions, built once for all pairs.
+    std::vector<std::size_t> folders;
+    for (std::size_t i = 0; i < PageElements.size(); ++i)
+        if (PageElements[i]->TheElement && PageElements[i]->TheElement->IsFolder())
+            folders.push_back(i);
+
+    // Outlines at their page positions, built once for all pairs (none are
+    // needed on a page without folders).
     std::vector<Polygon> outlines;
     outlines.reserve(PageElements.size());
     for (const auto& element : PageElements)
-        outlines.push_back(element->TheElement
+        if (!folders.empty())
+            outlines.push_back(element->TheElement
                                ? element->TheElement->GetBoundaryPolygon(element->GetX(), element->GetY(),
                                                                          element->GetWidth(), element->GetHeight())
                                : Polygon{});
@@ -201,11 +208,11 @@ void Page::SortPageElements()
     {
         PageElement* element = PageElements[i].get();
         element->NestedParent = nullptr;
-        for (std::size_t j = 0; j < i; ++j)
+        for (std::size_t j : folders)
         {
+            if (j >= i)
+                break;
             PageElement* folder = PageElements[j].get();
-            if (!folder->TheElement || !folder->TheElement->IsFolder())
-                continue;
             // Outlines whose boxes are apart share no area.
             const double covered = boxesApart(boxes[j], boxes[i])
                                        ? 0.0

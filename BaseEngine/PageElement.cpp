@@ -319,7 +319,9 @@ double PageElement::GetConnectionPointPercent(ConnectionDirection direction, con
         double x;
         double y;
     };
-    std::vector<End> ends;
+    // Kept between calls: routing a page asks this for every branch end.
+    thread_local std::vector<End> ends;
+    ends.clear();
     for (const HyperConnection* in : inConnections_)
     {
         if (!in || in->GetTargetConnectionDirection() != direction || in->Branches.empty())
@@ -339,15 +341,22 @@ double PageElement::GetConnectionPointPercent(ConnectionDirection direction, con
 
     auto byY = [](const End& a, const End& b) { return nanSafe(a.y) < nanSafe(b.y); };
     auto byX = [](const End& a, const End& b) { return nanSafe(a.x) < nanSafe(b.x); };
+    // A stable insertion sort: an element has few ends, and this needs no
+    // memory of its own.
+    auto stableSort = [](std::vector<End>& items, auto before) {
+        for (std::size_t i = 1; i < items.size(); ++i)
+            for (std::size_t j = i; j > 0 && before(items[j], items[j - 1]); --j)
+                std::swap(items[j], items[j - 1]);
+    };
     switch (direction)
     {
-    case ConnectionDirection::LEFT: std::stable_sort(ends.begin(), ends.end(), byY); break;
+    case ConnectionDirection::LEFT: stableSort(ends, byY); break;
     case ConnectionDirection::RIGHT:
-        std::stable_sort(ends.begin(), ends.end(), [&byY](const End& a, const End& b) { return byY(b, a); });
+        stableSort(ends, [&byY](const End& a, const End& b) { return byY(b, a); });
         break;
-    case ConnectionDirection::TOP: std::stable_sort(ends.begin(), ends.end(), byX); break;
+    case ConnectionDirection::TOP: stableSort(ends, byX); break;
     case ConnectionDirection::BOTTOM:
-        std::stable_sort(ends.begin(), ends.end(), [&byX](const End& a, const End& b) { return byX(b, a); });
+        stableSort(ends, [&byX](const End& a, const End& b) { return byX(b, a); });
         break;
     case ConnectionDirection::STRAIGHT: break;
     }

@@ -18,7 +18,7 @@ void InteractionEngine::UpdateFileNameText()
             return 0;
         QFont font = Fonts::Font1Scaled ? *Fonts::Font1Scaled : QFont(QStringLiteral("Arial"));
         if (!Fonts::Font1Scaled)
-            font.setPixelSize(std::max(1, PrimaryWindow::GetInterfaceFontSize()));
+            font.setPixelSize(Fonts::PixelSizeForCellHeight(font, PrimaryWindow::GetInterfaceFontSize()));
         return QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     };
     state().fileNameText_ = MakeFileNameText(state().book_.get(), measure, GetFileNameLabelWidth());

@@ -5,6 +5,16 @@
 
 namespace GlTextures
 {
+namespace
+{
+std::uint64_t changes = 0;
+}
+
+std::uint64_t GetChangeCount()
+{
+    return changes;
+}
+
 unsigned int Generate()
 {
     if (!OpenGlContext::HasCurrent())
@@ -20,6 +30,7 @@ void Delete(unsigned int texture)
         return;
     GLuint name = texture;
     glDeleteTextures(1, &name);
+    ++changes;
 }
 
 void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int height, int rowLengthPixels)
@@ -36,5 +47,6 @@ void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    ++changes;
 }
 }

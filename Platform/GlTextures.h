@@ -14,4 +14,7 @@ void Delete(unsigned int texture);
 // Format_ARGB32 / Format_ARGB32_Premultiplied), rows top first, with clamped
 // edges and linear filters. rowLengthPixels is the distance between rows.
 void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int height, int rowLengthPixels);
+// Counts every upload and deletion: a picture made from textures that were
+// drawn at one count may differ at another.
+std::uint64_t GetChangeCount();
 }

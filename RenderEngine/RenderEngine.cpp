@@ -15,6 +15,7 @@
 #include "ElementEngine/ElementRenderInfo.h"
 #include "ElementEngine/StandardLibrary/PieChart.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/GlTextures.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngineEditorLink.h"
 #include "RenderEngine/RenderBatch.h"
@@ -495,7 +496,22 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
                 RenderBatch::EndCompile(key);
                 RenderTessellation::AdvanceFrame();
             }
-            RenderPageGeometry::Draw(orthoLeft, orthoRight, orthoBottom, orthoTop);
+            // While nothing changes, the frame drawn last is copied.
+            PageFrameKey frame;
+            frame.Geometry = key;
+            frame.Left = orthoLeft;
+            frame.Right = orthoRight;
+            frame.Bottom = orthoBottom;
+            frame.Top = orthoTop;
+            frame.Background[0] = bgR;
+            frame.Background[1] = bgG;
+            frame.Background[2] = bgB;
+            frame.Background[3] = bgA;
+            frame.TextureChanges = GlTextures::GetChangeCount();
+            if (!RenderPageGeometry::DrawKeptFrame(frame)) {
+                RenderPageGeometry::Draw(orthoLeft, orthoRight, orthoBottom, orthoTop);
+                RenderPageGeometry::KeepFrame(frame);
+            }
             // What follows the mouse is drawn each frame.
             RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop, pixelSize);
             struct BatchEnd

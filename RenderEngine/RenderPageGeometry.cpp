@@ -15,6 +15,15 @@ unsigned int RenderPageGeometry::atlas_ = 0;
 std::uint64_t RenderPageGeometry::atlasContext_ = 0;
 std::vector<GeometryCommand> RenderPageGeometry::commands_;
 std::size_t RenderPageGeometry::buildCount_ = 0;
+unsigned int RenderPageGeometry::frameTexture_ = 0;
+unsigned int RenderPageGeometry::frameBuffer_ = 0;
+int RenderPageGeometry::frameWidth_ = 0;
+int RenderPageGeometry::frameHeight_ = 0;
+std::uint64_t RenderPageGeometry::frameContext_ = 0;
+bool RenderPageGeometry::frameValid_ = false;
+PageFrameKey RenderPageGeometry::frameKey_;
+int RenderPageGeometry::frameTarget_[6] = {0, 0, 0, 0, 0, 0};
+std::size_t RenderPageGeometry::keptFrameDraws_ = 0;
 
 namespace
 {
@@ -32,7 +41,8 @@ bool RenderPageGeometry::Matches(const PageGeometryKey& key)
 
 bool RenderPageGeometry::CanKeepFor(std::uint64_t contextSerial)
 {
-    for (std::uint64_t owner : {buffer_ != 0 ? key_.ContextSerial : 0, atlas_ != 0 ? atlasContext_ : 0})
+    for (std::uint64_t owner : {buffer_ != 0 ? key_.ContextSerial : 0, atlas_ != 0 ? atlasContext_ : 0,
+                                frameBuffer_ != 0 ? frameContext_ : 0})
         if (owner != 0 && owner != contextSerial && OpenGlContext::IsAlive(owner))
             return false;
     return contextSerial != 0;
@@ -201,8 +211,117 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
     return true;
 }
 
+namespace
+{
+// Where a frame is drawn: the draw framebuffer, the viewport and whether
+// lines are smoothed.
+void currentTarget(int target[6])
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    target[0] = framebuffer;
+    for (int i = 0; i < 4; ++i)
+        target[1 + i] = viewport[i];
+    target[5] = glIsEnabled(GL_LINE_SMOOTH) == GL_TRUE ? 1 : 0;
+}
+
+bool canBlit()
+{
+    return GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object;
+}
+} // namespace
+
+void RenderPageGeometry::deleteFrame()
+{
+    if (frameContext_ != 0 && frameContext_ == currentSerial()) {
+        if (frameBuffer_ != 0)
+            glDeleteFramebuffers(1, &frameBuffer_);
+        if (frameTexture_ != 0)
+            glDeleteTextures(1, &frameTexture_);
+    }
+    frameBuffer_ = 0;
+    frameTexture_ = 0;
+    frameWidth_ = 0;
+    frameHeight_ = 0;
+    frameContext_ = 0;
+    frameValid_ = false;
+}
+
+bool RenderPageGeometry::DrawKeptFrame(const PageFrameKey& key)
+{
+    if (!frameValid_ || frameBuffer_ == 0 || key.Geometry.ContextSerial == 0 ||
+        frameContext_ != key.Geometry.ContextSerial || frameContext_ != currentSerial() || !(key == frameKey_))
+        return false;
+    int target[6];
+    currentTarget(target);
+    if (!std::equal(target, target + 6, frameTarget_))
+        return false;
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, target[1], target[2], target[1] + frameWidth_,
+                      target[2] + frameHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    ++keptFrameDraws_;
+    return true;
+}
+
+void RenderPageGeometry::KeepFrame(const PageFrameKey& key)
+{
+    frameValid_ = false;
+    const std::uint64_t serial = currentSerial();
+    if (serial == 0 || key.Geometry.ContextSerial != serial || !canBlit())
+        return;
+    int target[6];
+    currentTarget(target);
+    const int width = target[3];
+    const int height = target[4];
+    if (width <= 0 || height <= 0)
+        return;
+    if (frameContext_ != serial || width != frameWidth_ || height != frameHeight_)
+        deleteFrame();
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    if (frameBuffer_ == 0) {
+        glGenTextures(1, &frameTexture_);
+        glBindTexture(GL_TEXTURE_2D, frameTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+        glGenFramebuffers(1, &frameBuffer_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+        const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+        frameContext_ = serial;
+        frameWidth_ = width;
+        frameHeight_ = height;
+        if (!complete) {
+            deleteFrame();
+            return;
+        }
+    }
+    // The frame just drawn, from the draw framebuffer into the kept one.
+    GLint drawFramebuffer = target[0];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer_);
+    glBlitFramebuffer(target[1], target[2], target[1] + width, target[2] + height, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    std::copy(target, target + 6, frameTarget_);
+    frameKey_ = key;
+    frameValid_ = true;
+}
+
 void RenderPageGeometry::Clear()
 {
+    deleteFrame();
     deleteAtlas();
     releaseBuffer();
 }
@@ -235,6 +354,7 @@ void RenderPageGeometry::Store(const PageGeometryKey& key, const std::vector<Geo
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    frameValid_ = false;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GeometryVertex)),
                  vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -39,6 +39,28 @@ struct PageGeometryKey
     bool operator!=(const PageGeometryKey& other) const { return !(*this == other); }
 };
 
+// What a kept frame (the page drawn from the kept geometry over the
+// background, before what follows the mouse) was drawn from.
+struct PageFrameKey
+{
+    PageGeometryKey Geometry;
+    double Left = 0.0;
+    double Right = 0.0;
+    double Bottom = 0.0;
+    double Top = 0.0;
+    float Background[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // GlTextures::GetChangeCount when it was drawn.
+    std::uint64_t TextureChanges = 0;
+
+    bool operator==(const PageFrameKey& other) const
+    {
+        return Geometry == other.Geometry && Left == other.Left && Right == other.Right && Bottom == other.Bottom &&
+               Top == other.Top && Background[0] == other.Background[0] && Background[1] == other.Background[1] &&
+               Background[2] == other.Background[2] && Background[3] == other.Background[3] &&
+               TextureChanges == other.TextureChanges;
+    }
+};
+
 // One vertex as kept: position, texture coordinate and colour bytes.
 struct GeometryVertex
 {
@@ -115,6 +137,17 @@ public:
     // Draws the kept geometry, skipping commands wholly outside the page
     // rectangle. Leaves texturing off, no buffer bound and line smoothing as it was.
     static void Draw(double left, double right, double bottom, double top);
+    // The editor redraws continuously: while neither the page nor the view
+    // changes, its frames are the same. DrawKeptFrame copies the frame kept
+    // for this key (and the current framebuffer, viewport and line
+    // smoothing) into the viewport and tells whether it did; KeepFrame keeps
+    // a copy of what the viewport shows now (the frame just drawn) for the
+    // key. Both need framebuffer objects and do nothing without them.
+    static bool DrawKeptFrame(const PageFrameKey& key);
+    static void KeepFrame(const PageFrameKey& key);
+    // How often a kept frame was drawn (tests and benchmarks).
+    static std::size_t GetKeptFrameDrawCount() { return keptFrameDraws_; }
+
     // Forgets the kept geometry; the buffer is deleted when its context is current.
     static void Clear();
 
@@ -129,6 +162,17 @@ private:
     static unsigned int atlas_;
     static std::uint64_t atlasContext_;
     static void deleteAtlas();
+    // The kept frame: a texture in a framebuffer, its size and what it shows.
+    static unsigned int frameTexture_;
+    static unsigned int frameBuffer_;
+    static int frameWidth_;
+    static int frameHeight_;
+    static std::uint64_t frameContext_;
+    static bool frameValid_;
+    static PageFrameKey frameKey_;
+    static int frameTarget_[6];
+    static std::size_t keptFrameDraws_;
+    static void deleteFrame();
     static void releaseBuffer();
     static std::vector<GeometryCommand> commands_;
     static std::size_t buildCount_;

@@ -6,9 +6,11 @@
 // the cost of routing a crowded page.
 //
 // Reading the limit page (575,618 bytes), 3 alternating runs on 8 shared
-// cores (min / median / max wall time): 15.7 / 21.6 / 31.5 ms; before labels
-// were placed once, boxes tested first, outline points found without the
-// outline and label textures drawn when shown: 106 / 118 / 131 ms.
+// cores, load 2-3 (min / median / max wall time): 10.2 / 11.2 / 17.0 ms;
+// before labels were placed once, boxes tested first, outline points found
+// without the outline, label textures drawn when shown, folders listed once
+// for nesting and connection ends ordered without allocating: 38.6 / 42.1 /
+// 55.1 ms (3.8x at the median).
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Data.h"

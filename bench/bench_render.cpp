@@ -22,16 +22,20 @@
 // and ~52-55 ms. The whole large page is bound by the driver's smoothed-line
 // work on about 125,000 line segments per frame, on the calling thread.
 //
-// Limit page (LimitPage.h), kept geometry against the batch drawn every frame
-// (3 alternating runs each on 8 shared cores, load 40-70; min / median / max):
-//   whole, wall time          74 / 166 / 210 ms   before 174 / 195 / 342 ms
-//   whole, calling thread   21.6 / 38.7 / 41 ms   before 75 / 86 / 98.5 ms
-//   zoom 1, wall time       22.6 / 39.5 / 41.8    before 25.7 / 29.8 / 29.9
-//   zoom 1, calling thread   3.5 / 3.6 / 4.4      before 8.1 / 8.2 / 9.2
-// Under that load the wall time is the rasteriser's worker threads; with
-// LP_NUM_THREADS=0 (all work on one thread) whole 98 / 109 / 124 ms against
-// 136 / 158 / 199 ms, zoom 1 21.6 / 23.4 / 30.2 against 28.3 / 28.7 / 33.2.
-// Counter builds: how often the kept geometry was built in the timed frames.
+// Limit page (LimitPage.h), side by side with the batch drawn every frame
+// (before: no kept geometry, no kept frame). 3 alternating runs each, 8
+// shared cores, load 2.5-4; min / median / max, wall time:
+//   whole, unchanged view     2.4 / 2.8 / 3.0 ms   before 73 / 84 / 108 ms  (30x)
+//   zoom 1, unchanged view    2.4 / 2.8 / 3.2 ms   before 13.1 / 15.0 / 18.2 (5.4x)
+//   whole, panning          25.5 / 29.5 / 53 ms    (2.8x at the median)
+//   zoom 1, panning          7.6 / 8.4 / 13.3 ms   (1.8x at the median)
+// An unchanged view copies the frame drawn last (the editor redraws
+// continuously); a pan draws the kept geometry. Earlier, on an idle machine,
+// the kept geometry alone: whole 24 ms against 54-63 ms, zoom 1 7 ms against
+// 12.6-13.9 ms. Whole, most of a drawn frame is the driver's per-segment work
+// for about 43,000 smoothed line segments on the calling thread.
+// Counters: builds (kept geometry built in the timed frames), copies (kept
+// frames drawn).
 
 #include <benchmark/benchmark.h>
 
@@ -173,10 +177,12 @@ void runFrames(benchmark::State& state, Page* page, double left, double right, d
     // The first frame of a page also draws its label textures: not timed.
     renderFrame(page, left, right, bottom, top);
     const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t copies = RenderPageGeometry::GetKeptFrameDrawCount();
     for (auto _ : state)
         renderFrame(page, left, right, bottom, top);
     RenderBatch::SetEnabled(true);
     state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["copies"] = static_cast<double>(RenderPageGeometry::GetKeptFrameDrawCount() - copies);
     state.counters["commands"] = static_cast<double>(RenderPageGeometry::GetCommandCount());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -234,6 +240,39 @@ void BM_LimitPageZoomOne(benchmark::State& state)
     runFrames(state, limitPage().page, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
 }
 
+// The view moved by a pixel every frame (a pan): the kept geometry is drawn
+// each frame, no frame is copied.
+void runPanning(benchmark::State& state, double left, double right, double bottom, double top)
+{
+    Page* page = limitPage().page;
+    const double pixel = (right - left) / kWidth;
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t copies = RenderPageGeometry::GetKeptFrameDrawCount();
+    double shift = pixel;
+    for (auto _ : state) {
+        renderFrame(page, left + shift, right + shift, bottom, top);
+        shift = shift > 0.0 ? 0.0 : pixel;
+    }
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["copies"] = static_cast<double>(RenderPageGeometry::GetKeptFrameDrawCount() - copies);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_LimitPageWholePanning(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    runPanning(state, left, right, bottom, top);
+}
+
+void BM_LimitPageZoomOnePanning(benchmark::State& state)
+{
+    runPanning(state, 3000.0, 3000.0 + kWidth, 2000.0, 2000.0 + kHeight);
+}
+
 // Zoom 1 while an element is dragged: it moves every frame, so what the page
 // shows changes every frame.
 void BM_LimitPageZoomOneMoving(benchmark::State& state)
@@ -264,6 +303,8 @@ BENCHMARK(BM_LargePageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMi
 BENCHMARK(BM_LargePageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageWhole)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageZoomOnePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -195,7 +195,10 @@ ButtonInfo* ButtonCreator::CreateButton(QWidget* parent, int left, int top, int 
         groups_->resize(group + 1);
     (*groups_)[group].push_back(record);
 
-    if (!isHidden)
+    // Hidden explicitly, or it would show with a parent shown later.
+    if (isHidden)
+        window->hide();
+    else
         window->show();
     return record;
 }

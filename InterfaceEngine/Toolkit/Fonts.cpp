@@ -2,6 +2,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+
+#include <cmath>
 
 QFont* Fonts::Font1 = nullptr;
 QFont* Fonts::Font2 = nullptr;
@@ -10,15 +13,40 @@ QFont* Fonts::Font4 = nullptr;
 QFont* Fonts::Font1Scaled = nullptr;
 QFont* Fonts::Font2Scaled = nullptr;
 
+int Fonts::PixelSizeForCellHeight(const QFont& font, int cellHeight)
+{
+    if (cellHeight <= 1)
+        return 1;
+    // Qt sizes a font by its em; the cell (ascent and descent) is larger,
+    // by about 15 % for Arial. The largest em whose cell fits.
+    QFont probe(font);
+    probe.setPixelSize(cellHeight);
+    const int full = QFontMetrics(probe).ascent() + QFontMetrics(probe).descent();
+    int size = full > cellHeight ? static_cast<int>(std::lround(cellHeight * double(cellHeight) / full)) : cellHeight;
+    size = std::max(1, std::min(size + 1, cellHeight));
+    for (; size > 1; --size) {
+        probe.setPixelSize(size);
+        const QFontMetrics metrics(probe);
+        if (metrics.ascent() + metrics.descent() <= cellHeight)
+            break;
+    }
+    return size;
+}
+
 namespace
 {
+void setCellHeight(QFont* font, int cellHeight)
+{
+    font->setPixelSize(Fonts::PixelSizeForCellHeight(*font, cellHeight));
+}
+
 // The fonts live until the process ends (never destroyed after the
 // application object, which would be too late for the font engine).
-QFont* makeArial(int pixelHeight)
+QFont* makeArial(int cellHeight)
 {
     auto* font = new QFont(QStringLiteral("Arial"));
     font->setStyleHint(QFont::SansSerif);
-    font->setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    setCellHeight(font, cellHeight);
     font->setWeight(QFont::Normal);
     font->setItalic(false);
     font->setUnderline(false);
@@ -56,6 +84,6 @@ void Fonts::Intialize(int fontSize)
         Font2Scaled = makeArial(height);
         return;
     }
-    Font1Scaled->setPixelSize(height);
-    Font2Scaled->setPixelSize(height);
+    setCellHeight(Font1Scaled, height);
+    setCellHeight(Font2Scaled, height);
 }

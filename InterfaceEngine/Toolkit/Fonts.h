@@ -34,6 +34,10 @@ public:
     // height). A later call gives the same two objects the new height.
     static void Intialize(int fontSize);
 
+    // The pixel size (em) of font whose character cell (ascent and descent)
+    // is at most cellHeight pixels high: the look's sizes are cell heights.
+    static int PixelSizeForCellHeight(const QFont& font, int cellHeight);
+
     // Makes the four fixed fonts (once); called when the application object
     // is constructed, and by Intialize. Needs the application object.
     static void CreateFixedFonts();

@@ -380,3 +380,14 @@ TEST_F(ButtonCreatorTest, DragAndDropTileStartsTheDragOnceItMovesAndEndsItOnRele
     ButtonCreator::IsDraggingElementButton = nullptr;
 }
 } // namespace
+
+TEST_F(ButtonCreatorTest, AHiddenButtonStaysHiddenWhenItsParentIsShown)
+{
+    ButtonInfo* hidden = ButtonCreator::CreateSimpleButton(parent_.get(), 10, 10, 100, countClick, "Hidden", true);
+    ButtonInfo* shown = ButtonCreator::CreateSimpleButton(parent_.get(), 10, 80, 100, countClick, "Shown", false);
+    parent_->show();
+    EXPECT_FALSE(hidden->Hwnd->isVisible());
+    EXPECT_TRUE(shown->Hwnd->isVisible());
+    hidden->Hwnd->show();
+    EXPECT_TRUE(hidden->Hwnd->isVisible()) << "the caller shows it when it is needed";
+}

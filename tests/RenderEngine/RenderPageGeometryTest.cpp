@@ -150,6 +150,45 @@ TEST_F(RenderPageGeometryTest, AnotherContextDrawsWithoutTakingTheKeptGeometry)
     EXPECT_EQ(RenderPageGeometry::GetBuildCount(), builds) << "the first context keeps its geometry";
 }
 
+TEST_F(RenderPageGeometryTest, AnUnchangedFrameIsCopiedExactlyAndAnyChangeOfTheViewDrawsAgain)
+{
+    BuildGrid(4, 3);
+    const std::vector<Rgba> direct = Frame(false, 0, 200, 0, 200);
+    Frame(true, 0, 200, 0, 200);
+    const std::size_t copies = RenderPageGeometry::GetKeptFrameDrawCount();
+    const std::vector<Rgba> copied = Frame(true, 0, 200, 0, 200);
+    EXPECT_EQ(RenderPageGeometry::GetKeptFrameDrawCount(), copies + 1);
+    EXPECT_EQ(CountFar(copied, direct, 0), 0);
+
+    // A pan by one pixel, a zoom and another background each draw the frame.
+    struct View
+    {
+        double Left, Right, Bottom, Top;
+        float Red;
+    };
+    const View views[] = {{1, 201, 0, 200, 30.0f}, {0, 180, 0, 180, 30.0f}, {0, 200, 0, 200, 90.0f}};
+    for (const View& view : views) {
+        RenderEngine::RenderPage(page_, 0, 200, 0, 200, context_.get(), false, 30.0f, 40.0f, 50.0f, 1.0f);
+        const std::size_t before = RenderPageGeometry::GetKeptFrameDrawCount();
+        RenderBatch::SetEnabled(false);
+        RenderEngine::RenderPage(page_, view.Left, view.Right, view.Bottom, view.Top, context_.get(), false,
+                                 view.Red, 40.0f, 50.0f, 1.0f);
+        RenderBatch::SetEnabled(true);
+        const std::vector<Rgba> expected = ReadPixels(0, 0, kSize, kSize);
+        RenderEngine::RenderPage(page_, view.Left, view.Right, view.Bottom, view.Top, context_.get(), false,
+                                 view.Red, 40.0f, 50.0f, 1.0f);
+        EXPECT_EQ(RenderPageGeometry::GetKeptFrameDrawCount(), before) << view.Left << " " << view.Red;
+        EXPECT_EQ(CountFar(ReadPixels(0, 0, kSize, kSize), expected, 0), 0) << view.Left << " " << view.Red;
+    }
+
+    // A texture drawn again (an element's text) shows too.
+    Frame(true, 0, 200, 0, 200);
+    grid_[0]->SetText("Changed");
+    const std::vector<Rgba> changed = Frame(false, 0, 200, 0, 200);
+    EXPECT_GT(CountFar(changed, direct, 8), 0);
+    EXPECT_EQ(CountFar(Frame(true, 0, 200, 0, 200), changed, 0), 0);
+}
+
 struct PageChange
 {
     const char* Name;
