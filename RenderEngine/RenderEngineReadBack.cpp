@@ -1,6 +1,6 @@
-// Frames rendered off screen and read back into memory through a
-// pixel-pack buffer object: page image tiles, video frames and the cube
-// faces of VR 360 frames.
+// Frames rendered off screen and read back into memory: page image tiles
+// and video frames through a pixel-pack buffer object, the cube faces of VR
+// 360 frames straight into their own buffers.
 #include "RenderEngine/RenderEngine.h"
 
 #include <GL/glew.h>
@@ -178,6 +178,20 @@ struct FaceStore
 };
 FaceStore faceStore;
 
+// The pixels of (0, 0, width, height) of the current framebuffer, rows
+// bottom first, read straight into out: a cube face is kept as read, so
+// going through the pixel-pack buffer would only add a copy.
+bool readFaceInto(std::uint8_t* out, int width, int height)
+{
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    return true;
+}
+
 // Confines clearing and drawing to (0, 0, width, height) while it lives,
 // unless a scissor is set already.
 class ScissorToFace
@@ -326,7 +340,7 @@ void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, in
         bool isMade = false;
         if (buffer && isDrawn) {
             faceStore.IsUniform[face] = false;
-            isMade = readFramebuffer(width, height, false, buffer.get(), sameRow);
+            isMade = readFaceInto(buffer.get(), width, height);
         }
         else if (buffer && pixelOfClearColor(clearColor, &pixel)) {
             // A face that sees nothing is its clear colour, which its buffer
