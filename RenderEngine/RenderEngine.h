@@ -203,6 +203,10 @@ public:
     // them. Call it while that context is current, before the context goes
     // (the hidden render window does).
     static void ReleaseReadBackBuffers();
+    // Makes the memory that VR faces of this size are read back into, and
+    // the resampling's map, ahead of the first frame (which does it
+    // otherwise). Needs no context.
+    static void PrepareVrReadBack(int width, int height);
     // Whether the faces of a 3D VR frame leave out the elements they cannot
     // see, and a face that sees none is not drawn at all (on by default; the
     // frames are the same either way, which tests compare).

@@ -309,6 +309,24 @@ void RenderEngine::ReleaseReadBackBuffers()
     faceStore = FaceStore();
 }
 
+void RenderEngine::PrepareVrReadBack(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+    if (faceStore.Bytes != bytes) {
+        faceStore = FaceStore();
+        faceStore.Bytes = bytes;
+    }
+    for (int face = 0; face < Vr360Resampler::FaceCount; ++face)
+        if (!faceStore.Spare[face]) {
+            // Zeroed, so that its memory is mapped in now.
+            faceStore.Spare[face].reset(new (std::nothrow) std::uint8_t[bytes]());
+            faceStore.IsUniform[face] = false;
+        }
+    Vr360Resampler::Prepare(width, height);
+}
+
 void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height,
                                                        std::uint8_t* data, int face, int eye, VrFaces& facesData)
 {

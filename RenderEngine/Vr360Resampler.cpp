@@ -232,7 +232,27 @@ void buildBandMap(BandMap& map, int w, int h)
         }
     });
 }
+// The map for faces of this size: the one of the last size is kept; a band
+// of another size makes its own, and bands being filled keep theirs.
+std::shared_ptr<const BandMap> bandMapOf(int faceWidth, int faceHeight)
+{
+    static std::mutex mapMutex;
+    static std::shared_ptr<const BandMap> lastMap;
+    const std::lock_guard<std::mutex> lock(mapMutex);
+    if (!lastMap || lastMap->Width != faceWidth || lastMap->Height != faceHeight) {
+        auto made = std::make_shared<BandMap>();
+        buildBandMap(*made, faceWidth, faceHeight);
+        lastMap = std::move(made);
+    }
+    return lastMap;
+}
 } // namespace
+
+void Vr360Resampler::Prepare(int faceWidth, int faceHeight)
+{
+    if (usableSize(faceWidth, faceHeight))
+        bandMapOf(faceWidth, faceHeight);
+}
 
 bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, int faceWidth,
                                  int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize)
@@ -255,20 +275,7 @@ bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount
         std::numeric_limits<std::uint32_t>::max())
         return false;
 
-    // The map of the last size is kept; a band of another size makes its
-    // own, and bands being filled keep theirs.
-    static std::mutex mapMutex;
-    static std::shared_ptr<const BandMap> lastMap;
-    std::shared_ptr<const BandMap> map;
-    {
-        const std::lock_guard<std::mutex> lock(mapMutex);
-        if (!lastMap || lastMap->Width != faceWidth || lastMap->Height != faceHeight) {
-            auto made = std::make_shared<BandMap>();
-            buildBandMap(*made, faceWidth, faceHeight);
-            lastMap = std::move(made);
-        }
-        map = lastMap;
-    }
+    const std::shared_ptr<const BandMap> map = bandMapOf(faceWidth, faceHeight);
 
     const int h = faceHeight;
     const std::size_t bandWidth = static_cast<std::size_t>(2 * faceWidth);

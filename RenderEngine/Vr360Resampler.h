@@ -57,6 +57,10 @@ public:
     static bool FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, const UniformFaces& uniform,
                             int faceWidth, int faceHeight, int eye, std::uint8_t* frame, std::size_t frameSize);
 
+    // Works out ahead which face pixel each band pixel of this face size
+    // samples (the first band of a size does it otherwise).
+    static void Prepare(int faceWidth, int faceHeight);
+
     // Bytes of a frame made of faces of this size (2w x 2h pixels); 0 for
     // sizes that are not positive or too large to address.
     static std::size_t FrameBytes(int faceWidth, int faceHeight);

@@ -12,6 +12,7 @@
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimerEvent>
@@ -83,6 +84,11 @@ public:
             return presentation.TakeLastBuffer(nullptr);
         // The stereo frame is filled again, band by band, before it is next
         // complete: any buffer of its size can take its place.
+        if (!replacement && !window_.spareFrames_.empty())
+        {
+            replacement = std::move(window_.spareFrames_.back());
+            window_.spareFrames_.pop_back();
+        }
         if (!replacement)
             replacement = std::make_unique<std::uint8_t[]>(frameBytes);
         return presentation.TakeLastBuffer(std::move(replacement));
@@ -211,6 +217,16 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         presentation_->SetIsStopped(false);
         presentation_->SetIsStopped(true);
         presentation_->TimeElapsed(0);
+        if (isVr_)
+        {
+            // While the writer sets up: the memory the first VR frames go
+            // round in, mapped in now rather than frame by frame.
+            RenderEngine::PrepareVrReadBack(presentationWidth_, presentationHeight_);
+            const std::size_t frameBytes =
+                static_cast<std::size_t>(videoWidth_) * static_cast<std::size_t>(videoHeight_) * 4u;
+            for (int i = 0; i < kWriterQueueDepth + 2; ++i)
+                spareFrames_.push_back(std::make_unique<std::uint8_t[]>(frameBytes));
+        }
 
         videoWriter_ = writerMade.get();
         if (videoWriter_->IsFailed())
@@ -289,6 +305,7 @@ void WaitWindow::tearDown()
     // without a loop (the program ends) the file is left as it is.
     writerThread_.reset();
     videoWriter_.reset();
+    spareFrames_.clear();
     if (presentation_)
     {
         presentation_->Close();

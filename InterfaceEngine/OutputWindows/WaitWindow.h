@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HiddenRenderWindow;
 class Presentation;
@@ -79,6 +80,8 @@ private:
     // a thread of its own during the frame loop.
     std::unique_ptr<VideoWriter> videoWriter_;
     std::unique_ptr<VideoWriterThread> writerThread_;
+    // Frame buffers made ahead for the first VR frames.
+    std::vector<std::unique_ptr<std::uint8_t[]>> spareFrames_;
     std::int64_t totalMicroseconds_ = 0;
     int videoWidth_ = 1920;
     int videoHeight_ = 1080;

@@ -567,6 +567,8 @@ TEST_F(PresentationRenderTest, VrFrameIsItsFacesDrawnOneByOneAndResampled)
         ASSERT_TRUE(Vr360Resampler::FillEyeBand(pointers, w, h, eye, expected.data(), expected.size()));
     }
 
+    // Also with the read-back's memory made ahead (as the video generation does).
+    RenderEngine::PrepareVrReadBack(w, h);
     for (int round = 0; round < 2; ++round) {
         std::vector<std::uint8_t> data(Vr360Resampler::FrameBytes(w, h), 0);
         RenderEngine::VrFaces faces;
