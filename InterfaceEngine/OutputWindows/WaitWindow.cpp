@@ -165,6 +165,24 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     presentation_ = std::move(presentation);
     isVr_ = presentation_ && presentation_->IsVr();
     current_ = this;
+    // The writer sets its encoder up on another thread meanwhile (it
+    // touches neither the window, the presentation nor OpenGL); its result
+    // is looked at once the hidden render window is ready.
+    std::future<std::unique_ptr<VideoWriter>> writerMade;
+    if (presentation_)
+    {
+        try
+        {
+            writerMade = std::async(std::launch::async, [path, width = videoWidth_, height = videoHeight_, isWmv,
+                                                         isVr = isVr_] {
+                return std::make_unique<VideoWriter>(path, width, height, isWmv, isVr);
+            });
+        }
+        catch (const std::exception&)
+        {
+            // No thread to spare: the writer is made below instead.
+        }
+    }
     InterfaceWindow::Show(900, 350, "WaitWindow", "Please wait...", nullptr, 100);
     // Only Stop ends the generation: the title bar has no close box.
     hwnd_->setWindowFlags((hwnd_->windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowSystemMenuHint) |
@@ -207,12 +225,6 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         }
         InteractionEngine::SetIsVideoRendering(true, presentation_.get(), hiddenRenderWindow_);
 
-        // The writer sets its encoder up on another thread while the first
-        // frame renders (it touches neither the presentation nor OpenGL).
-        std::future<std::unique_ptr<VideoWriter>> writerMade =
-            std::async(std::launch::async, [path, width = videoWidth_, height = videoHeight_, isWmv, isVr = isVr_] {
-                return std::make_unique<VideoWriter>(path, width, height, isWmv, isVr);
-            });
         presentation_->SetSize(presentationWidth_, presentationHeight_);
         presentation_->SetIsStopped(false);
         presentation_->SetIsStopped(true);
@@ -228,7 +240,8 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
                 spareFrames_.push_back(std::make_unique<std::uint8_t[]>(frameBytes));
         }
 
-        videoWriter_ = writerMade.get();
+        videoWriter_ = writerMade.valid() ? writerMade.get()
+                                          : std::make_unique<VideoWriter>(path, videoWidth_, videoHeight_, isWmv, isVr_);
         if (videoWriter_->IsFailed())
         {
             failSetUp(kWriterErrorText);
