@@ -15,6 +15,18 @@
 //
 // Environment: ZAVU_BENCH_WINDOW_PAGE (default 2, the pie chart page),
 // ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame). Runs under Xvfb.
+//
+// Figures (Release, 8 cores shared with other work, Mesa llvmpipe, three
+// runs, ratio min / median / max):
+//   webm_1920x1080   0.73 / 0.81 / 0.84   (pipeline 45-50 fps, encoder 56-63 fps)
+//   vr360_1920x1080  0.75 / 0.77 / 0.79   (pipeline 70-82 fps, encoder 91-110 fps)
+// Before the VR faces left out what they cannot see, VR 360 made 22 fps
+// against 104 (ratio 0.21): every face drew every element, was read back
+// through a second copy, and the bands were resampled on one thread. Both
+// cases are now bound by the encoder, which shares the cores with the
+// renderer; the rest is the window's own set-up (its window, the hidden
+// render window, the first render). The ratio moves by about 0.1 from run
+// to run on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
