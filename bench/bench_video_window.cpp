@@ -18,8 +18,9 @@
 //
 // Figures (Release, 8 cores shared with other work, Mesa llvmpipe, three
 // runs, ratio min / median / max):
-//   webm_1920x1080   0.73 / 0.81 / 0.84   (pipeline 45-50 fps, encoder 56-63 fps)
-//   vr360_1920x1080  0.75 / 0.77 / 0.79   (pipeline 70-82 fps, encoder 91-110 fps)
+//   webm_1920x1080   0.82 / 0.85 / 0.89   (pipeline 55 fps, encoder 61-67 fps)
+//   vr360_1920x1080  0.71 / 0.77 / 0.78   (pipeline 87-90 fps, encoder 113-122 fps)
+// (under a load of 3 from other work: webm 0.73-0.84, VR 360 0.75-0.79).
 // Before the VR faces left out what they cannot see, VR 360 made 22 fps
 // against 104 (ratio 0.21): every face drew every element, was read back
 // through a second copy, and the bands were resampled on one thread. Both
