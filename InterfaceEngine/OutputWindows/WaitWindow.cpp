@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <future>
 
 WaitWindow* WaitWindow::current_ = nullptr;
@@ -167,9 +168,12 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     current_ = this;
     // The writer sets its encoder up on another thread meanwhile (it
     // touches neither the window, the presentation nor OpenGL); its result
-    // is looked at once the hidden render window is ready.
+    // is looked at once the hidden render window is ready. Only for a new
+    // file: a file the user keeps there is replaced only once the generation
+    // can start, and a new file made early is removed if it cannot.
     std::future<std::unique_ptr<VideoWriter>> writerMade;
-    if (presentation_)
+    std::error_code existsError;
+    if (presentation_ && !std::filesystem::exists(std::filesystem::u8path(path), existsError) && !existsError)
     {
         try
         {
@@ -214,13 +218,30 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         failSetUp(kGenerationErrorText);
         return false;
     }
+    // A set-up failure before the writer is taken: the writer made early is
+    // waited for and its file removed.
+    const auto failEarly = [&](const std::string& failure) {
+        if (writerMade.valid())
+        {
+            try
+            {
+                writerMade.get().reset();
+            }
+            catch (const std::exception&)
+            {
+            }
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::u8path(path), ignored);
+        }
+        failSetUp(failure);
+    };
     try
     {
         hiddenRenderWindow_ = new HiddenRenderWindow(renderWidth_, renderHeight_);
         if (!hiddenRenderWindow_->Activate())
         {
             const std::string error = hiddenRenderWindow_->GetError();
-            failSetUp(error.empty() ? kGenerationErrorText : error);
+            failEarly(error.empty() ? kGenerationErrorText : error);
             return false;
         }
         InteractionEngine::SetIsVideoRendering(true, presentation_.get(), hiddenRenderWindow_);
@@ -261,7 +282,7 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     }
     catch (const std::exception&)
     {
-        failSetUp(isVr_ ? kVrGenerationErrorText : kGenerationErrorText);
+        failEarly(isVr_ ? kVrGenerationErrorText : kGenerationErrorText);
         return false;
     }
 

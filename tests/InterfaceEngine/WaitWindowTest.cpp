@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,8 @@ struct SetUpFailure
     const char* name;
     int renderWidth;
     bool badPath;
+    // A file the user had at the path before.
+    bool existing;
     const char* message;
 };
 
@@ -187,6 +190,12 @@ TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
     const SetUpFailure& c = GetParam();
     const std::string path = c.badPath ? dir_.filePath("missing/folder/c.webm").toStdString()
                                        : dir_.filePath("c.webm").toStdString();
+    const std::string kept = "the user's earlier video";
+    if (c.existing)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << kept;
+    }
     auto* wait = new WaitWindow();
     wait->SetSizes(64, 48, c.renderWidth, 48, 64, 48);
     EXPECT_FALSE(wait->Show("Generating video file, please wait...", build(), path, "", false));
@@ -195,11 +204,20 @@ TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
     EXPECT_EQ(messages_, std::vector<std::string>{std::string("Error: ") + c.message});
     EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
     EXPECT_EQ(OpenGlContext::Current(), editor_.get());
+    // Nothing is left of the generation that did not start; a file that was
+    // there is untouched.
+    std::ifstream in(path, std::ios::binary);
+    if (c.existing)
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    else
+        EXPECT_FALSE(in.good()) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaitWindowSetUpTest,
-                         ::testing::Values(SetUpFailure{"hidden_window", 0, false,
+                         ::testing::Values(SetUpFailure{"hidden_window", 0, false, false,
                                                         "Error in creating a hidden render window"},
-                                           SetUpFailure{"writer", 64, true, "Error in exporting to video"}),
+                                           SetUpFailure{"hidden_window_over_a_kept_file", 0, false, true,
+                                                        "Error in creating a hidden render window"},
+                                           SetUpFailure{"writer", 64, true, false, "Error in exporting to video"}),
                          [](const ::testing::TestParamInfo<SetUpFailure>& info) { return std::string(info.param.name); });
 }
