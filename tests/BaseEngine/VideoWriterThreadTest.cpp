@@ -2,6 +2,8 @@
 // alone, and its failures reach the feeding thread.
 #include <gtest/gtest.h>
 
+#include "support/VideoChecksums.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -24,23 +26,6 @@ QByteArray readAll(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The decoded frames' checksums with their times, one line per frame (the
-// container's own bytes, such as its identifiers, are left out).
-QByteArray frameChecksums(const std::string& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                            QString::fromStdString(path), QStringLiteral("-f"),
-                                            QStringLiteral("framemd5"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    QByteArray lines;
-    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
-        if (!line.startsWith('#'))
-            lines += line + '\n';
-    return lines;
 }
 
 struct Kind
@@ -108,9 +93,9 @@ TEST_P(VideoWriterThreadTest, WritesTheSameFileAsTheWriterAlone)
         EXPECT_FALSE(readAll(threadPath).isEmpty());
         return;
     }
-    const QByteArray expected = frameChecksums(alonePath);
+    const QByteArray expected = FrameChecksums(alonePath);
     ASSERT_GT(expected.count('\n'), 16);
-    EXPECT_EQ(frameChecksums(threadPath).toStdString(), expected.toStdString());
+    EXPECT_EQ(FrameChecksums(threadPath).toStdString(), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VideoWriterThreadTest,

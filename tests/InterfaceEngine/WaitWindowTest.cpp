@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GlTestContext.h"
+#include "support/VideoChecksums.h"
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/ModelTestShapes.h"
@@ -107,22 +108,6 @@ TEST_F(WaitWindowTest, GeneratesTheWholeFileAndSaysSo)
     EXPECT_GT(fileSize(path), 0u);
 }
 
-// The decoded frames' checksums, one line per frame with its time.
-std::string frameChecksums(const std::string& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                            QString::fromStdString(path), QStringLiteral("-f"),
-                                            QStringLiteral("framemd5"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    std::string lines;
-    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
-        if (!line.startsWith('#') && !line.isEmpty())
-            lines += line.toStdString() + "\n";
-    return lines;
-}
-
 // VR faces that see nothing are not drawn, and VR frames are handed to the
 // writer without a copy: the file is the same frame for frame as when every
 // face is drawn.
@@ -140,7 +125,7 @@ TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesThatSeeNothingAreDrawnOrNot)
             waitForTheEnd();
         RenderEngine::SetCubeFaceCulling(true);
         ASSERT_TRUE(shown);
-        checksums[culling ? 1 : 0] = frameChecksums(path);
+        checksums[culling ? 1 : 0] = FrameChecksums(path).toStdString();
     }
     EXPECT_EQ(messages_, std::vector<std::string>(2, "Attention: 360 VR video generated successfully"));
     EXPECT_GT(std::count(checksums[0].begin(), checksums[0].end(), '\n'), 30);
