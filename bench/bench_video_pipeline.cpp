@@ -43,6 +43,8 @@
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
+
+#include "SampleSession.h"
 #include "RenderEngine/RenderEngine.h"
 #include "RenderEngine/Vr360Resampler.h"
 
@@ -78,33 +80,9 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The editor's stand-in context (the book's textures are made in it, the
-// hidden render window shares with it) and the sample book.
-struct Session
+SampleSession& session()
 {
-    std::unique_ptr<OpenGlContext> Editor;
-    std::unique_ptr<Book> TheBook;
-    std::string Error;
-};
-
-Session& session()
-{
-    static Session s = [] {
-        Session made;
-        PrimaryWindow::SetDpiForTesting(96.0);
-        made.Editor = OpenGlContext::CreateOffscreen(64, 64);
-        if (!made.Editor || !OpenGlContext::InitialiseGlew()) {
-            made.Error = "no OpenGL context (run under Xvfb)";
-            return made;
-        }
-        BookFile::ReadResult read = BookFile::ReadFile(std::string(ZAVU_SOURCE_DIR) + "/resources/sample.tbx");
-        if (!read) {
-            made.Error = "the sample book did not open: " + read.Detail;
-            return made;
-        }
-        made.TheBook = std::move(read.TheBook);
-        return made;
-    }();
+    static SampleSession s = OpenSampleSession();
     return s;
 }
 
@@ -141,7 +119,7 @@ struct PipelineResult
 PipelineResult runPipeline(bool vr, int width, int height, int skip, int frames)
 {
     PipelineResult result;
-    Session& s = session();
+    SampleSession& s = session();
     std::vector<Page*> pages;
     for (const auto& page : s.TheBook->GetPages())
         pages.push_back(page.get());
@@ -267,7 +245,7 @@ void breakdownCase(benchmark::State& state, bool is2d)
 {
     if (!sessionReady(state))
         return;
-    Session& s = session();
+    SampleSession& s = session();
     std::vector<Page*> pages;
     for (const auto& page : s.TheBook->GetPages())
         pages.push_back(page.get());

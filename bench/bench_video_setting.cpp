@@ -26,6 +26,8 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 
+#include "SampleSession.h"
+
 #include <libyuv.h>
 #include <unistd.h>
 #include <vpx/vp8dx.h>
@@ -77,18 +79,13 @@ Frames& frames()
 {
     static Frames made = [] {
         Frames f;
-        PrimaryWindow::SetDpiForTesting(96.0);
-        f.Editor = OpenGlContext::CreateOffscreen(64, 64);
-        if (!f.Editor || !OpenGlContext::InitialiseGlew()) {
-            f.Error = "no OpenGL context (run under Xvfb)";
+        SampleSession sample = OpenSampleSession();
+        f.Editor = std::move(sample.Editor);
+        f.TheBook = std::move(sample.TheBook);
+        if (!sample.Error.empty()) {
+            f.Error = sample.Error;
             return f;
         }
-        BookFile::ReadResult read = BookFile::ReadFile(std::string(ZAVU_SOURCE_DIR) + "/resources/sample.tbx");
-        if (!read) {
-            f.Error = "the sample book did not open";
-            return f;
-        }
-        f.TheBook = std::move(read.TheBook);
         Book* book = f.TheBook.get();
         std::vector<Page*> pages;
         for (const auto& page : book->GetPages())

@@ -46,6 +46,8 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
 
+#include "SampleSession.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,31 +71,9 @@ int environmentNumber(const char* name, int fallback)
     return value >= 0 ? value : fallback;
 }
 
-struct Session
+SampleSession& session()
 {
-    std::unique_ptr<OpenGlContext> Editor;
-    std::unique_ptr<Book> TheBook;
-    std::string Error;
-};
-
-Session& session()
-{
-    static Session s = [] {
-        Session made;
-        PrimaryWindow::SetDpiForTesting(96.0);
-        made.Editor = OpenGlContext::CreateOffscreen(64, 64);
-        if (!made.Editor || !OpenGlContext::InitialiseGlew()) {
-            made.Error = "no OpenGL context (run under Xvfb)";
-            return made;
-        }
-        BookFile::ReadResult read = BookFile::ReadFile(std::string(ZAVU_SOURCE_DIR) + "/resources/sample.tbx");
-        if (!read) {
-            made.Error = "the sample book did not open";
-            return made;
-        }
-        made.TheBook = std::move(read.TheBook);
-        return made;
-    }();
+    static SampleSession s = OpenSampleSession();
     return s;
 }
 
