@@ -4,6 +4,8 @@
 // and the About window shows its picture over the editor.
 #include <gtest/gtest.h>
 
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -30,15 +32,11 @@ class DialogsEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test command";
-        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-        if (!QFileInfo::exists(program_))
-            GTEST_SKIP() << "the program is not built next to the tests";
+        if (const std::string missing = endtoend::Missing({"xdotool", "import"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        program_ = endtoend::ProgramPath();
         xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         import_ = QStandardPaths::findExecutable(QStringLiteral("import"));
-        if (xdotool_.isEmpty() || import_.isEmpty())
-            GTEST_SKIP() << "xdotool and ImageMagick's import are needed (tools/setup.sh)";
         ASSERT_TRUE(home_.isValid());
         // The program's layout on this display.
         PrimaryWindow::SetPixelScale();

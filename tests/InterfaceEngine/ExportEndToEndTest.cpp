@@ -4,6 +4,8 @@
 // appears with ".png" added, the page's size and a clear background.
 #include <gtest/gtest.h>
 
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -55,13 +57,9 @@ class ExportEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test command";
-        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-        if (!QFileInfo::exists(program_))
-            GTEST_SKIP() << "the program is not built next to the tests";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+        if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        program_ = endtoend::ProgramPath();
         ASSERT_TRUE(home_.isValid());
     }
 

@@ -4,6 +4,8 @@
 // the opened one with the edit.
 #include <gtest/gtest.h>
 
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -33,14 +35,10 @@ class FileRoundTripEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test command";
-        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-        if (!QFileInfo::exists(program_))
-            GTEST_SKIP() << "the program is not built next to the tests";
+        if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        program_ = endtoend::ProgramPath();
         xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool_.isEmpty())
-            GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
         ASSERT_TRUE(home_.isValid());
         // The program's layout on this screen, as it computes it.
         PrimaryWindow::SetPixelScale();

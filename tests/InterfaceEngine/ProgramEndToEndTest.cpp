@@ -4,6 +4,8 @@
 // where the editor puts them (first page, zoom 1, panned to its top left).
 #include <gtest/gtest.h>
 
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -227,14 +229,10 @@ class ProgramEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test command";
-        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-        if (!QFileInfo::exists(program_))
-            GTEST_SKIP() << "the program is not built next to the tests";
+        if (const std::string missing = endtoend::Missing({"import"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        program_ = endtoend::ProgramPath();
         importProgram_ = QStandardPaths::findExecutable(QStringLiteral("import"));
-        if (importProgram_.isEmpty())
-            GTEST_SKIP() << "ImageMagick's import is not installed";
         // Sizes in documents are points: read the sample at the program's DPI.
         PrimaryWindow::SetPixelScale();
         PrimaryWindow::SetLayoutMetrics();

@@ -6,6 +6,8 @@
 // generation, and ffprobe reads the finished WebM file.
 #include <gtest/gtest.h>
 
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -37,14 +39,9 @@ class VideoEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test command";
-        program_ = QCoreApplication::applicationDirPath() + QStringLiteral("/talvermind-zavu");
-        if (!QFileInfo::exists(program_))
-            GTEST_SKIP() << "the program is not built next to the tests";
-        for (const char* tool : {"xdotool", "ffprobe"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        if (const std::string missing = endtoend::Missing({"xdotool", "ffprobe"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        program_ = endtoend::ProgramPath();
         // The dialog's layout follows the program's DPI, the same as here.
         PrimaryWindow::SetPixelScale();
         PrimaryWindow::SetLayoutMetrics();
