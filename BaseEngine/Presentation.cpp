@@ -98,6 +98,10 @@ void Presentation::ClearMemory()
     lastBuffer_.reset();
     for (auto& face : vrFaceData_)
         face.reset();
+    vrFrameKey_.clear();
+    lastVrFrameKey_.clear();
+    vrFrameBuffer_ = nullptr;
+    isVrFrameRepeated_ = false;
 }
 
 Navigation* Presentation::stepOfPhase() const
@@ -276,8 +280,25 @@ void Presentation::renderOutput(Page* page)
         output.RenderScreen(page, is2dRender_);
         return;
     }
-    output.RenderVrFace(page, is2dRender_, static_cast<int>(width_), static_cast<int>(height_), lastBuffer_.get(),
-                        vrFace_, vrEye_, vrFaceData_);
+    const int width = static_cast<int>(width_);
+    const int height = static_cast<int>(height_);
+    if (vrFace_ == 0 && vrEye_ == 0)
+    {
+        // A frame that nothing changed since the last one made whole is
+        // that frame again: it is not made.
+        vrFrameKey_ = output.VrFrameKey(page, is2dRender_, width, height);
+        vrFrameBuffer_ = lastBuffer_.get();
+        isVrFrameRepeated_ = !vrFrameKey_.empty() && vrFrameKey_ == lastVrFrameKey_;
+        if (isVrFrameRepeated_)
+        {
+            isVrFrameComplete_ = true;
+            return;
+        }
+        lastVrFrameKey_.clear();
+    }
+    output.RenderVrFace(page, is2dRender_, width, height, lastBuffer_.get(), vrFace_, vrEye_, vrFaceData_);
+    if (vrFace_ == 5 && vrEye_ == 1 && vrFrameBuffer_ && vrFrameBuffer_ == lastBuffer_.get())
+        lastVrFrameKey_ = std::move(vrFrameKey_);
     if (vrFace_ < 5)
     {
         vrFace_ += 1;

@@ -52,6 +52,17 @@ public:
     // frame (2 x width by 2 x height pixels) is filled from the six faces.
     virtual void RenderVrFace(Page* page, bool is2d, int width, int height, std::uint8_t* frame, int face,
                               int eye, PresentationVrFaces& faces) = 0;
+    // What decides the pixels of a VR frame of faces width x height made now:
+    // frames of one non-empty key are the same. Empty when unknown: every
+    // frame is then made.
+    virtual std::vector<std::uint64_t> VrFrameKey(Page* page, bool is2d, int width, int height)
+    {
+        (void)page;
+        (void)is2d;
+        (void)width;
+        (void)height;
+        return {};
+    }
 };
 
 class Presentation
@@ -125,6 +136,10 @@ public:
     bool IsWmv() const { return isWmv_; }
     // The last render completed all twelve faces of a VR frame.
     bool IsVrFrameComplete() const { return isVrFrameComplete_; }
+    // The last complete VR frame was not made: it is the frame before it
+    // again (nothing about the frame changed), and the last buffer does not
+    // hold it when it was taken since.
+    bool IsVrFrameRepeated() const { return isVrFrameRepeated_; }
     int GetVrFace() const { return vrFace_; }
     int GetVrEye() const { return vrEye_; }
 
@@ -223,6 +238,12 @@ private:
     int vrFace_ = 0;
     int vrEye_ = 0;
     bool isVrFrameComplete_ = false;
+    bool isVrFrameRepeated_ = false;
+    // The key of the VR frame being made, and of the last one made whole
+    // (empty: none); the buffer the frame being made goes into.
+    std::vector<std::uint64_t> vrFrameKey_;
+    std::vector<std::uint64_t> lastVrFrameKey_;
+    const std::uint8_t* vrFrameBuffer_ = nullptr;
     PresentationVrFaces vrFaceData_;
     PresentationOutput* output_ = nullptr;
 };

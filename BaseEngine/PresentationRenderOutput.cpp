@@ -29,3 +29,8 @@ void PresentationRenderOutput::RenderVrFace(Page* page, bool is2d, int width, in
 {
     RenderEngine::RenderPagePresentationPixelBufferVr(page, is2d, width, height, frame, face, eye, faces);
 }
+
+std::vector<std::uint64_t> PresentationRenderOutput::VrFrameKey(Page* page, bool is2d, int width, int height)
+{
+    return RenderEngine::VrFrameKey(page, is2d, width, height);
+}

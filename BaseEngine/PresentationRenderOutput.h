@@ -14,4 +14,5 @@ public:
                                                      bool isWmv) override;
     void RenderVrFace(Page* page, bool is2d, int width, int height, std::uint8_t* frame, int face, int eye,
                       PresentationVrFaces& faces) override;
+    std::vector<std::uint64_t> VrFrameKey(Page* page, bool is2d, int width, int height) override;
 };

@@ -212,6 +212,15 @@ public:
     // frames are the same either way, which tests compare).
     static void SetCubeFaceCulling(bool enabled) { cubeFaceCulling_ = enabled; }
     static bool GetCubeFaceCulling() { return cubeFaceCulling_; }
+    // What decides the pixels of a 3D VR frame of faces width x height made
+    // now in the current context: the context, the textures, the page and
+    // its geometry version, every element's place, the camera and the
+    // background. Two frames of one key are the same frame. Empty (never the
+    // same) for 2D, without a context or page, or when switched off.
+    static std::vector<std::uint64_t> VrFrameKey(const Page* page, bool is2d, int width, int height);
+    // Whether VrFrameKey gives keys (on by default; the frames are the same
+    // either way, which tests compare).
+    static void SetVrFrameKeys(bool enabled) { vrFrameKeys_ = enabled; }
 
 private:
     // Steps of the presentation frame. drawn, when given, tells by page
@@ -231,5 +240,6 @@ private:
     // frame's clear colour (0..1).
     static bool renderCubeFace(Page* page, bool is2d, int face, int eye, float* clearColor);
     static bool cubeFaceCulling_;
+    static bool vrFrameKeys_;
     // ==== end of presentation frames ====
 };

@@ -16,12 +16,15 @@
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementRenderInfo.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "Platform/GlTextures.h"
+#include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderTessellation.h"
 #include "RenderEngine/SceneBox.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -217,6 +220,42 @@ std::array<double, 16> currentClipMatrix()
 } // namespace
 
 bool RenderEngine::cubeFaceCulling_ = true;
+bool RenderEngine::vrFrameKeys_ = true;
+
+std::vector<std::uint64_t> RenderEngine::VrFrameKey(const Page* page, bool is2d, int width, int height)
+{
+    const OpenGlContext* context = OpenGlContext::Current();
+    if (!vrFrameKeys_ || is2d || !page || !context)
+        return {};
+    std::vector<std::uint64_t> key;
+    key.reserve(16 + 11 * page->PageElements.size());
+    const auto add = [&key](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        key.push_back(bits);
+    };
+    key.push_back(context->GetSerial());
+    key.push_back(GlTextures::GetChangeCount());
+    key.push_back(reinterpret_cast<std::uintptr_t>(page));
+    key.push_back(page->GetGeometryVersion());
+    key.push_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(width)) << 32 |
+                  static_cast<std::uint32_t>(height));
+    float clearColor[4];
+    frameClearColor(page, is2d, clearColor);
+    for (const float component : clearColor)
+        add(component);
+    for (const double value :
+         {lookAtEyeX_, lookAtEyeY_, lookAtEyeZ_, lookAtCenterX_, lookAtCenterY_, lookAtCenterZ_})
+        add(value);
+    for (const std::unique_ptr<PageElement>& element : page->PageElements) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(element.get()));
+        key.push_back(reinterpret_cast<std::uintptr_t>(element->TheElement));
+        key.push_back(reinterpret_cast<std::uintptr_t>(element->GetData()));
+        for (const double value : placementOf(*element))
+            add(value);
+    }
+    return key;
+}
 
 void RenderEngine::RenderPagePresentation(Page* page, bool is2d, bool swapBuffers, int cubeMapFace, int eyeNumber)
 {

@@ -187,6 +187,30 @@ void VideoWriter::AddArgbFrame(const unsigned char* argbBuffer, bool isBeginning
     frameNumber_ += duration;
 }
 
+void VideoWriter::AddRepeatedFrame()
+{
+    if (IsFailed()) {
+        return;
+    }
+    if (frameNumber_ == 0) {
+        fail("no frame to repeat");
+        return;
+    }
+    if (isWmv_) {
+        if (!sinkWriter_->WriteRepeatedFrame(frameNumber_, 1)) {
+            fail("WMV: " + sinkWriter_->GetError());
+            return;
+        }
+        writtenEnd_ = static_cast<int64_t>(frameNumber_) + 1;
+    } else if (vpx_codec_encode(vpxCodecContext_.get(), vpxImage_.get(), frameNumber_, 1, 0, deadline_) !=
+               VPX_CODEC_OK) {
+        // The image still describes the planes of the frame written last.
+        fail(std::string("VP9: encoding failed: ") + vpx_codec_error(vpxCodecContext_.get()));
+        return;
+    }
+    frameNumber_ += 1;
+}
+
 void VideoWriter::addFrameWmv(const unsigned char* argbBuffer, int32_t duration)
 {
     // Ordinary WMV frames come bottom row first; VR frames have the one

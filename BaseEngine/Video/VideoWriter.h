@@ -71,6 +71,9 @@ public:
     // Writes one frame of width × height pixels; the buffer stays the caller's.
     // A beginning-text frame lasts 600 frames (10 seconds), any other frame 1.
     void AddArgbFrame(const unsigned char* argbBuffer, bool isBeginningText);
+    // Writes the picture of the frame written last once more, for 1 frame,
+    // without converting it again. Fails when no frame was written before.
+    void AddRepeatedFrame();
 
     // Moves every finished VP9 packet into the WebM segment (nothing to move
     // for WMV). Throws std::runtime_error when the writer has failed.

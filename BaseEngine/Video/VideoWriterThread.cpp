@@ -32,7 +32,10 @@ void VideoWriterThread::run()
         std::string error;
         try
         {
-            writer_->AddArgbFrame(item.Frame.get(), item.IsBeginningText);
+            if (item.Frame)
+                writer_->AddArgbFrame(item.Frame.get(), item.IsBeginningText);
+            else
+                writer_->AddRepeatedFrame();
             writer_->WritePackets();
         }
         catch (const std::exception& failure)
@@ -45,7 +48,8 @@ void VideoWriterThread::run()
         }
         lock.lock();
         isBusy_ = false;
-        spare_.push_back(std::move(item.Frame));
+        if (item.Frame)
+            spare_.push_back(std::move(item.Frame));
         if (!error.empty())
         {
             error_ = error;
@@ -109,6 +113,15 @@ std::unique_ptr<std::uint8_t[]> VideoWriterThread::AddArgbFrame(std::unique_ptr<
     queue_.push_back(Item{std::move(frame), isBeginningText});
     changed_.notify_all();
     return spare;
+}
+
+void VideoWriterThread::AddRepeatedFrame()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (std::unique_ptr<std::uint8_t[]> spare = waitForRoom(lock))
+        spare_.push_back(std::move(spare));
+    queue_.push_back(Item{nullptr, false});
+    changed_.notify_all();
 }
 
 void VideoWriterThread::WritePackets()

@@ -36,6 +36,9 @@ public:
     // frame size whose frame has been written, free for the caller (its
     // content is some earlier frame), or null when there is none yet.
     std::unique_ptr<std::uint8_t[]> AddArgbFrame(std::unique_ptr<std::uint8_t[]> frame, bool isBeginningText);
+    // Queues the frame queued last once more (VideoWriter::AddRepeatedFrame);
+    // waits while the queue is full.
+    void AddRepeatedFrame();
     // Raises a failure of the writer; the packets are written by the thread.
     void WritePackets();
     // Waits for the queued frames, then finishes the file as
@@ -47,6 +50,7 @@ public:
 private:
     struct Item
     {
+        // Null for a repeat of the frame before.
         std::unique_ptr<std::uint8_t[]> Frame;
         bool IsBeginningText = false;
     };

@@ -149,6 +149,21 @@ bool WmvSinkWriter::WriteFrame(const unsigned char* bgraBuffer, bool bottomUp, i
     if (sws_scale(swsContext_, source, sourceStride, 0, height_, frame_->data, frame_->linesize) != height_) {
         return fail("colour conversion failed", 0);
     }
+    hasPicture_ = true;
+    frame_->pts = pts;
+    frame_->pkt_duration = duration;
+    durations_[pts] = duration;
+    return sendAndWrite(frame_);
+}
+
+bool WmvSinkWriter::WriteRepeatedFrame(int64_t pts, int64_t duration)
+{
+    if (IsFailed() || finalized_) {
+        return fail("the file is no longer open for frames", 0);
+    }
+    if (!hasPicture_) {
+        return fail("no frame to repeat", 0);
+    }
     frame_->pts = pts;
     frame_->pkt_duration = duration;
     durations_[pts] = duration;

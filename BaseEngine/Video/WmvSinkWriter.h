@@ -30,6 +30,8 @@ public:
     // Encodes one frame shown from time pts for duration, both in 1/60 s.
     // bottomUp: the buffer's first row is the bottom of the picture.
     bool WriteFrame(const unsigned char* bgraBuffer, bool bottomUp, int64_t pts, int64_t duration);
+    // Encodes the picture of the frame written last again, shown from pts.
+    bool WriteRepeatedFrame(int64_t pts, int64_t duration);
 
     // Drains the encoder, writes the index and trailer and closes the file.
     bool Finalize();
@@ -51,6 +53,8 @@ private:
     SwsContext* swsContext_ = nullptr;
     bool headerWritten_ = false;
     bool finalized_ = false;
+    // frame_ holds the picture of a frame written.
+    bool hasPicture_ = false;
     // Frame durations by presentation time, for the packets the encoder returns.
     std::map<int64_t, int64_t> durations_;
     std::string error_;

@@ -65,10 +65,14 @@ void VideoGeneration::step()
 
 void VideoGeneration::writeLastFrame()
 {
-    if (std::unique_ptr<std::uint8_t[]> frame = animation_.TakeLastBuffer(std::move(spareFrame_)))
+    // Only a frame after one written can be the same again.
+    if (hasWrittenFrame_ && animation_.IsFrameRepeated())
+        writer_.AddRepeatedFrame();
+    else if (std::unique_ptr<std::uint8_t[]> frame = animation_.TakeLastBuffer(std::move(spareFrame_)))
         spareFrame_ = writer_.AddArgbFrame(std::move(frame), false);
     else
         writer_.AddArgbFrame(animation_.GetLastBuffer(), false);
+    hasWrittenFrame_ = true;
     writer_.WritePackets();
 }
 

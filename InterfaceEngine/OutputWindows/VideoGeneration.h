@@ -35,6 +35,9 @@ public:
         virtual bool IsFrameComplete() const = 0;
         // The last finished frame; null before the first.
         virtual const std::uint8_t* GetLastBuffer() const = 0;
+        // The last finished frame is the one finished before it again: it
+        // was not made, and the last buffer need not hold it.
+        virtual bool IsFrameRepeated() const { return false; }
         // Advances and renders.
         virtual void TimeElapsed(std::int64_t microseconds) = 0;
         // Hands the last finished frame over instead of lending it, taking
@@ -61,6 +64,8 @@ public:
             AddArgbFrame(frame.get(), isBeginningText);
             return frame;
         }
+        // Adds the frame added last once more.
+        virtual void AddRepeatedFrame() = 0;
         virtual void WritePackets() = 0;
         // Finishes the file and releases the writer, also when it throws.
         virtual void Finalize(bool flush) = 0;
@@ -119,7 +124,8 @@ private:
     // the end writes the last frame and finishes the file.
     void step();
     // Passes the last finished frame to the writer, handed over when the
-    // animation lets it go, else lent.
+    // animation lets it go, else lent; a repeated frame is written again
+    // from what the writer has.
     void writeLastFrame();
     void setPercent(int percent);
     void fail();
@@ -136,6 +142,8 @@ private:
     int percent_ = 0;
     bool percentChanged_ = false;
     bool isWriterOpen_ = true;
+    // A frame of the animation was written (a repeat has one to repeat).
+    bool hasWrittenFrame_ = false;
     bool isTornDown_ = false;
     State state_ = State::RUNNING;
     // A frame buffer the writer gave back, for the animation's next frame.

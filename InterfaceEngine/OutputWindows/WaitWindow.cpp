@@ -64,6 +64,7 @@ public:
         return !window_.isVr_ || window_.presentation_->IsVrFrameComplete();
     }
     const std::uint8_t* GetLastBuffer() const override { return window_.presentation_->GetLastBuffer(); }
+    bool IsFrameRepeated() const override { return window_.isVr_ && window_.presentation_->IsVrFrameRepeated(); }
     void TimeElapsed(std::int64_t microseconds) override { window_.presentation_->TimeElapsed(microseconds); }
     std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement) override
     {
@@ -103,6 +104,7 @@ public:
     {
         return window_.writerThread_->AddArgbFrame(std::move(frame), isBeginningText);
     }
+    void AddRepeatedFrame() override { window_.writerThread_->AddRepeatedFrame(); }
     void WritePackets() override { window_.writerThread_->WritePackets(); }
     void Finalize(bool flush) override
     {

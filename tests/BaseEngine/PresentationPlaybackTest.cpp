@@ -224,6 +224,78 @@ TEST_F(PresentationPlaybackTest, AVrFrameIsCompleteAfterTwelveFaces)
     EXPECT_EQ(output.Frames.back().eye, 0);
 }
 
+// A VR frame whose key is that of the last frame made whole is not made
+// again; a new key, or none, makes it.
+TEST_F(PresentationPlaybackTest, AVrFrameThatNothingChangedIsRepeatedNotMade)
+{
+    PageElement* a = Add("A", 0, 0);
+    auto p = Play(List(Step({a}, 0, 3)), false);
+    p->SetVr();
+    p->SetSize(8, 4);
+    output.Key = {7, 8};
+    Start(*p);
+    const auto makeFrame = [&] {
+        for (int render = 0; render < 12; ++render)
+            p->TimeElapsed(render == 0 ? 0 : 16666);
+    };
+    makeFrame();
+    ASSERT_TRUE(p->IsVrFrameComplete());
+    EXPECT_FALSE(p->IsVrFrameRepeated());
+    ASSERT_EQ(output.Frames.size(), 12u);
+    // The generation takes the frame away: the writer has it.
+    std::unique_ptr<std::uint8_t[]> taken = p->TakeLastBuffer(std::make_unique<std::uint8_t[]>(8 * 4 * 16));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        p->TimeElapsed(16666);
+        EXPECT_TRUE(p->IsVrFrameComplete());
+        EXPECT_TRUE(p->IsVrFrameRepeated());
+    }
+    EXPECT_EQ(output.Frames.size(), 12u);
+    EXPECT_GT(p->GetStopPercent(), 0.0);
+    // Something changed: the whole frame is made.
+    output.Key = {7, 9};
+    p->TimeElapsed(16666);
+    EXPECT_FALSE(p->IsVrFrameComplete());
+    EXPECT_FALSE(p->IsVrFrameRepeated());
+    EXPECT_EQ(output.Frames.size(), 13u);
+    for (int render = 1; render < 12; ++render)
+        p->TimeElapsed(16666);
+    EXPECT_TRUE(p->IsVrFrameComplete());
+    EXPECT_EQ(output.Frames.size(), 24u);
+    // No key: every frame is made.
+    output.Key.clear();
+    makeFrame();
+    makeFrame();
+    EXPECT_FALSE(p->IsVrFrameRepeated());
+    EXPECT_EQ(output.Frames.size(), 48u);
+}
+
+// A frame of the same key as one that was not made whole (the output had no
+// key for it, or its buffer went missing) is made.
+TEST_F(PresentationPlaybackTest, AVrFrameIsRepeatedOnlyAfterOneMadeWholeWithItsKey)
+{
+    PageElement* a = Add("A", 0, 0);
+    auto p = Play(List(Step({a}, 0, 3)), false);
+    p->SetVr();
+    p->SetSize(8, 4);
+    Start(*p);
+    for (int render = 0; render < 12; ++render)
+        p->TimeElapsed(render == 0 ? 0 : 16666);
+    // The key comes only now: the frame made had none.
+    output.Key = {1};
+    p->TimeElapsed(16666);
+    EXPECT_FALSE(p->IsVrFrameRepeated());
+    EXPECT_EQ(output.Frames.size(), 13u);
+    // The buffer goes in the middle of the frame: the frame is not kept.
+    p->TakeLastBuffer(nullptr);
+    for (int render = 1; render < 12; ++render)
+        p->TimeElapsed(16666);
+    p->TakeLastBuffer(std::make_unique<std::uint8_t[]>(8 * 4 * 16));
+    p->TimeElapsed(16666);
+    EXPECT_FALSE(p->IsVrFrameRepeated());
+    EXPECT_EQ(output.Frames.size(), 25u);
+}
+
 TEST_F(PresentationPlaybackTest, AnUnfinishedVrFrameGetsItsFacesEvenWhilePaused)
 {
     PageElement* a = Add("A", 0, 0);

@@ -55,8 +55,11 @@ public:
     {
         record(page, is2d, face, eye);
     }
+    std::vector<std::uint64_t> VrFrameKey(Page*, bool, int, int) override { return Key; }
 
     std::vector<RecordedFrame> Frames;
+    // What VrFrameKey gives.
+    std::vector<std::uint64_t> Key;
 
 private:
     void record(Page* page, bool is2d, int face, int eye)

@@ -35,7 +35,15 @@ struct Kind
     bool flush;
     // The frames are handed over rather than copied.
     bool handOver = false;
+    // Every fourth frame is the one before again, given to the thread as a
+    // repeat.
+    bool repeats = false;
 };
+
+bool isRepeat(const Kind& kind, unsigned int frame)
+{
+    return kind.repeats && frame % 4 == 3;
+}
 
 class VideoWriterThreadTest : public ::testing::TestWithParam<Kind>
 {
@@ -50,7 +58,7 @@ TEST_P(VideoWriterThreadTest, WritesTheSameFileAsTheWriterAlone)
     const std::string threadPath = dir.filePath(QStringLiteral("thread")).toStdString() + extension;
     std::vector<videotest::Frame> frames;
     for (unsigned int i = 0; i < 16; ++i)
-        frames.push_back(videotest::NoiseFrame(kWidth, kHeight, i));
+        frames.push_back(isRepeat(kind, i) ? frames.back() : videotest::NoiseFrame(kWidth, kHeight, i));
 
     auto* alone = new VideoWriter(alonePath, kWidth, kHeight, kind.isWmv, false);
     alone->AddArgbFrame(frames[0].data(), true);
@@ -65,9 +73,12 @@ TEST_P(VideoWriterThreadTest, WritesTheSameFileAsTheWriterAlone)
     writer->AddArgbFrame(frames[0].data(), true);
     VideoWriterThread thread(std::move(writer), frames[0].size());
     std::unique_ptr<std::uint8_t[]> spare;
-    for (auto& frame : frames)
+    for (unsigned int i = 0; i < frames.size(); ++i)
     {
-        if (kind.handOver)
+        videotest::Frame& frame = frames[i];
+        if (isRepeat(kind, i))
+            thread.AddRepeatedFrame();
+        else if (kind.handOver)
         {
             std::unique_ptr<std::uint8_t[]> owned =
                 spare ? std::move(spare) : std::make_unique<std::uint8_t[]>(frame.size());
@@ -102,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VideoWriterThreadTest,
                          ::testing::Values(Kind{"webm", false, true}, Kind{"wmv", true, true},
                                            Kind{"webm_stopped", false, false},
                                            Kind{"webm_handed_over", false, true, true},
-                                           Kind{"wmv_handed_over", true, true, true}),
+                                           Kind{"wmv_handed_over", true, true, true},
+                                           Kind{"webm_repeats", false, true, true, true},
+                                           Kind{"wmv_repeats", true, true, false, true}),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 TEST(VideoWriterThreadFailureTest, AFailedWriterIsReportedToTheFeedingThread)
@@ -126,6 +139,20 @@ TEST(VideoWriterThreadFailureTest, AFailedWriterIsReportedToTheFeedingThread)
     }
     EXPECT_TRUE(raised);
     EXPECT_THROW(thread.Finalize(true), std::runtime_error);
+}
+
+TEST(VideoWriterThreadFailureTest, ARepeatBeforeAnyFrameIsAFailure)
+{
+    QTemporaryDir dir;
+    for (const bool isWmv : {false, true})
+    {
+        const std::string path = dir.filePath(isWmv ? QStringLiteral("a.wmv") : QStringLiteral("a.webm")).toStdString();
+        VideoWriter writer(path, kWidth, kHeight, isWmv, false);
+        ASSERT_FALSE(writer.IsFailed()) << writer.GetError();
+        writer.AddRepeatedFrame();
+        EXPECT_TRUE(writer.IsFailed()) << (isWmv ? "wmv" : "webm");
+        EXPECT_THROW(writer.WritePackets(), std::runtime_error);
+    }
 }
 
 TEST(VideoWriterThreadFailureTest, DiscardingLeavesNoThreadBehind)

@@ -5,6 +5,7 @@
 
 #include "InterfaceEngine/OutputWindows/VideoGeneration.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -14,7 +15,8 @@
 namespace
 {
 // Plays `frames` frames after the first one (twelve renders each for VR);
-// every finished frame's buffer holds its number. Handing its frames over,
+// every finished frame's buffer holds its number, but for the frames listed
+// in Repeats: those are the frame before again, and their buffer holds 0xEE. Handing its frames over,
 // it behaves as the presentation does: a VR frame is filled again in the
 // buffer it was given in place of the last one, other frames are made anew.
 class FakeAnimation : public VideoGeneration::Animation
@@ -28,6 +30,7 @@ public:
     bool IsEnded() const override { return frame_ >= frames_; }
     bool IsFrameComplete() const override { return !isVr_ || face_ == 0; }
     const std::uint8_t* GetLastBuffer() const override { return buffer_.get(); }
+    bool IsFrameRepeated() const override { return isRepeated_; }
     void TimeElapsed(std::int64_t microseconds) override
     {
         if (microseconds != VideoGeneration::FRAME_MICROSECONDS)
@@ -41,10 +44,11 @@ public:
                 return;
         }
         ++frame_;
+        isRepeated_ = std::find(Repeats.begin(), Repeats.end(), frame_) != Repeats.end();
         if (!isVr_ && handsOver_)
             buffer_ = std::make_unique<std::uint8_t[]>(1);
         if (buffer_)
-            buffer_[0] = static_cast<std::uint8_t>(frame_);
+            buffer_[0] = isRepeated_ ? 0xEE : static_cast<std::uint8_t>(frame_);
         else
             MissingBuffer = true;
     }
@@ -59,6 +63,7 @@ public:
     }
     int Renders() const { return renders_; }
     bool MissingBuffer = false;
+    std::vector<int> Repeats;
 
 private:
     int frames_;
@@ -68,6 +73,7 @@ private:
     int frame_ = 0;
     int face_ = 0;
     int renders_ = 0;
+    bool isRepeated_ = false;
     std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
@@ -81,6 +87,15 @@ public:
         if (static_cast<int>(Frames.size()) == throwAtFrame_)
             throw std::runtime_error("disk full");
         Frames.push_back(*buffer);
+    }
+    void AddRepeatedFrame() override
+    {
+        use();
+        if (static_cast<int>(Frames.size()) == throwAtFrame_)
+            throw std::runtime_error("disk full");
+        if (Frames.empty())
+            throw std::logic_error("nothing to repeat");
+        Frames.push_back(Frames.back());
     }
     void WritePackets() override { use(); }
     void Finalize(bool flush) override
@@ -152,6 +167,7 @@ struct LoopCase
     std::vector<bool> expectedFinalize;
     int expectedDiscards;
     std::vector<std::string> expectedMessages;
+    std::vector<int> repeats; // frames that are the frame before again
 };
 
 std::vector<int> range(int first, int last)
@@ -180,6 +196,7 @@ TEST_P(VideoGenerationLoopTest, EndsOnceWithTheRightFileAndMessage)
 void runLoopCase(const LoopCase& c, bool handsOver)
 {
     FakeAnimation animation(c.frames, c.isVr, c.animationThrowsAtRender, handsOver);
+    animation.Repeats = c.repeats;
     FakeWriter writer(c.writerThrowsAtFrame, c.finalizeThrows);
     FakeHost host;
     std::int64_t now = 0;
@@ -239,25 +256,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VideoGenerationLoopTest,
     ::testing::Values(
         LoopCase{"finished", 5, false, false, -1, false, 0, StopAt::NEVER, 0, S::FINISHED, range(0, 5), {true}, 0,
-                 {kSuccess}},
+                 {kSuccess}, {}},
         LoopCase{"finished_many_steps_a_tick", 50, false, false, -1, false, 0, StopAt::NEVER, 25000, S::FINISHED,
-                 range(0, 50), {true}, 0, {kSuccess}},
+                 range(0, 50), {true}, 0, {kSuccess}, {}},
         LoopCase{"vr_finished", 3, true, false, -1, false, 0, StopAt::NEVER, 0, S::FINISHED, range(0, 3), {true}, 0,
-                 {kVrSuccess}},
+                 {kVrSuccess}, {}},
         LoopCase{"vr_all_faces_in_one_tick", 3, true, false, -1, false, 0, StopAt::NEVER, 25000, S::FINISHED,
-                 range(0, 3), {true}, 0, {kVrSuccess}},
+                 range(0, 3), {true}, 0, {kVrSuccess}, {}},
         LoopCase{"zero_total_time", 4, false, true, -1, false, 0, StopAt::NEVER, 0, S::FINISHED, range(0, 4), {true},
-                 0, {kSuccess}},
+                 0, {kSuccess}, {}},
         LoopCase{"stopped", 10, false, false, -1, false, 0, StopAt::TICK_3, 0, S::STOPPED, range(0, 2), {false}, 0,
-                 {}},
+                 {}, {}},
         LoopCase{"stop_after_100_percent", 5, false, false, -1, false, 0, StopAt::AFTER_THE_END, 0, S::FINISHED,
-                 range(0, 5), {true}, 0, {}},
+                 range(0, 5), {true}, 0, {}, {}},
         LoopCase{"writer_fails", 10, false, false, 3, false, 0, StopAt::NEVER, 0, S::FAILED, range(0, 2), {}, 1,
-                 {kError}},
+                 {kError}, {}},
         LoopCase{"finalize_fails", 5, false, false, -1, true, 0, StopAt::NEVER, 0, S::FAILED, range(0, 5), {true}, 0,
-                 {kError}},
+                 {kError}, {}},
+        LoopCase{"vr_repeated_frames", 5, true, false, -1, false, 0, StopAt::NEVER, 25000, S::FINISHED,
+                 {0, 1, 1, 1, 4, 5}, {true}, 0, {kVrSuccess}, {2, 3}},
+        LoopCase{"vr_writer_fails_at_a_repeat", 5, true, false, 2, false, 0, StopAt::NEVER, 0, S::FAILED, {0, 1}, {},
+                 1, {kVrError}, {2}},
         LoopCase{"vr_render_fails", 3, true, false, -1, false, 20, StopAt::NEVER, 25000, S::FAILED, range(0, 1), {}, 1,
-                 {kVrError}}),
+                 {kVrError}, {}}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // The percentage follows whole frames: in VR it stands still while the

@@ -108,28 +108,41 @@ TEST_F(WaitWindowTest, GeneratesTheWholeFileAndSaysSo)
     EXPECT_GT(fileSize(path), 0u);
 }
 
-// VR faces that see nothing are not drawn, and VR frames are handed to the
-// writer without a copy: the file is the same frame for frame as when every
-// face is drawn.
-TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesThatSeeNothingAreDrawnOrNot)
+// VR faces that see nothing are not drawn, frames that nothing changed (the
+// stops) are not made again but repeated by the writer, and VR frames are
+// handed to the writer without a copy: the file is the same frame for frame
+// as when every face of every frame is drawn, in WebM and WMV.
+TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesAndFramesAreLeftOutOrNot)
 {
-    std::string checksums[2];
-    for (const bool culling : {false, true})
+    for (const bool isWmv : {false, true})
     {
-        const std::string path = dir_.filePath(culling ? "culled.webm" : "plain.webm").toStdString();
-        RenderEngine::SetCubeFaceCulling(culling);
-        auto* wait = new WaitWindow();
-        wait->SetSizes(128, 96, 128, 48, 64, 48);
-        const bool shown = wait->Show("Generating video file, please wait...", build(true), path, "", false);
-        if (shown)
-            waitForTheEnd();
-        RenderEngine::SetCubeFaceCulling(true);
-        ASSERT_TRUE(shown);
-        checksums[culling ? 1 : 0] = FrameChecksums(path).toStdString();
+        SCOPED_TRACE(isWmv ? "wmv" : "webm");
+        messages_.clear();
+        std::string checksums[2];
+        for (const bool leftOut : {false, true})
+        {
+            const std::string path =
+                dir_.filePath(QString(leftOut ? "left_out" : "plain") + (isWmv ? ".wmv" : ".webm")).toStdString();
+            RenderEngine::SetCubeFaceCulling(leftOut);
+            RenderEngine::SetVrFrameKeys(leftOut);
+            auto* wait = new WaitWindow();
+            wait->SetSizes(128, 96, 128, 48, 64, 48);
+            auto presentation = build(true);
+            if (isWmv)
+                presentation->SetWmv();
+            const bool shown = wait->Show("Generating video file, please wait...", std::move(presentation), path, "",
+                                          isWmv);
+            if (shown)
+                waitForTheEnd();
+            RenderEngine::SetCubeFaceCulling(true);
+            RenderEngine::SetVrFrameKeys(true);
+            ASSERT_TRUE(shown);
+            checksums[leftOut ? 1 : 0] = FrameChecksums(path).toStdString();
+        }
+        EXPECT_EQ(messages_, std::vector<std::string>(2, "Attention: 360 VR video generated successfully"));
+        EXPECT_GT(std::count(checksums[0].begin(), checksums[0].end(), '\n'), 30);
+        EXPECT_EQ(checksums[1], checksums[0]);
     }
-    EXPECT_EQ(messages_, std::vector<std::string>(2, "Attention: 360 VR video generated successfully"));
-    EXPECT_GT(std::count(checksums[0].begin(), checksums[0].end(), '\n'), 30);
-    EXPECT_EQ(checksums[1], checksums[0]);
 }
 
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)

@@ -4,6 +4,7 @@
 
 #include "BaseEngine/Presentation.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "Platform/GlTextures.h"
 #include "RenderEngine/Vr360Resampler.h"
 
 #include <algorithm>
@@ -631,5 +632,48 @@ TEST_F(PresentationRenderTest, VrFramesAreTheSameWhetherFacesLeaveOutWhatTheyCan
         });
     };
     EXPECT_TRUE(disturbed(true) == disturbed(false));
+}
+
+// What a VR frame shows decides its key: nothing changed, the same key; any
+// change to the camera, an element, the background, the textures or the
+// face size, another key. 2D frames and a switched-off engine give none.
+TEST_F(PresentationRenderTest, VrFrameKeyFollowsEverythingTheFrameShows)
+{
+    PageElement* ahead = AddSceneAroundTheEye();
+    const auto key = [&] { return RenderEngine::VrFrameKey(page_, false, 64, 48); };
+    ASSERT_FALSE(key().empty());
+    EXPECT_EQ(key(), key());
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"camera", [] { RenderEngine::SetLookAtParams(1300.0, 10.0, 50.0, 0.0, 0.0, 50.0); }},
+        {"camera target", [] { RenderEngine::SetLookAtParams(1300.0, 10.0, 50.0, 0.0, 0.0, 51.0); }},
+        {"element placed", [&] { ahead->Y3d = 150.0; }},
+        {"element turned", [&] { ahead->Tetha3d = 0.3; }},
+        {"element text", [&] { ahead->SetText("another text"); }},
+        {"background", [&] { page_->SetThreedBackgroundColor(kBackground.Clone()); }},
+        {"texture", [] {
+             const unsigned int texture = GlTextures::Generate();
+             const std::uint8_t pixel[4] = {1, 2, 3, 255};
+             GlTextures::UploadBgra(texture, pixel, 1, 1, 1);
+             GlTextures::Delete(texture);
+         }},
+        {"element added", [&] { AddElement3d(0.0, 900.0, 0.0, 100.0, kFill); }},
+    };
+    for (const Change& change : changes) {
+        const std::vector<std::uint64_t> before = key();
+        change.apply();
+        EXPECT_NE(key(), before) << change.name;
+    }
+    EXPECT_NE(RenderEngine::VrFrameKey(page_, false, 64, 40), key()) << "face size";
+    EXPECT_TRUE(RenderEngine::VrFrameKey(page_, true, 64, 48).empty()) << "2D";
+    EXPECT_TRUE(RenderEngine::VrFrameKey(nullptr, false, 64, 48).empty()) << "no page";
+    RenderEngine::SetVrFrameKeys(false);
+    const bool switchedOff = key().empty();
+    RenderEngine::SetVrFrameKeys(true);
+    EXPECT_TRUE(switchedOff);
 }
 } // namespace
