@@ -77,6 +77,8 @@ double Presentation::GetAspectRatio() const
 void Presentation::SetLastBuffer(std::unique_ptr<std::uint8_t[]> buffer)
 {
     lastBuffer_ = std::move(buffer);
+    lastBufferWidth_ = 0.0;
+    lastBufferHeight_ = 0.0;
 }
 
 void Presentation::Close()
@@ -271,8 +273,16 @@ void Presentation::renderOutput(Page* page)
     PresentationOutput& output = output_ ? *output_ : PresentationRenderOutput::Instance();
     if (isVideo_)
     {
+        // The buffer of the frame before is free once the next frame is
+        // asked for (the video generation has written or taken it); a
+        // buffer of another size is not.
+        std::unique_ptr<std::uint8_t[]> reused;
+        if (lastBuffer_ && lastBufferWidth_ > 0.0 && lastBufferWidth_ == width_ && lastBufferHeight_ == height_)
+            reused = std::move(lastBuffer_);
         SetLastBuffer(output.RenderVideoFrame(page, is2dRender_, static_cast<int>(width_), static_cast<int>(height_),
-                                              isWmv_));
+                                              isWmv_, std::move(reused)));
+        lastBufferWidth_ = width_;
+        lastBufferHeight_ = height_;
         return;
     }
     if (!isVr_)

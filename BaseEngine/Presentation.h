@@ -44,10 +44,11 @@ public:
     virtual ~PresentationOutput() = default;
     // One frame on screen (the presentation window's buffers are swapped).
     virtual void RenderScreen(Page* page, bool is2d) = 0;
-    // One video frame as a new buffer of width x height BGRA pixels (bottom
-    // row first for WMV, top row first otherwise).
+    // One video frame as a buffer of width x height BGRA pixels (bottom row
+    // first for WMV, top row first otherwise): reused, a buffer of that size
+    // that is free (or null), may be filled instead of a new one.
     virtual std::unique_ptr<std::uint8_t[]> RenderVideoFrame(Page* page, bool is2d, int width, int height,
-                                                             bool isWmv) = 0;
+                                                             bool isWmv, std::unique_ptr<std::uint8_t[]> reused) = 0;
     // One cube face of one eye; after face 5 the eye's band of the stereo
     // frame (2 x width by 2 x height pixels) is filled from the six faces.
     virtual void RenderVrFace(Page* page, bool is2d, int width, int height, std::uint8_t* frame, int face,
@@ -149,7 +150,8 @@ public:
     std::uint8_t* GetLastBuffer() { return lastBuffer_.get(); }
     void SetLastBuffer(std::unique_ptr<std::uint8_t[]> buffer);
     // Hands the last frame over and keeps replacement (or nothing) in its
-    // place.
+    // place: null, or a buffer of the frames' size, which the next video
+    // frame may be drawn into.
     std::unique_ptr<std::uint8_t[]> TakeLastBuffer(std::unique_ptr<std::uint8_t[]> replacement)
     {
         lastBuffer_.swap(replacement);
@@ -234,6 +236,9 @@ private:
     bool isVideo_ = false;
     bool isVr_ = false;
     std::unique_ptr<std::uint8_t[]> lastBuffer_;
+    // The size of the video frame last made into lastBuffer_ (0: not known).
+    double lastBufferWidth_ = 0.0;
+    double lastBufferHeight_ = 0.0;
     bool isWmv_ = false;
     int vrFace_ = 0;
     int vrEye_ = 0;

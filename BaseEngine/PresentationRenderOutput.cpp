@@ -19,9 +19,10 @@ void PresentationRenderOutput::RenderScreen(Page* page, bool is2d)
 }
 
 std::unique_ptr<std::uint8_t[]> PresentationRenderOutput::RenderVideoFrame(Page* page, bool is2d, int width,
-                                                                           int height, bool isWmv)
+                                                                           int height, bool isWmv,
+                                                                           std::unique_ptr<std::uint8_t[]> reused)
 {
-    return RenderEngine::RenderPagePresentationPixelBuffer(page, is2d, width, height, isWmv);
+    return RenderEngine::RenderPagePresentationPixelBuffer(page, is2d, width, height, isWmv, std::move(reused));
 }
 
 void PresentationRenderOutput::RenderVrFace(Page* page, bool is2d, int width, int height, std::uint8_t* frame,

@@ -189,9 +189,10 @@ public:
                                                                    int height, float bgR, float bgG, float bgB,
                                                                    float bgA);
     // One presentation frame: bottom row first for WMV, top row first
-    // otherwise (WebM); alpha 255.
-    static std::unique_ptr<std::uint8_t[]> RenderPagePresentationPixelBuffer(Page* page, bool is2d, int width,
-                                                                             int height, bool isWmv);
+    // otherwise (WebM); alpha 255. into, when given, is a buffer of width x
+    // height pixels that the frame may be read into instead of a new one.
+    static std::unique_ptr<std::uint8_t[]> RenderPagePresentationPixelBuffer(
+        Page* page, bool is2d, int width, int height, bool isWmv, std::unique_ptr<std::uint8_t[]> into = nullptr);
     // One cube face (width x height) of one eye, kept in facesData[face]
     // (bottom row first). After face 5 the six faces are resampled into the
     // eye's band of data, a frame of 2 width x 2 height pixels (eye 0 the
@@ -241,5 +242,7 @@ private:
     static bool renderCubeFace(Page* page, bool is2d, int face, int eye, float* clearColor);
     static bool cubeFaceCulling_;
     static bool vrFrameKeys_;
+    // Presentation frames leave the framebuffer's alpha as cleared.
+    static bool isAlphaKept_;
     // ==== end of presentation frames ====
 };

@@ -221,6 +221,7 @@ std::array<double, 16> currentClipMatrix()
 
 bool RenderEngine::cubeFaceCulling_ = true;
 bool RenderEngine::vrFrameKeys_ = true;
+bool RenderEngine::isAlphaKept_ = false;
 
 std::vector<std::uint64_t> RenderEngine::VrFrameKey(const Page* page, bool is2d, int width, int height)
 {
@@ -316,6 +317,10 @@ void RenderEngine::renderPresentationFrame(Page* page, bool is2d, bool swapBuffe
     frameClearColor(page, is2d, clearColor);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClear(is2d ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Blending reads no alpha from the framebuffer: keeping the cleared one
+    // changes no colour.
+    if (isAlphaKept_)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
     if (page) {
         if (is2d) {
@@ -333,6 +338,8 @@ void RenderEngine::renderPresentationFrame(Page* page, bool is2d, bool swapBuffe
     }
 
     finishFrame(nullptr, swapBuffers);
+    if (isAlphaKept_)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (!is2d)
         glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);

@@ -289,15 +289,38 @@ std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPageToPixelBuffer(Page* page
 }
 
 std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPagePresentationPixelBuffer(Page* page, bool is2d, int width,
-                                                                                int height, bool isWmv)
+                                                                                int height, bool isWmv,
+                                                                                std::unique_ptr<std::uint8_t[]> into)
 {
     if (!canReadBack(width, height))
         return nullptr;
     glViewport(0, 0, width, height);
+    // Rows come top first only where the driver can turn them over itself.
+    const bool readsStraight = isWmv || GLEW_MESA_pack_invert;
+    if (!readsStraight) {
+        RenderPagePresentation(page, is2d, false, -1, -1);
+        return readFrame(width, height, true, [height](int row) { return height - 1 - row; });
+    }
+    // The frame's alpha stays that of the clear colour (1), so the pixels
+    // read are opaque as they are: they go straight into the frame, with no
+    // copy in between.
+    std::unique_ptr<std::uint8_t[]> frame = into ? std::move(into) : newFrame(width, height);
+    if (!frame)
+        return nullptr;
+    isAlphaKept_ = true;
     RenderPagePresentation(page, is2d, false, -1, -1);
-    if (isWmv)
-        return readFrame(width, height, true, sameRow);
-    return readFrame(width, height, true, [height](int row) { return height - 1 - row; });
+    isAlphaKept_ = false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    if (!isWmv)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, frame.get());
+    if (!isWmv)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    return frame;
 }
 
 void RenderEngine::ReleaseReadBackBuffers()

@@ -21,7 +21,7 @@ class NoOutput : public PresentationOutput
 {
 public:
     void RenderScreen(Page*, bool) override {}
-    std::unique_ptr<std::uint8_t[]> RenderVideoFrame(Page*, bool, int, int, bool) override { return nullptr; }
+    std::unique_ptr<std::uint8_t[]> RenderVideoFrame(Page*, bool, int, int, bool, std::unique_ptr<std::uint8_t[]>) override { return nullptr; }
     void RenderVrFace(Page*, bool, int, int, std::uint8_t*, int, int, PresentationVrFaces&) override {}
 };
 

@@ -82,8 +82,9 @@ public:
         if (width <= 0 || height <= 0 || static_cast<std::size_t>(width * height * 4) != frameBytes)
             return nullptr;
         if (!window_.isVr_)
-            // Every render makes a new frame: the last one can go as it is.
-            return presentation.TakeLastBuffer(nullptr);
+            // The last frame can go as it is; the next one is drawn into the
+            // replacement, a buffer of its size.
+            return presentation.TakeLastBuffer(std::move(replacement));
         // The stereo frame is filled again, band by band, before it is next
         // complete: any buffer of its size can take its place.
         if (!replacement && !window_.spareFrames_.empty())

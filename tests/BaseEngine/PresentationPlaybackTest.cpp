@@ -192,6 +192,30 @@ TEST_F(PresentationPlaybackTest, VideoFramesAreKeptAsTheLastBuffer)
     EXPECT_TRUE(p->IsWmv());
 }
 
+// Each video frame may be drawn into the buffer of the frame before, or
+// into the one the generation gave back for it; not into one of another size.
+TEST_F(PresentationPlaybackTest, AVideoFrameReusesTheBufferOfTheFrameBefore)
+{
+    PageElement* a = Add("A", 0, 0);
+    auto p = Play(List(Step({a}, 0, 3)));
+    p->SetVideo();
+    p->SetSize(8, 4);
+    Start(*p);
+    ASSERT_NE(p->GetLastBuffer(), nullptr);
+    const std::size_t before = output.Reused.size();
+    p->TimeElapsed(16666);
+    p->TakeLastBuffer(nullptr);
+    p->TimeElapsed(16666);
+    p->TakeLastBuffer(std::make_unique<std::uint8_t[]>(8 * 4 * 4));
+    p->TimeElapsed(16666);
+    p->SetSize(16, 8);
+    p->TimeElapsed(16666);
+    p->SetLastBuffer(std::make_unique<std::uint8_t[]>(4));
+    p->TimeElapsed(16666);
+    const std::vector<bool> reused(output.Reused.begin() + static_cast<std::ptrdiff_t>(before), output.Reused.end());
+    EXPECT_EQ(reused, (std::vector<bool>{true, false, true, false, false}));
+}
+
 TEST_F(PresentationPlaybackTest, AVrFrameIsCompleteAfterTwelveFaces)
 {
     PageElement* a = Add("A", 0, 0);

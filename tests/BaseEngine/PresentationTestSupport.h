@@ -42,9 +42,10 @@ public:
     void Watch(const Presentation* presentation) { presentation_ = presentation; }
 
     void RenderScreen(Page* page, bool is2d) override { record(page, is2d, -1, -1); }
-    std::unique_ptr<std::uint8_t[]> RenderVideoFrame(Page* page, bool is2d, int width, int height,
-                                                     bool isWmv) override
+    std::unique_ptr<std::uint8_t[]> RenderVideoFrame(Page* page, bool is2d, int width, int height, bool isWmv,
+                                                     std::unique_ptr<std::uint8_t[]> reused) override
     {
+        Reused.push_back(reused != nullptr);
         record(page, is2d, -1, -1);
         auto frame = std::make_unique<std::uint8_t[]>(4);
         frame[0] = static_cast<std::uint8_t>(Frames.size());
@@ -58,6 +59,8 @@ public:
     std::vector<std::uint64_t> VrFrameKey(Page*, bool, int, int) override { return Key; }
 
     std::vector<RecordedFrame> Frames;
+    // Per video frame, whether a buffer was given to be reused.
+    std::vector<bool> Reused;
     // What VrFrameKey gives.
     std::vector<std::uint64_t> Key;
 

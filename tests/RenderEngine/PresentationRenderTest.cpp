@@ -421,7 +421,6 @@ TEST_F(PresentationRenderTest, WebmFramesStartAtTheTopAndWmvFramesAtTheBottomAll
     const Frame wmv =
         Frame::Of(RenderEngine::RenderPagePresentationPixelBuffer(page_, true, kWidth, kHeight, true), kWidth, kHeight);
     ASSERT_TRUE(webm.IsValid() && wmv.IsValid());
-    EXPECT_LT(ReadPixel(32, 40).A, 250) << "the framebuffer keeps the blended alpha";
     for (const int x : {20, 32, 44}) {
         EXPECT_TRUE(Near(webm.At(x, 0), top)) << webm.At(x, 0);
         EXPECT_TRUE(Near(webm.At(x, kHeight - 1), bottom, 0)) << webm.At(x, kHeight - 1);
@@ -434,6 +433,18 @@ TEST_F(PresentationRenderTest, WebmFramesStartAtTheTopAndWmvFramesAtTheBottomAll
             ASSERT_EQ(wmv.At(x, y).A, 255);
             ASSERT_TRUE(Near(webm.At(x, y), wmv.At(x, kHeight - 1 - y), 0));
         }
+    // A buffer given for reuse, whatever it held, takes the same frame.
+    for (const bool isWmv : {false, true}) {
+        const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+        auto given = std::make_unique<std::uint8_t[]>(bytes);
+        std::fill(given.get(), given.get() + bytes, std::uint8_t{0x55});
+        const std::uint8_t* address = given.get();
+        const std::unique_ptr<std::uint8_t[]> again =
+            RenderEngine::RenderPagePresentationPixelBuffer(page_, true, kWidth, kHeight, isWmv, std::move(given));
+        EXPECT_EQ(again.get(), address) << (isWmv ? "wmv" : "webm");
+        EXPECT_TRUE(Frame::Of(again, kWidth, kHeight).Pixels == (isWmv ? wmv : webm).Pixels)
+            << (isWmv ? "wmv" : "webm");
+    }
 }
 
 TEST_F(PresentationRenderTest, PageImageTileStartsWithTheTopOfTheRectangle)
