@@ -16,18 +16,20 @@
 // Environment: ZAVU_BENCH_WINDOW_PAGE (default 2, the pie chart page),
 // ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame). Runs under Xvfb.
 //
-// Figures (Release, 8 cores shared with other work, Mesa llvmpipe, three
-// runs, ratio min / median / max):
-//   webm_1920x1080   0.82 / 0.85 / 0.89   (pipeline 55 fps, encoder 61-67 fps)
-//   vr360_1920x1080  0.71 / 0.77 / 0.78   (pipeline 87-90 fps, encoder 113-122 fps)
-// (under a load of 3 from other work: webm 0.73-0.84, VR 360 0.75-0.79).
-// Before the VR faces left out what they cannot see, VR 360 made 22 fps
-// against 104 (ratio 0.21): every face drew every element, was read back
-// through a second copy, and the bands were resampled on one thread. Both
-// cases are now bound by the encoder, which shares the cores with the
-// renderer; the rest is the window's own set-up (its window, the hidden
-// render window, the first render). The ratio moves by about 0.1 from run
-// to run on a busy machine.
+// Figures (Release, 8 cores shared with other work, Mesa llvmpipe, load 1.3
+// to 2.3, eleven runs, ratio min / median / max):
+//   webm_1920x1080   0.78 / 0.87 / 0.94   (pipeline 46-54 fps, encoder 51-64 fps)
+//   vr360_1920x1080  0.77 / 0.90 / 1.00   (pipeline 89-123 fps, encoder 105-123 fps)
+// The VR 360 case's camera stays where it is: after its first frame every
+// frame is the one before again, which the pipeline does not draw but has
+// the writer encode once more. Where the camera moves
+// (ZAVU_BENCH_WINDOW_PAGE=0 or 3) VR 360 runs at 0.73-0.81 and WebM at
+// 0.96-0.97. Before the unchanged frames were left out VR 360 made 0.71 to
+// 0.78, and before the faces left out what they cannot see 0.21 (22 fps
+// against 104). What is left is the encoder sharing the cores with the
+// renderer, and the pipeline's encoder setting itself up in fresh memory
+// while the encoder alone, running after it, reuses memory the process
+// already holds: the ratio moves by about 0.1 from run to run.
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
