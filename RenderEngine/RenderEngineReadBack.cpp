@@ -115,6 +115,15 @@ bool bindPackBuffer(GLsizeiptr bytes)
     return false;
 }
 
+// Rows packed one after the other, whatever an earlier caller set.
+void packRowsTightly()
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+}
+
 // The pixels of (0, 0, width, height) of the current framebuffer, bytes
 // blue, green, red, alpha, rows bottom first, read through the pixel-pack
 // buffer object and copied into out by rows: row r read goes to row
@@ -126,11 +135,7 @@ bool readFramebuffer(int width, int height, bool opaque, std::uint8_t* out, RowO
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
     if (!bindPackBuffer(static_cast<GLsizeiptr>(rowBytes) * height))
         return false;
-    // Rows packed one after the other, whatever an earlier caller set.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    packRowsTightly();
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     const auto* pixels = static_cast<const std::uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
     if (pixels) {
@@ -178,18 +183,19 @@ struct FaceStore
 };
 FaceStore faceStore;
 
-// The pixels of (0, 0, width, height) of the current framebuffer, rows
-// bottom first, read straight into out: a cube face is kept as read, so
-// going through the pixel-pack buffer would only add a copy.
-bool readFaceInto(std::uint8_t* out, int width, int height)
+// The pixels of (0, 0, width, height) of the current framebuffer read
+// straight into out, rows bottom first, or top first where the driver turns
+// them over (GL_MESA_pack_invert): what is kept as read gains nothing from
+// going through the pixel-pack buffer but a copy.
+void readStraightInto(std::uint8_t* out, int width, int height, bool topRowFirst)
 {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    packRowsTightly();
+    if (topRowFirst)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
-    return true;
+    if (topRowFirst)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
 }
 
 // Confines clearing and drawing to (0, 0, width, height) while it lives,
@@ -244,13 +250,8 @@ bool pixelOfClearColor(const float* color, std::uint32_t* pixel)
         return false;
     glClearColor(color[0], color[1], color[2], color[3]);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     std::uint8_t bytes[4] = {0, 0, 0, 0};
-    glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bytes);
+    readStraightInto(bytes, 1, 1, false);
     clearedPixel.ContextSerial = context->GetSerial();
     std::copy(color, color + 4, clearedPixel.Color);
     std::memcpy(&clearedPixel.Pixel, bytes, 4);
@@ -310,16 +311,7 @@ std::unique_ptr<std::uint8_t[]> RenderEngine::RenderPagePresentationPixelBuffer(
     isAlphaKept_ = true;
     RenderPagePresentation(page, is2d, false, -1, -1);
     isAlphaKept_ = false;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    if (!isWmv)
-        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, frame.get());
-    if (!isWmv)
-        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    readStraightInto(frame.get(), width, height, !isWmv);
     return frame;
 }
 
@@ -381,7 +373,8 @@ void RenderEngine::RenderPagePresentationPixelBufferVr(Page* page, bool is2d, in
         bool isMade = false;
         if (buffer && isDrawn) {
             faceStore.IsUniform[face] = false;
-            isMade = readFaceInto(buffer.get(), width, height);
+            readStraightInto(buffer.get(), width, height, false);
+            isMade = true;
         }
         else if (buffer && pixelOfClearColor(clearColor, &pixel)) {
             // A face that sees nothing is its clear colour, which its buffer
