@@ -273,8 +273,16 @@ void Book::Undo(Page* currentPage)
         return;
     if (undoAction_.IsMove)
     {
-        // The move took the nested children along: they come back too.
-        element->MoveToNested(undoAction_.MoveFromX - element->GetX(), undoAction_.MoveFromY - element->GetY());
+        // The move took along what the element held, which the move itself
+        // can change (a folder dropped over an element holds it afterwards):
+        // exactly the elements that moved since the step was recorded go back.
+        element->MoveTo(undoAction_.MoveFromX, undoAction_.MoveFromY);
+        std::unordered_set<const PageElement*> onPage;
+        for (const auto& other : currentPage->PageElements)
+            onPage.insert(other.get());
+        for (const UndoAction::Place& place : undoAction_.OtherPlaces)
+            if (onPage.count(place.Element) && (place.Element->GetX() != place.X || place.Element->GetY() != place.Y))
+                place.Element->MoveTo(place.X, place.Y);
         element->RecalculatePoints(true);
         currentPage->SortPageElements();
         undoAction_.SetNull();

@@ -1,6 +1,9 @@
 #include "BaseEngine/UndoAction.h"
 
+#include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
+
+#include <algorithm>
 
 void UndoAction::SetNull()
 {
@@ -8,6 +11,7 @@ void UndoAction::SetNull()
     IsMove = false;
     IsColor = false;
     ThePageElement = nullptr;
+    OtherPlaces.clear();
     if (ChangeColorFrom)
         ChangeColorFrom->ClearMemory();
     ChangeColorFrom.reset();
@@ -23,6 +27,11 @@ void UndoAction::SetMove(PageElement* pageElement)
     ThePageElement = pageElement;
     MoveFromX = pageElement->GetX();
     MoveFromY = pageElement->GetY();
+    OtherPlaces.clear();
+    if (const Page* page = pageElement->GetPage())
+        for (const auto& other : page->PageElements)
+            if (other.get() != pageElement)
+                OtherPlaces.push_back({other.get(), other->GetX(), other->GetY()});
     IsMove = true;
     IsColor = false;
     IsNull = false;
@@ -40,6 +49,7 @@ void UndoAction::SetChangeColor(PageElement* pageElement)
     if (ChangeColorFrom)
         ChangeColorFrom->ClearMemory();
     ChangeColorFrom = pageElement->GetFormat()->Background->Clone();
+    OtherPlaces.clear();
     IsMove = false;
     IsColor = true;
     IsNull = false;
@@ -47,8 +57,16 @@ void UndoAction::SetChangeColor(PageElement* pageElement)
 
 void UndoAction::ForgetPageElement(const PageElement* pageElement)
 {
-    if (pageElement && ThePageElement == pageElement)
+    if (!pageElement)
+        return;
+    if (ThePageElement == pageElement)
+    {
         SetNull();
+        return;
+    }
+    OtherPlaces.erase(std::remove_if(OtherPlaces.begin(), OtherPlaces.end(),
+                                     [pageElement](const Place& place) { return place.Element == pageElement; }),
+                      OtherPlaces.end());
 }
 
 void UndoAction::ClearMemory()

@@ -432,6 +432,50 @@ TEST(BookTest, UndoReversesAMoveOnItsOwnPageOnly)
     EXPECT_EQ(element->GetX(), 50);
 }
 
+TEST(BookTest, UndoOfAFolderMovePutsBackExactlyWhatMoved)
+{
+    // A note lies in folder P; folder T, holding A, is dropped over the note,
+    // which T then holds. Undo brings T and A back and leaves the note in P,
+    // also when the drop was followed by an arrow-key nudge of T (which moved
+    // the note along as T's child by then).
+    for (const bool nudged : {false, true})
+    {
+        SCOPED_TRACE(nudged ? "dropped, then nudged" : "dropped");
+        Book book;
+        Page* page = AddPage(book);
+        PageElement* project = AddElement(*page, Folder(), 0, 0, 600, 400);
+        PageElement* note = AddElement(*page, Square(), 20, 20, 100, 60);
+        PageElement* team = AddElement(*page, Folder(), 1000, 0, 300, 200);
+        PageElement* member = AddElement(*page, Square(), 1200, 100, 60, 60);
+        page->SortPageElements();
+        ASSERT_EQ(note->NestedParent, project);
+        ASSERT_EQ(member->NestedParent, team);
+
+        book.GetUndoAction()->SetMove(team);
+        team->MoveToNested(-1000, 0);
+        page->SortPageElements();
+        ASSERT_EQ(note->NestedParent, team);
+        if (nudged)
+        {
+            team->MoveToNested(5, 0);
+            page->SortPageElements();
+            ASSERT_EQ(note->GetX(), 25);
+        }
+
+        book.Undo(page);
+        EXPECT_EQ(team->GetX(), 1000);
+        EXPECT_EQ(team->GetY(), 0);
+        EXPECT_EQ(member->GetX(), 1200);
+        EXPECT_EQ(member->GetY(), 100);
+        EXPECT_EQ(note->GetX(), 20);
+        EXPECT_EQ(note->GetY(), 20);
+        EXPECT_EQ(project->GetX(), 0);
+        EXPECT_EQ(note->NestedParent, project);
+        EXPECT_EQ(member->NestedParent, team);
+        EXPECT_TRUE(book.GetUndoAction()->IsNull);
+    }
+}
+
 TEST(BookTest, SelectingAnotherElementDropsThePendingMove)
 {
     Book book;

@@ -171,6 +171,50 @@ TEST_F(EngineTest, UndoOfAFolderMoveBringsItsChildrenBack)
     EXPECT_DOUBLE_EQ(child->GetY(), childY);
 }
 
+TEST_F(EngineTest, UndoOfAFolderDroppedOverAnotherFoldersElementLeavesThatElementWhereItWas)
+{
+    Element* folder = nullptr;
+    for (const auto& shape : StandardElementLibrary::Instance().ElementGroups.front()->Elements)
+        if (shape->IsFolder())
+        {
+            folder = shape.get();
+            break;
+        }
+    ASSERT_NE(folder, nullptr);
+    auto addFolder = [folder](double x, double y, double width, double height) {
+        PageElement* box = AddCounted(x, y, width, height);
+        box->TheElement = folder;
+        box->SetSize(width, height);
+        box->ComputeArea();
+        return box;
+    };
+    PageElement* project = addFolder(50, 50, 500, 300);
+    PageElement* note = AddCounted(70, 70, 100, 60);
+    PageElement* team = addFolder(650, 450, 250, 150);
+    PageElement* member = AddCounted(820, 470, 40, 40);
+    CurrentPage()->SortPageElements();
+    ASSERT_EQ(note->NestedParent, project);
+    ASSERT_EQ(member->NestedParent, team);
+    const double teamX = team->GetX(), teamY = team->GetY();
+    const double memberX = member->GetX(), memberY = member->GetY();
+    const double noteX = note->GetX(), noteY = note->GetY();
+
+    // Team's body is dragged so that Team covers the note.
+    const double pressX = team->GetX() + 30, pressY = team->GetY() + 20;
+    Drag(pressX, pressY, pressX - 590, pressY - 390);
+    ASSERT_DOUBLE_EQ(team->GetX(), teamX - 590);
+    ASSERT_EQ(note->NestedParent, team);
+
+    InteractionEngine::Undo();
+    EXPECT_DOUBLE_EQ(team->GetX(), teamX);
+    EXPECT_DOUBLE_EQ(team->GetY(), teamY);
+    EXPECT_DOUBLE_EQ(member->GetX(), memberX);
+    EXPECT_DOUBLE_EQ(member->GetY(), memberY);
+    EXPECT_DOUBLE_EQ(note->GetX(), noteX);
+    EXPECT_DOUBLE_EQ(note->GetY(), noteY);
+    EXPECT_EQ(note->NestedParent, project);
+}
+
 TEST_F(EngineTest, ArrowKeysMoveTheSelectionByPageUnits)
 {
     PageElement* a = AddCounted(100, 100);
