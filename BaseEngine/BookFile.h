@@ -29,7 +29,7 @@ class xml_node;
 
 class Book;
 class Page;
-class QSaveFile;
+class QIODevice;
 
 class BookFile
 {
@@ -138,7 +138,7 @@ private:
     // holds exactly the ids no element has, ascending.
     static void checkElementIdsAndFixQueue(Book& book);
     // Writes all bytes of the text; false when the write failed or was short.
-    static bool writeString(QSaveFile& file, const std::string& text);
+    static bool writeString(QIODevice& file, const std::string& text);
 
     static void showMessage(const std::string& text, const std::string& caption);
     static void installBook(std::unique_ptr<Book> book);

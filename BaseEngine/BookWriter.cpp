@@ -1,6 +1,6 @@
 // The writer: the book as a document of the newest version, produced in one
-// pass into memory and written to a temporary file that replaces the target
-// only when it is complete.
+// pass and written to a temporary file that replaces the target only when it
+// is complete (Platform/FileReplacement).
 #include "BaseEngine/BookFile.h"
 
 #include "BaseEngine/Book.h"
@@ -13,9 +13,9 @@
 #include "BaseEngine/PageElement.h"
 #include "ElementEngine/Element.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/FileReplacement.h"
 
-#include <QtCore/QSaveFile>
-#include <QtCore/QString>
+#include <QtCore/QIODevice>
 
 #include <functional>
 #include <stdexcept>
@@ -396,30 +396,25 @@ std::string BookFile::WriteDocument(Book& book)
     return Writer(book).Write();
 }
 
-bool BookFile::writeString(QSaveFile& file, const std::string& text)
+bool BookFile::writeString(QIODevice& file, const std::string& text)
 {
     return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
 bool BookFile::WriteFile(Book& book, const std::string& fileName)
 {
-    if (fileName.empty())
-        return false;
-    QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // On an exception or a failed write the temporary file is dropped and the
-    // target stays as it was.
-    try
-    {
-        Writer(book, [&file](const std::string& piece) {
-            if (!writeString(file, piece))
-                throw WriteFailed();
-        }).Write();
-    }
-    catch (const WriteFailed&)
-    {
-        return false;
-    }
-    return file.commit();
+    return FileReplacement::Write(fileName, [&book](QIODevice& file) {
+        try
+        {
+            Writer(book, [&file](const std::string& piece) {
+                if (!writeString(file, piece))
+                    throw WriteFailed();
+            }).Write();
+        }
+        catch (const WriteFailed&)
+        {
+            return false;
+        }
+        return true;
+    });
 }

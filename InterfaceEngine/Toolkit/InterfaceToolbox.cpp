@@ -3,6 +3,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
@@ -29,6 +30,7 @@
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/FileReplacement.h"
 #include "Platform/GlTextures.h"
 
 namespace
@@ -720,6 +722,33 @@ unsigned int InterfaceToolbox::CreateTexture(const QImage& bitmap)
 // ---------------------------------------------------------------------------
 // Files
 
+namespace
+{
+// Hands what is written on to the target. Qt's PNG writer leaks its row
+// buffer when a write fails part-way, so it is never told: the first failure
+// is kept, what comes after it is dropped, and the caller asks HasFailed.
+class FailureKeepingDevice : public QIODevice
+{
+public:
+    explicit FailureKeepingDevice(QIODevice& target) : target_(target) { open(QIODevice::WriteOnly); }
+    bool HasFailed() const { return failed_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!failed_ && target_.write(data, size) != size)
+            failed_ = true;
+        return size;
+    }
+
+private:
+    QIODevice& target_;
+    bool failed_ = false;
+};
+}
+
 bool InterfaceToolbox::SaveBufferToPngFile(const std::string& fileName, const std::uint8_t* buffer, int width,
                                            int height)
 {
@@ -731,8 +760,13 @@ bool InterfaceToolbox::SaveBufferToPngFile(const std::string& fileName, const st
     const QImage image(buffer, width, height, width * 4, QImage::Format_ARGB32);
     if (image.isNull())
         return false;
-    QImageWriter writer(QString::fromUtf8(fileName.data(), static_cast<int>(fileName.size())), "png");
-    return writer.write(image);
+    // Written as documents are: a failed or short write leaves the file the
+    // image was to replace as it was.
+    return FileReplacement::Write(fileName, [&image](QIODevice& file) {
+        FailureKeepingDevice device(file);
+        QImageWriter writer(&device, "png");
+        return writer.write(image) && !device.HasFailed();
+    });
 }
 
 void InterfaceToolbox::NumberMessageBox(double number)

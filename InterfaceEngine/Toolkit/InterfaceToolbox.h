@@ -105,7 +105,7 @@ public:
     // ---- Files ----
     // The buffer holds height rows of width pixels, top row first, each pixel
     // the bytes blue, green, red, alpha. fileName is UTF-8. True only when the
-    // PNG file was written.
+    // whole PNG file was written; otherwise a file of that name stays as it was.
     static bool SaveBufferToPngFile(const std::string& fileName, const std::uint8_t* buffer, int width,
                                     int height);
 

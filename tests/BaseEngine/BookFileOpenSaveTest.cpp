@@ -4,13 +4,16 @@
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Navigation.h"
 #include "BookFileTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,5 +238,53 @@ TEST_F(BookFileOpenSaveTest, AFailedSaveKeepsTheLastGoodCopy)
     EXPECT_TRUE(book.GetIsDirty());
     // Nothing is left beside the document.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"good.tbx"});
+}
+}
+
+namespace
+{
+TEST_F(BookFileOpenSaveTest, AFullDiskKeepsTheLastGoodCopy)
+{
+    // The sample (written in one piece, straight to the file) and a small
+    // book (whose text stays in the file's buffer until the end).
+    BookFile::ReadResult sample = BookFile::ReadText(ReadWholeFile(SourcePath("resources/sample.tbx")));
+    ASSERT_TRUE(sample) << sample.Detail;
+    Book small;
+    AddElement(*AddPage(small, "p"), "Square", 0, 0, 100, 100, "a");
+
+    struct Case
+    {
+        const char* name;
+        Book* book;
+        // The room on the disk from the document's size where there is room.
+        std::function<qint64(qint64)> room;
+    };
+    const Case cases[] = {
+        {"no room at all", &small, [](qint64) { return 0; }},
+        {"full half-way", sample.TheBook.get(), [](qint64 size) { return size / 2; }},
+        // Every write but the last buffered one fits.
+        {"full at the last bytes", &small, [](qint64 size) { return size - 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BookFile::WriteFile(*c.book, path("room.tbx")));
+        const qint64 size = QFileInfo(QString::fromStdString(path("room.tbx"))).size();
+        WriteWholeFile(path("good.tbx"), "the last good copy");
+        c.book->SetFileName(path("untouched name.tbx"));
+        c.book->SetIsDirty(true, true);
+        messages.Messages.clear();
+        bool saved = true;
+        {
+            FileSizeLimit fullDisk(c.room(size));
+            saved = BookFile::SaveWithTryCatch(*c.book, path("good.tbx"));
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(messages.Messages, (std::vector<Message>{{"Error in saving the file", "Error"}}));
+        EXPECT_EQ(ReadWholeFile(path("good.tbx")), "the last good copy");
+        EXPECT_EQ(c.book->GetFileName(), path("untouched name.tbx"));
+        EXPECT_TRUE(c.book->GetIsDirty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"good.tbx", "room.tbx"}));
+    }
 }
 }

@@ -6,8 +6,11 @@
 #include "BaseEngine/ModelTestShapes.h"
 #include "BaseEngine/PageImageExporter.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "support/FileSizeLimit.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
@@ -76,6 +79,25 @@ public:
     bool beginSucceeds = true;
     int failAtTile = -1;
     int throwAtTile = -1;
+};
+
+// Tiles of noise that no PNG compresses much, the same for every run.
+class NoiseTiles : public CoordinateTiles
+{
+public:
+    std::unique_ptr<std::uint8_t[]> RenderTile(int left, int right, int bottom, int top, int width, int height,
+                                               const Background& background) override
+    {
+        auto tile = CoordinateTiles::RenderTile(left, right, bottom, top, width, height, background);
+        std::uint32_t state = 2463534242u;
+        for (std::size_t i = 0; tile && i < static_cast<std::size_t>(width) * height * 4; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            tile[i] = static_cast<std::uint8_t>(state);
+        }
+        return tile;
+    }
 };
 
 // Answers message boxes, recording their captions; "Attention" gets the set answer.
@@ -349,4 +371,54 @@ TEST_F(PageImageExporterTest, FailuresReportTheirMessageAndWriteNothing)
     EXPECT_EQ(texts_, std::vector<std::string>{"Error in saving the exported image"});
     EXPECT_EQ(tiles.ends, 1);
     EXPECT_EQ(page_->PageElements.size(), 1u);
+}
+
+TEST_F(PageImageExporterTest, AFullDiskLeavesTheFileTheImageWasToReplace)
+{
+    AddElement(*page_, Square(), 0, 0, 300, 200);
+    // How big the PNG is where there is room.
+    {
+        NoiseTiles tiles;
+        ASSERT_EQ(PageImageExporter::Export(*page_, File("room.png"), false, tiles, 0, 0),
+                  PageImageExporter::Outcome::EXPORTED);
+    }
+    const qint64 size = QFileInfo(QString::fromStdString(File("room.png"))).size();
+    ASSERT_GT(size, 100000);
+    const QByteArray kept("the picture the user chose to overwrite");
+    {
+        QFile file(QString::fromStdString(File("kept.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(kept), kept.size());
+    }
+
+    struct Case
+    {
+        const char* name;
+        qint64 room;
+    };
+    const Case cases[] = {
+        {"no room at all", 0},
+        {"full half-way", size / 2},
+        // Every write but the last buffered one fits.
+        {"full at the last bytes", size - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        captions_.clear();
+        texts_.clear();
+        NoiseTiles tiles;
+        PageImageExporter::Outcome outcome;
+        {
+            FileSizeLimit fullDisk(c.room);
+            outcome = PageImageExporter::Export(*page_, File("kept.png"), false, tiles, 0, 0);
+        }
+        EXPECT_EQ(outcome, PageImageExporter::Outcome::SAVE_FAILED);
+        EXPECT_EQ(captions_, std::vector<std::string>{"Error"});
+        EXPECT_EQ(texts_, std::vector<std::string>{"Error in saving the exported image"});
+        QFile file(QString::fromStdString(File("kept.png")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kept);
+        // Nothing is left beside it.
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), (QStringList{"kept.png", "room.png"}));
+    }
 }
