@@ -7,6 +7,15 @@
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Page.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
@@ -192,6 +201,49 @@ TEST_F(FileCommandsTest, OpenThatFailsKeepsTheUnsavedBookCurrentAndDirty)
     ASSERT_EQ(Boxes.size(), 2u);
     EXPECT_EQ(Boxes[1].Text, "Error in opening the file");
     EXPECT_EQ(Boxes[1].Owner, PrimaryWindow::GetHwnd());
+}
+
+TEST_F(FileCommandsTest, OpenOfANamedPipeIsRefusedAtOnce)
+{
+    Book* before = CurrentBook();
+    MakeDirty();
+    const std::string pipe = Folder.filePath("x.tbx").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    DialogAnswer = pipe;
+
+    // Should the open wait on the pipe, a writer comes after five seconds and
+    // goes at once, so that the test ends (and fails) instead of hanging.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool hadToWrite = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+            return;
+        hadToWrite = true;
+        const int descriptor = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    });
+    OnOpenMenuClick(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    writer.join();
+
+    EXPECT_FALSE(hadToWrite) << "the open waited for something to write to the pipe";
+    EXPECT_EQ(CurrentBook(), before);
+    EXPECT_TRUE(CurrentBook()->GetIsDirty());
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[1].Text, "Error in opening the file");
+    EXPECT_EQ(Boxes[1].Caption, "Error");
+    // The pipe is still a pipe.
+    struct stat status;
+    ASSERT_EQ(::stat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(FileCommandsTest, OpenReadsTheChosenFile)
