@@ -5,10 +5,9 @@
 // the ordered neighbours, with an element's jump target taken next. Elements
 // that are jump targets are entered only by their jump or as a root, so a
 // jump back to an earlier element of a chain can cut the rest of that chain
-// off. Such elements are entered through their connection once the walk of
-// their group is over, each from the first walked element that neighbours
-// them, before the next group starts: every group plays through before the
-// next one, and no element of a page is left out or played twice.
+// off. Once every component's walk is done, a walk starts from each element
+// still unvisited, in page order: no element of a page is left out or played
+// twice, and every jump that the walks reach plays right after its jumper.
 #include "BaseEngine/Presentation.h"
 
 #include "BaseEngine/Book.h"
@@ -63,9 +62,7 @@ public:
             PageElement* root = analysis->ComponentPageElements[static_cast<size_t>(rootIndex)];
             if (root->IsVisited)
                 continue;
-            const size_t firstWalked = walked_.size();
             walk(root, nullptr, analysis.get(), 0);
-            walkWhatWasCutOff(firstWalked);
         }
         walkWhatIsLeft();
 
@@ -92,7 +89,6 @@ private:
             stackTop->DfsOrder = dfsOrder;
             maxDfsOrder_ = std::max(maxDfsOrder_, dfsOrder);
             dfsOrder += 1;
-            walked_.push_back(stackTop);
 
             const std::vector<PageElement*>& neighbors = orderedNeighbors(stackTop, analysis);
             for (auto it = neighbors.rbegin(); it != neighbors.rend(); ++it)
@@ -116,27 +112,9 @@ private:
         }
     }
 
-    // Walks every element still unvisited that neighbours an element walked
-    // from position firstWalked on (a jump target, or what lies behind one),
-    // each from the first such walked element, in walk order; what these
-    // walks reach is taken in turn.
-    void walkWhatWasCutOff(size_t firstWalked)
-    {
-        for (size_t i = firstWalked; i < walked_.size() && walked_.size() < page_.PageElements.size(); ++i)
-        {
-            PageElement* from = walked_[i];
-            const StructuralAnalysis* analysis = componentOf(from);
-            // Copied: walks below add to the cache.
-            const std::vector<PageElement*> neighbors = orderedNeighbors(from, analysis);
-            for (PageElement* neighbor : neighbors)
-                if (!neighbor->IsVisited)
-                    walk(neighbor, from, componentOf(neighbor), maxDfsOrder_ + 1);
-        }
-    }
-
-    // Elements with no walked neighbour at all cannot remain (every
-    // component has a walked root), but the page's own order is the rule
-    // should one do.
+    // Elements that the walks did not reach (cut off by a jump target that
+    // was never jumped to) start walks of their own, in page order, each with
+    // the analysis of its component.
     void walkWhatIsLeft()
     {
         for (const auto& element : page_.PageElements)
@@ -220,7 +198,6 @@ private:
     StructuralAnalysis noComponent_;
     std::unordered_map<const PageElement*, const StructuralAnalysis*> componentOf_;
     std::unordered_map<const PageElement*, std::vector<PageElement*>> neighbors_;
-    std::vector<PageElement*> walked_;
 };
 }
 

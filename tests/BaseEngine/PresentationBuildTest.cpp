@@ -3,6 +3,8 @@
 // the user-defined mode, and pages that give nothing to animate.
 #include "PresentationTestSupport.h"
 
+#include <functional>
+
 namespace
 {
 using PresentationBuildTest = PresentationFixture;
@@ -117,7 +119,8 @@ TEST_F(PresentationBuildTest, AJumpTargetIsNeverEnteredThroughAConnection)
 TEST_F(PresentationBuildTest, AJumpBackWithinAChainLeavesNoElementOut)
 {
     // C jumps back to B: B can no longer be entered through A's connection,
-    // and C only through B. Both are still walked, B from A, then C.
+    // and C only through B. Both are still walked: after A's walk, B starts
+    // a walk of its own, which goes on to C.
     const auto chain = Chain({"A", "B", "C", "D"});
     PageElement *a = chain[0], *b = chain[1], *c = chain[2], *d = chain[3];
     c->SetJumpElement(b);
@@ -129,7 +132,7 @@ TEST_F(PresentationBuildTest, AJumpBackWithinAChainLeavesNoElementOut)
         for (const Navigation* n : p->GetNavigations())
             shown.push_back(names[n->GetPageElements().back()]);
         EXPECT_EQ(shown, (std::vector<std::string>{"A", "B", "C", "D"}));
-        EXPECT_EQ(b->DfsParent, a);
+        EXPECT_EQ(b->DfsParent, nullptr);
         EXPECT_EQ(c->DfsParent, b);
         EXPECT_LT(a->DfsOrder, b->DfsOrder);
         EXPECT_LT(b->DfsOrder, c->DfsOrder);
@@ -141,27 +144,53 @@ TEST_F(PresentationBuildTest, AJumpBackWithinAChainLeavesNoElementOut)
     EXPECT_EQ(d->Level3d, 1);
 }
 
-TEST_F(PresentationBuildTest, EachGroupPlaysThroughBeforeTheNextWhenJumpsCutItOff)
+TEST_F(PresentationBuildTest, AJumpPlaysRightAfterItsJumperAndWhatJumpsCutOffComesLast)
 {
-    // Two groups: W -> Z where Z jumps to itself, and A -> B -> C -> D where
-    // D jumps back to B. Z and B are cut off from their groups' walks; each
-    // is entered through its connection before the next group starts.
-    PageElement* w = Add("W", 0, 600);
-    PageElement* z = Add("Z", 300, 600);
-    Connect(z, {w});
-    const auto chain = Chain({"A", "B", "C", "D"});
-    z->SetJumpElement(z);
-    chain[3]->SetJumpElement(chain[1]);
-    for (bool all3d : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(all3d ? "3D" : "2D");
-        auto p = Build(all3d);
-        std::vector<std::string> shown;
-        for (const Navigation* n : p->GetNavigations())
-            shown.push_back(names[n->GetPageElements().back()]);
-        EXPECT_EQ(shown, (std::vector<std::string>{"W", "Z", "A", "B", "C", "D"}));
-        EXPECT_EQ(z->DfsParent, w);
-        EXPECT_EQ(chain[1]->DfsParent, chain[0]);
+        const char* name;
+        std::function<void()> build;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        // B (in A -> B -> C) jumps to X, the only source of X -> Y. X is kept
+        // for its jumper, so X -> Y starts at its sink Y, and X plays right
+        // after B.
+        {"jump into another group",
+         [this] {
+             PageElement* x = Add("X", 0, 600);
+             PageElement* y = Add("Y", 300, 600);
+             Connect(y, {x});
+             Chain({"A", "B", "C"})[1]->SetJumpElement(x);
+         },
+         {"Y", "A", "B", "X", "C"}},
+        // Z -> W with Z jumping to itself, and A -> B -> C -> D with D jumping
+        // back to B: the walks from W and A cannot enter Z and B, which start
+        // walks of their own afterwards, in page order.
+        {"jumps that cut their groups off",
+         [this] {
+             PageElement* w = Add("W", 300, 600);
+             PageElement* z = Add("Z", 0, 600);
+             Connect(w, {z});
+             z->SetJumpElement(z);
+             const auto chain = Chain({"A", "B", "C", "D"});
+             chain[3]->SetJumpElement(chain[1]);
+         },
+         {"W", "A", "Z", "B", "C", "D"}},
+    };
+    for (const Case& c : cases)
+    {
+        page = modeltest::AddPage(book, c.name);
+        c.build();
+        for (bool all3d : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (all3d ? ", 3D" : ", 2D"));
+            auto p = Build(all3d);
+            std::vector<std::string> shown;
+            for (const Navigation* n : p->GetNavigations())
+                shown.push_back(names[n->GetPageElements().back()]);
+            EXPECT_EQ(shown, c.order);
+        }
     }
 }
 
