@@ -10,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPoint>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
@@ -709,4 +710,140 @@ TEST_F(ProgramEndToEndTest, APaletteTileDraggedOntoThePageAddsAnElementWhereDrop
     EXPECT_TRUE(isColour(after.pixelColor(dropX + 300, dropY), Frame.background));
     EXPECT_TRUE(isColour(after.pixelColor(Frame.viewRight / 8, dropY), Frame.background));
     EXPECT_TRUE(IsRunning());
+}
+
+// On the sample's page of folders, zoomed out with the wheel: the "Team"
+// folder is dragged over the element that lies in the "Project" folder, so
+// that Team holds it once dropped; Ctrl+Z brings Team and its members back
+// and leaves that element in Project, where it was. The book the program
+// ends with has every element of the page where the sample has it.
+TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+    std::unique_ptr<Book> sample = readSample();
+    int pageIndex = -1;
+    for (std::size_t i = 0; i < sample->GetPages().size(); ++i)
+        if (sample->GetPages()[i]->GetName() == "Nested")
+            pageIndex = static_cast<int>(i);
+    ASSERT_GE(pageIndex, 0) << "the sample has no page of folders";
+    const Page& nested = *sample->GetPages()[static_cast<std::size_t>(pageIndex)];
+    const PageElement* project = findByText(nested, "Project");
+    const PageElement* team = findByText(nested, "Team");
+    ASSERT_TRUE(project && team);
+    const PageElement* note = nullptr;
+    for (const PageElement* child : project->NestedChildren)
+        if (!child->TheElement->IsFolder())
+            note = child;
+    ASSERT_NE(note, nullptr) << "nothing but folders lies in Project";
+    ASSERT_FALSE(team->NestedChildren.empty());
+
+    // Where the view shows a page point: the program starts at zoom 1 panned
+    // to the first page's top left; a page switch keeps the view, and each
+    // wheel step down zooms out by 0.1 about the view's middle.
+    const Page& first = *sample->GetPages().front();
+    double left = std::numeric_limits<double>::infinity();
+    double top = -std::numeric_limits<double>::infinity();
+    for (const auto& e : first.PageElements)
+    {
+        left = std::min(left, e->GetX());
+        top = std::max(top, e->GetY() + e->GetHeight());
+    }
+    const double viewWidth = PrimaryWindow::GetWidth();
+    const double viewHeight = PrimaryWindow::GetRenderHeight();
+    double zoom = 1.0;
+    double originX = left - 20.0;
+    double originY = top + 20.0 - viewHeight;
+    constexpr int kWheelSteps = 6;
+    for (int step = 0; step < kWheelSteps; ++step)
+    {
+        const double zoomed = std::max(zoom - 0.1, 0.2);
+        originX -= viewWidth / (2.0 * zoomed) - viewWidth / (2.0 * zoom);
+        originY -= viewHeight / (2.0 * zoomed) - viewHeight / (2.0 * zoom);
+        zoom = zoomed;
+    }
+    const auto onScreen = [&](double pageX, double pageY) {
+        return QPoint(static_cast<int>((pageX - originX) * zoom),
+                      Frame.viewTop + static_cast<int>(viewHeight - (pageY - originY) * zoom));
+    };
+    const auto inView = [&](const QPoint& point) {
+        return point.x() > 0 && point.x() < Frame.viewRight && point.y() > Frame.viewTop &&
+               point.y() < Frame.viewBottom;
+    };
+    // Team is taken by the empty left part of its body and dropped with its
+    // bottom-left corner just below and left of the element's.
+    const double pressX = team->GetX() + 0.08 * team->GetWidth();
+    const double pressY = team->GetY() + 0.86 * team->GetHeight();
+    const double moveX = note->GetX() - 10.0 - team->GetX();
+    const double moveY = note->GetY() - 10.0 - team->GetY();
+    const QPoint press = onScreen(pressX, pressY);
+    const QPoint drop = onScreen(pressX + moveX, pressY + moveY);
+    const QPoint teamMiddle = onScreen(team->GetX() + 0.08 * team->GetWidth(), team->GetY() + 0.5 * team->GetHeight());
+    ASSERT_TRUE(inView(press) && inView(drop) && inView(teamMiddle));
+
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
+    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
+                         "Warning - Unsaved changes=yes"));
+    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    QImage screen = ScreenshotWhen([this](const QImage& shot) { return judge(shot, Frame).drawn; }, 40000);
+    ASSERT_TRUE(judge(screen, Frame).drawn) << judge(screen, Frame).detail;
+
+    // The Pages panel (the third selector at the bottom left) and its tile of the page.
+    const int height = PrimaryWindow::GetHeight();
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", "115", number(height - 26), "click", "1"}));
+    const ListSelectorGeometry pages(ListItemType::Narrow, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                     height, 14, -1);
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(pages.SlotX(pageIndex) + pages.TileWidth / 2),
+                                     number(pages.SlotY(pageIndex) + pages.TileHeight / 2), "click", "1"}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(Frame.viewRight / 2),
+                                     number((Frame.viewTop + Frame.viewBottom) / 2)}));
+    for (int step = 0; step < kWheelSteps; ++step)
+        ASSERT_TRUE(runXdotool(xdotool, {"click", "5"}));
+    QThread::msleep(500);
+    const QImage before = Screenshot();
+    ASSERT_FALSE(before.isNull());
+    const QColor teamColour = before.pixelColor(teamMiddle);
+
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(press.x()), number(press.y())}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mousedown", "1"}));
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(press.x() + (drop.x() - press.x()) * step / 10),
+                                         number(press.y() + (drop.y() - press.y()) * step / 10)}));
+    ASSERT_TRUE(runXdotool(xdotool, {"mouseup", "1"}));
+    const QImage dropped = Screenshot();
+    ASSERT_FALSE(dropped.isNull());
+    EXPECT_FALSE(isColour(dropped.pixelColor(teamMiddle), teamColour)) << "Team was not dragged away";
+
+    ASSERT_TRUE(runXdotool(xdotool, {"key", "ctrl+z"}));
+    const QImage undone = Screenshot();
+    if (!undone.isNull())
+        undone.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-folder-undo.png"));
+    EXPECT_TRUE(isColour(undone.pixelColor(teamMiddle), teamColour)) << "Team is not back";
+
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click",
+                                     "1"}));
+    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
+    Editor.reset();
+
+    BookFile::ReadResult written = BookFile::ReadFile(bookFile.toStdString());
+    ASSERT_TRUE(written) << written.Message << " " << written.Detail;
+    const Page& after = *written.TheBook->GetPages()[static_cast<std::size_t>(pageIndex)];
+    ASSERT_EQ(after.PageElements.size(), nested.PageElements.size());
+    for (const auto& element : nested.PageElements)
+    {
+        SCOPED_TRACE(element->GetText());
+        const PageElement* same = findByText(after, element->GetText());
+        ASSERT_NE(same, nullptr);
+        EXPECT_NEAR(same->GetX(), element->GetX(), 0.01);
+        EXPECT_NEAR(same->GetY(), element->GetY(), 0.01);
+    }
+    const PageElement* noteAfter = findByText(after, note->GetText());
+    ASSERT_NE(noteAfter, nullptr);
+    ASSERT_NE(noteAfter->NestedParent, nullptr);
+    EXPECT_EQ(noteAfter->NestedParent->GetText(), "Project");
 }
