@@ -1,6 +1,12 @@
 // Fuzz target of the document reader: any bytes are either refused with a
-// message or give a book that writes, reads back and writes again to the same
-// document.
+// message or give a book that writes, and from its first save on reads back
+// and writes again to the same document.
+//
+// The first save is not compared with what follows it: a document may hold
+// reals with more than the six decimals that the writer keeps, and the reader
+// takes them as they stand. Reading the saved copy then sorts the elements by
+// areas from the rounded sizes, so elements of nearly equal area may come in
+// another order. What the program wrote itself must read back unchanged.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 
@@ -38,10 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string first = BookFile::WriteDocument(*result.TheBook);
-    BookFile::ReadResult again = BookFile::ReadText(first);
+    BookFile::ReadResult saved = BookFile::ReadText(first);
+    if (!saved)
+        std::abort();
+    const std::string second = BookFile::WriteDocument(*saved.TheBook);
+    BookFile::ReadResult again = BookFile::ReadText(second);
     if (!again)
         std::abort();
-    if (BookFile::WriteDocument(*again.TheBook) != first)
+    if (BookFile::WriteDocument(*again.TheBook) != second)
         std::abort();
     return 0;
 }
