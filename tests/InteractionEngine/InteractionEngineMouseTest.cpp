@@ -143,20 +143,28 @@ TEST_F(EngineTest, UndoPutsAMovedElementBackWhereThePressFoundIt)
     EXPECT_DOUBLE_EQ(a->GetY(), 100);
 }
 
-TEST_F(EngineTest, UndoOfAFolderMoveBringsItsChildrenBack)
+namespace
 {
-    Element* folder = nullptr;
+// The element turned into a folder of the standard library of the given
+// size (null when the library has no folder).
+PageElement* asFolder(PageElement* box, double width, double height)
+{
     for (const auto& shape : StandardElementLibrary::Instance().ElementGroups.front()->Elements)
         if (shape->IsFolder())
         {
-            folder = shape.get();
-            break;
+            box->TheElement = shape.get();
+            box->SetSize(width, height);
+            box->ComputeArea();
+            return box;
         }
-    ASSERT_NE(folder, nullptr);
-    PageElement* box = AddCounted(100, 100, 400, 300);
-    box->TheElement = folder;
-    box->SetSize(400, 300);
-    box->ComputeArea();
+    return nullptr;
+}
+}
+
+TEST_F(EngineTest, UndoOfAFolderMoveBringsItsChildrenBack)
+{
+    PageElement* box = asFolder(AddCounted(100, 100), 400, 300);
+    ASSERT_NE(box, nullptr);
     PageElement* child = AddCounted(150, 120, 80, 60);
     CurrentPage()->SortPageElements();
     ASSERT_EQ(child->NestedParent, box);
@@ -173,24 +181,10 @@ TEST_F(EngineTest, UndoOfAFolderMoveBringsItsChildrenBack)
 
 TEST_F(EngineTest, UndoOfAFolderDroppedOverAnotherFoldersElementLeavesThatElementWhereItWas)
 {
-    Element* folder = nullptr;
-    for (const auto& shape : StandardElementLibrary::Instance().ElementGroups.front()->Elements)
-        if (shape->IsFolder())
-        {
-            folder = shape.get();
-            break;
-        }
-    ASSERT_NE(folder, nullptr);
-    auto addFolder = [folder](double x, double y, double width, double height) {
-        PageElement* box = AddCounted(x, y, width, height);
-        box->TheElement = folder;
-        box->SetSize(width, height);
-        box->ComputeArea();
-        return box;
-    };
-    PageElement* project = addFolder(50, 50, 500, 300);
+    PageElement* project = asFolder(AddCounted(50, 50), 500, 300);
     PageElement* note = AddCounted(70, 70, 100, 60);
-    PageElement* team = addFolder(650, 450, 250, 150);
+    PageElement* team = asFolder(AddCounted(650, 450), 250, 150);
+    ASSERT_TRUE(project && team);
     PageElement* member = AddCounted(820, 470, 40, 40);
     CurrentPage()->SortPageElements();
     ASSERT_EQ(note->NestedParent, project);

@@ -304,6 +304,38 @@ protected:
         return process.waitForFinished(10000) && process.exitCode() == 0;
     }
 
+    // Starts the program on the sample, with Yes to the unsaved-changes
+    // question; the book is written at exit to the file named in return.
+    QString StartWritingBookOnExit()
+    {
+        const QString bookFile = home_.path() + QStringLiteral("/left.tbx");
+        qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
+        Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
+                             "Warning - Unsaved changes=yes"));
+        qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+        return bookFile;
+    }
+
+    // Clicks the close button, whose unsaved-changes question the start's
+    // answers say Yes to, and reads the book the program wrote as it ended.
+    BookFile::ReadResult CloseAndReadBook(const QString& bookFile)
+    {
+        const int th = PrimaryWindow::GetTitlebarHeight();
+        if (!Xdotool({QStringLiteral("mousemove"), QString::number(PrimaryWindow::GetWidth() - th / 2),
+                      QString::number(th / 2), QStringLiteral("click"), QStringLiteral("1")}))
+            return {};
+        QThread::msleep(300);
+        const bool ended = Editor->waitForFinished(20000);
+        Editor.reset();
+        if (!ended)
+        {
+            BookFile::ReadResult result;
+            result.Message = "the program kept running after Yes";
+            return result;
+        }
+        return BookFile::ReadFile(bookFile.toStdString());
+    }
+
     QString SettingsFile() const
     {
         return home_.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
@@ -423,7 +455,9 @@ struct ScreenBox
     int CentreY() const { return (top + bottom) / 2; }
 };
 
-ScreenBox screenBox(const Page& page, const PageElement& element)
+// The page point at the view's bottom-left corner as the program starts on
+// the page: zoom 1, panned to the content's top left.
+std::pair<double, double> startOrigin(const Page& page)
 {
     double left = std::numeric_limits<double>::infinity();
     double top = -std::numeric_limits<double>::infinity();
@@ -432,11 +466,15 @@ ScreenBox screenBox(const Page& page, const PageElement& element)
         left = std::min(left, e->GetX());
         top = std::max(top, e->GetY() + e->GetHeight());
     }
+    return {left - 20.0, top + 20.0 - PrimaryWindow::GetRenderHeight()};
+}
+
+ScreenBox screenBox(const Page& page, const PageElement& element)
+{
     const double viewHeight = PrimaryWindow::GetRenderHeight();
     const int viewTop = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
                         PrimaryWindow::GetRenderVerticalMargin();
-    const double originX = left - 20.0;
-    const double originY = top + 20.0 - viewHeight;
+    const auto [originX, originY] = startOrigin(page);
     ScreenBox box;
     box.left = static_cast<int>(element.GetX() - originX);
     box.right = static_cast<int>(element.GetX() + element.GetWidth() - originX);
@@ -560,13 +598,7 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
     const ScreenBox a = screenBox(page, moved);
     const ScreenBox b = screenBox(page, into);
 
-    QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
-    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
-                         "Warning - Unsaved changes=yes"));
-    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    const QString bookFile = StartWritingBookOnExit();
     Verdict verdict;
     QElapsedTimer timer;
     timer.start();
@@ -601,13 +633,7 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
         edited.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-edited.png"));
 
     // The close button asks (answered Yes) and the program ends.
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click",
-                                     "1"}));
-    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
-    Editor.reset();
-
-    BookFile::ReadResult left = BookFile::ReadFile(bookFile.toStdString());
+    BookFile::ReadResult left = CloseAndReadBook(bookFile);
     ASSERT_TRUE(left) << left.Message << " " << left.Detail;
     const Page& after = *left.TheBook->GetPages().front();
     EXPECT_EQ(after.PageElements.size(), page.PageElements.size());
@@ -742,19 +768,10 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
     // Where the view shows a page point: the program starts at zoom 1 panned
     // to the first page's top left; a page switch keeps the view, and each
     // wheel step down zooms out by 0.1 about the view's middle.
-    const Page& first = *sample->GetPages().front();
-    double left = std::numeric_limits<double>::infinity();
-    double top = -std::numeric_limits<double>::infinity();
-    for (const auto& e : first.PageElements)
-    {
-        left = std::min(left, e->GetX());
-        top = std::max(top, e->GetY() + e->GetHeight());
-    }
     const double viewWidth = PrimaryWindow::GetWidth();
     const double viewHeight = PrimaryWindow::GetRenderHeight();
     double zoom = 1.0;
-    double originX = left - 20.0;
-    double originY = top + 20.0 - viewHeight;
+    auto [originX, originY] = startOrigin(*sample->GetPages().front());
     constexpr int kWheelSteps = 6;
     for (int step = 0; step < kWheelSteps; ++step)
     {
@@ -782,13 +799,7 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
     const QPoint teamMiddle = onScreen(team->GetX() + 0.08 * team->GetWidth(), team->GetY() + 0.5 * team->GetHeight());
     ASSERT_TRUE(inView(press) && inView(drop) && inView(teamMiddle));
 
-    QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
-    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
-                         "Warning - Unsaved changes=yes"));
-    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    const QString bookFile = StartWritingBookOnExit();
     QImage screen = ScreenshotWhen([this](const QImage& shot) { return judge(shot, Frame).drawn; }, 40000);
     ASSERT_TRUE(judge(screen, Frame).drawn) << judge(screen, Frame).detail;
 
@@ -824,13 +835,7 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
         undone.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-folder-undo.png"));
     EXPECT_TRUE(isColour(undone.pixelColor(teamMiddle), teamColour)) << "Team is not back";
 
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click",
-                                     "1"}));
-    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
-    Editor.reset();
-
-    BookFile::ReadResult written = BookFile::ReadFile(bookFile.toStdString());
+    BookFile::ReadResult written = CloseAndReadBook(bookFile);
     ASSERT_TRUE(written) << written.Message << " " << written.Detail;
     const Page& after = *written.TheBook->GetPages()[static_cast<std::size_t>(pageIndex)];
     ASSERT_EQ(after.PageElements.size(), nested.PageElements.size());
