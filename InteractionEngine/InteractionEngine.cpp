@@ -140,6 +140,7 @@ void InteractionEngine::Initialize(double width, double height)
     // the caption.
     BookFile::SetBookInstaller([](std::unique_ptr<Book> opened) { SetBook(std::move(opened)); });
     Book::OnIsDirtyChanged = [] { UpdateFileNameText(); };
+    Book::OnRemovingPage = [](Page* page) { onRemovingPage(page); };
 }
 
 void InteractionEngine::OnOpenGlContextReady()
@@ -266,8 +267,37 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     InterfaceHooks::Call(InterfaceHooks::RefillPageList);
     PanToTopLeft();
     InterfaceHooks::Call(InterfaceHooks::RefillMovementList);
+    notifySelectionChangedIfChanged();
     UpdateFileNameText();
     Render();
+}
+
+void InteractionEngine::onRemovingPage(Page* page)
+{
+    // A book without an engine (tests, documents being read) has no one to tell.
+    if (!state_ || !page)
+        return;
+    InteractionEngineState& s = *state_;
+    // The copied element stays in the clipboard without a page, as when
+    // another document replaces this one.
+    if (s.copiedPageElement_ && s.copiedPageElement_->GetPage() == page)
+        s.copiedPageElement_->SetPage(nullptr);
+    // The page list makes another page current before the book removes one;
+    // should the current page go all the same, nothing is left pointing into it.
+    bool refersToPage = s.page_ == page;
+    for (const auto& dragConnector : s.dragConnectors_)
+        if (dragConnector->GetPageElement() && dragConnector->GetPageElement()->GetPage() == page)
+            refersToPage = true;
+    if (!refersToPage)
+        return;
+    detachPreviewConnection();
+    if (s.page_ == page)
+    {
+        s.page_ = nullptr;
+        s.isMoving_ = false;
+        s.isResizing_ = false;
+        notifySelectionChangedIfChanged();
+    }
 }
 
 void InteractionEngine::SetPage(Page* page)
