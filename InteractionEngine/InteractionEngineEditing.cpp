@@ -329,7 +329,6 @@ void InteractionEngine::Paste()
     element->SetIsSelected(true);
     notifySelectionChangedIfChanged();
     s.copiedPageElement_ = element->Clone();
-    noticeCounts(s.book_->GetAllBranchesCount(), true);
 }
 
 void InteractionEngine::CopySize()
