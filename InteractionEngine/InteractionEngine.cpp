@@ -118,6 +118,8 @@ void InteractionEngine::Initialize(double width, double height)
     s.book_ = std::move(book);
     s.page_ = s.book_->GetPages().front().get();
     s.book_->SetIsDirty(false, true);
+    // The panel starts out showing no selection, as the new page has.
+    s.noticedSelectionVersion_ = s.page_->GetSelectionVersion();
 
     for (const char* glyph : kDragConnectorGlyphs)
         s.dragConnectors_.push_back(
@@ -312,6 +314,8 @@ void InteractionEngine::SetPage(Page* page)
     if (page)
         InterfaceHooks::Call(InterfaceHooks::SetBlackOrWhiteBordersAndConnections,
                              !page->GetIsBlackBordersAndConnections());
+    // The panel shows the new page's selection, not the old page's.
+    notifySelectionChangedIfChanged();
 }
 
 void InteractionEngine::deselectAll(bool notifySelectionChange)
@@ -321,15 +325,21 @@ void InteractionEngine::deselectAll(bool notifySelectionChange)
         return;
     for (auto it = page->PageElements.rbegin(); it != page->PageElements.rend(); ++it)
         (*it)->SetIsSelected(false);
+    page->SetSelectedBranch(nullptr);
     if (notifySelectionChange)
         notifySelectionChangedIfChanged();
-    page->SetSelectedBranch(nullptr);
 }
 
 void InteractionEngine::notifySelectionChangedIfChanged()
 {
-    if (state().page_ && state().page_->IsSelectedPageElementsChanged())
-        InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
+    // Compared with what the panel was last told rather than with the page's
+    // cache flag, which any reader of the selection clears.
+    InteractionEngineState& s = state();
+    const std::uint64_t version = s.page_ ? s.page_->GetSelectionVersion() : 0;
+    if (version == s.noticedSelectionVersion_)
+        return;
+    s.noticedSelectionVersion_ = version;
+    InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
 }
 
 void InteractionEngine::showMessage(const char* text, const char* caption)
