@@ -427,8 +427,6 @@ void InteractionEngine::OnLeftMouseUp(double x, double y, InputState inputState)
 {
     InteractionEngineState& s = state();
     const auto [px, py] = ViewToPage(x, y);
-    // Before any flow changes the selection: the resized element is the one selected.
-    endResize();
     if (s.isDraggingElementButton_)
     {
         onLeftMouseUpDraggingElement(px, py, inputState);
@@ -439,8 +437,13 @@ void InteractionEngine::OnLeftMouseUp(double x, double y, InputState inputState)
     }
     else if (s.interactionTool_ != InteractionTool::PAN_AND_ZOOM && s.page_)
     {
+        // Taken while a resize is still under way: no branch counts as
+        // hovered then, not even one the resize routed under the mouse.
         HoverStatus hoverStatus;
         GetHoverStatus(hoverStatus, px, py, inputState);
+        // The resize ends before any flow changes the selection: the resized
+        // element is the one selected.
+        endResize();
         switch (s.interactionTool_)
         {
         case InteractionTool::DEFAULT:

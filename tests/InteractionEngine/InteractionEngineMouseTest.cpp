@@ -327,6 +327,21 @@ TEST_F(EngineTest, AResizeEndsWithAllItsStepsHoweverItEnds)
         EXPECT_DOUBLE_EQ(connection->Branches.front()->GetSourceConnectionPoint().first, 280)
             << "the connection leaves from the new right edge";
     }
+
+    // Released where the resize has just routed the connection: the element stays selected.
+    InteractionEngine::Initialize(ViewWidth, ViewHeight);
+    PageElement* resized = AddCounted(100, 100, 100, 100);
+    HyperConnection* connection = Connect({resized}, AddCounted(600, 100, 100, 100));
+    resized->SetIsSelected(true);
+    const auto [vx, vy] = View(200, 150);
+    InteractionEngine::OnMouseMove(vx, vy, {});
+    InteractionEngine::OnLeftMouseDown(vx, vy, {});
+    ASSERT_TRUE(InteractionEngine::GetIsResizing());
+    InteractionEngine::OnMouseMove(vx + 80, vy, Keys(false, false, true));
+    InteractionEngine::OnLeftMouseUp(vx + 80, vy, {});
+    ASSERT_DOUBLE_EQ(connection->Branches.front()->GetSourceConnectionPoint().first, 280);
+    EXPECT_TRUE(resized->IsSelected());
+    EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
 }
 
 TEST_F(EngineTest, ShiftReleaseConnectsTheSelectionWithinTheBranchLimit)
