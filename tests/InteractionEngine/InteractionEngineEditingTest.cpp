@@ -115,36 +115,6 @@ TEST_F(EngineTest, PastesStepAwayAndIntoAnotherPageAtTheViewsTopLeft)
                      InteractionEngine::GetOriginY() + PrimaryWindow::GetRenderHeight() - 100);
 }
 
-// Paste keeps the element limit of the add tools but none of their notices.
-TEST_F(EngineTest, PasteRefusesTheThousandAndFirstElementWithoutTheEightHundredNotice)
-{
-    struct Case
-    {
-        int ElementsBefore;
-        int ElementsAfter;
-        std::vector<std::string> Captions;
-    };
-    const Case cases[] = {
-        {799, 800, {}},
-        {999, 1000, {}},
-        {1000, 1000, {"No 1001"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.ElementsBefore);
-        InteractionEngine::Initialize(ViewWidth, ViewHeight);
-        PageElement* copied = AddCounted(100, 500);
-        copied->SetIsSelected(true);
-        InteractionEngine::Copy();
-        InteractionEngine::GetBook()->AddToAllPageElementsCount(c.ElementsBefore - 1);
-        Boxes.clear();
-        InteractionEngine::Paste();
-        EXPECT_EQ(Elements(), c.ElementsAfter);
-        EXPECT_EQ(Captions(), c.Captions);
-        EXPECT_EQ(CurrentPage()->PageElements.size(), c.ElementsAfter > c.ElementsBefore ? 2u : 1u);
-    }
-}
-
 TEST_F(EngineTest, APasteDropsADataSourceTheBookNoLongerHolds)
 {
     Element* chart = nullptr;

@@ -262,35 +262,39 @@ TEST_F(EngineTest, ResizingFromTheLeftPastTheMinimumKeepsTheRightEdge)
 // However a resize ends (the release, or Ctrl or Shift changing during the
 // drag, reported as the main window reports them), the element ends as a
 // plain release leaves it: its area, its place in the page's order and its
-// connection follow the new size.
+// connection follow the new size, and it stays selected.
 TEST_F(EngineTest, AResizeEndsWithAllItsStepsHoweverItEnds)
 {
     struct Ending
     {
         const char* Name;
+        // Where along the edge the drag runs, from its bottom (the connection leaves from the middle).
+        double AlongEdge;
         // At the view point the drag has reached, with the button still held.
         std::function<void(double x, double y)> End;
     };
     const Ending endings[] = {
-        {"released", [](double x, double y) { InteractionEngine::OnLeftMouseUp(x, y, {}); }},
-        {"Ctrl tapped, then released",
+        {"released", 0.25, [](double x, double y) { InteractionEngine::OnLeftMouseUp(x, y, {}); }},
+        {"released where the resize routes the connection", 0.5,
+         [](double x, double y) { InteractionEngine::OnLeftMouseUp(x, y, {}); }},
+        {"Ctrl tapped, then released", 0.25,
          [](double x, double y) {
              InteractionEngine::SimulateMouseMove(Keys(true));
              InteractionEngine::SimulateMouseMove(Keys());
              InteractionEngine::OnLeftMouseUp(x, y, {});
          }},
-        {"released with Ctrl held",
+        {"released with Ctrl held", 0.25,
          [](double x, double y) {
              InteractionEngine::SimulateMouseMove(Keys(true));
              InteractionEngine::OnLeftMouseUp(x, y, Keys(true));
          }},
-        {"Shift pressed and let go, then released",
+        {"Shift pressed and let go, then released", 0.25,
          [](double x, double y) {
              InteractionEngine::SimulateMouseMove(Keys(false, true, true));
              InteractionEngine::SimulateMouseMove(Keys());
              InteractionEngine::OnLeftMouseUp(x, y, {});
          }},
-        {"released with Shift held",
+        {"released with Shift held", 0.25,
          [](double x, double y) {
              InteractionEngine::SimulateMouseMove(Keys(false, true, true));
              InteractionEngine::OnLeftMouseUp(x, y, Keys(false, true));
@@ -307,13 +311,13 @@ TEST_F(EngineTest, AResizeEndsWithAllItsStepsHoweverItEnds)
         HyperConnection* connection = Connect({resized}, target);
         resized->SetIsSelected(true);
 
-        // The right edge a quarter up (off the handle in its middle), pulled 80 to the right.
-        const auto [vx, vy] = View(200, 125);
+        // The right edge pulled 80 to the right; the release comes just inside the new edge.
+        const auto [vx, vy] = View(200, 100 + 100 * ending.AlongEdge);
         InteractionEngine::OnMouseMove(vx, vy, {});
         InteractionEngine::OnLeftMouseDown(vx, vy, {});
         ASSERT_TRUE(InteractionEngine::GetIsResizing());
         InteractionEngine::OnMouseMove(vx + 80, vy, Keys(false, false, true));
-        ending.End(vx + 80, vy);
+        ending.End(vx + 78, vy);
 
         EXPECT_FALSE(InteractionEngine::GetIsResizing());
         EXPECT_DOUBLE_EQ(resized->GetWidth(), 180);
@@ -326,22 +330,9 @@ TEST_F(EngineTest, AResizeEndsWithAllItsStepsHoweverItEnds)
         EXPECT_LT(indexOf(resized), indexOf(larger)) << "the larger area is drawn first";
         EXPECT_DOUBLE_EQ(connection->Branches.front()->GetSourceConnectionPoint().first, 280)
             << "the connection leaves from the new right edge";
+        EXPECT_TRUE(resized->IsSelected());
+        EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
     }
-
-    // Released where the resize has just routed the connection: the element stays selected.
-    InteractionEngine::Initialize(ViewWidth, ViewHeight);
-    PageElement* resized = AddCounted(100, 100, 100, 100);
-    HyperConnection* connection = Connect({resized}, AddCounted(600, 100, 100, 100));
-    resized->SetIsSelected(true);
-    const auto [vx, vy] = View(200, 150);
-    InteractionEngine::OnMouseMove(vx, vy, {});
-    InteractionEngine::OnLeftMouseDown(vx, vy, {});
-    ASSERT_TRUE(InteractionEngine::GetIsResizing());
-    InteractionEngine::OnMouseMove(vx + 80, vy, Keys(false, false, true));
-    InteractionEngine::OnLeftMouseUp(vx + 80, vy, {});
-    ASSERT_DOUBLE_EQ(connection->Branches.front()->GetSourceConnectionPoint().first, 280);
-    EXPECT_TRUE(resized->IsSelected());
-    EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
 }
 
 TEST_F(EngineTest, ShiftReleaseConnectsTheSelectionWithinTheBranchLimit)

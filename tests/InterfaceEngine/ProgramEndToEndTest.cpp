@@ -308,6 +308,29 @@ protected:
         return home_.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
     }
 
+    // Starts the program so that it writes the book it ends with into the
+    // test's folder; that file's name.
+    QString StartKeepingTheLastBook(const QString& answers)
+    {
+        const QString bookFile = home_.path() + QStringLiteral("/left.tbx");
+        qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
+        Start(answers);
+        qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+        return bookFile;
+    }
+
+    // Ends the program with the title bar's close button (the start's answers
+    // answer its question) and reads the book it ended with.
+    BookFile::ReadResult CloseAndReadTheLastBook(const QString& bookFile)
+    {
+        const int th = PrimaryWindow::GetTitlebarHeight();
+        EXPECT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(PrimaryWindow::GetWidth() - th / 2),
+                             QString::number(th / 2), QStringLiteral("click"), QStringLiteral("1")}));
+        EXPECT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after the close button";
+        Editor.reset();
+        return BookFile::ReadFile(bookFile.toStdString());
+    }
+
     ExpectedFrame Frame;
     std::unique_ptr<QProcess> Editor;
 
@@ -559,13 +582,8 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
     const ScreenBox a = screenBox(page, moved);
     const ScreenBox b = screenBox(page, into);
 
-    QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
-    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
-                         "Warning - Unsaved changes=yes"));
-    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    const QString bookFile = StartKeepingTheLastBook(
+        QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;Warning - Unsaved changes=yes"));
     Verdict verdict;
     QElapsedTimer timer;
     timer.start();
@@ -600,13 +618,7 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
         edited.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-edited.png"));
 
     // The close button asks (answered Yes) and the program ends.
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click",
-                                     "1"}));
-    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
-    Editor.reset();
-
-    BookFile::ReadResult left = BookFile::ReadFile(bookFile.toStdString());
+    BookFile::ReadResult left = CloseAndReadTheLastBook(bookFile);
     ASSERT_TRUE(left) << left.Message << " " << left.Detail;
     const Page& after = *left.TheBook->GetPages().front();
     EXPECT_EQ(after.PageElements.size(), page.PageElements.size());
@@ -728,13 +740,8 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
     const ScreenBox a = screenBox(page, *sunny);
     const ScreenBox b = screenBox(page, *tired);
 
-    QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    const QString bookFile = output.path() + QStringLiteral("/left.tbx");
-    qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;SHIFT key=no;"
-                         "Warning - Unsaved changes=yes"));
-    qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
+    const QString bookFile = StartKeepingTheLastBook(QStringLiteral(
+        "Sample Talvermind book=yes;Very important warning=ok;Error=ok;SHIFT key=no;Warning - Unsaved changes=yes"));
     const QImage drawn = ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).drawn; }, 40000);
     ASSERT_TRUE(judge(drawn, Frame).drawn) << judge(drawn, Frame).detail;
 
@@ -767,12 +774,7 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
     ASSERT_TRUE(run({"key", "End"}));
     ASSERT_TRUE(run({"type", "!"}));
 
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    ASSERT_TRUE(run({"mousemove", number(PrimaryWindow::GetWidth() - th / 2), number(th / 2), "click", "1"}));
-    ASSERT_TRUE(Editor->waitForFinished(20000)) << "the program kept running after Yes";
-    Editor.reset();
-
-    BookFile::ReadResult left = BookFile::ReadFile(bookFile.toStdString());
+    BookFile::ReadResult left = CloseAndReadTheLastBook(bookFile);
     ASSERT_TRUE(left) << left.Message << " " << left.Detail;
     const Page& after = *left.TheBook->GetPages().front();
     EXPECT_NE(findByText(after, "Tired?!"), nullptr) << "the text went elsewhere";
