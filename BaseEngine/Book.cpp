@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 std::function<void()> Book::OnIsDirtyChanged;
+std::function<void(Page*)> Book::OnRemovingPage;
 
 namespace
 {
@@ -83,6 +84,8 @@ bool Book::RemovePage(Page* page)
     auto it = findOwned(pages_, page);
     if (it == pages_.end() || IsPageUsedByNavigation(page))
         return false;
+    if (OnRemovingPage)
+        OnRemovingPage(page);
     std::unique_ptr<Page> removed = std::move(*it);
     pages_.erase(it);
 

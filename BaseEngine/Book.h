@@ -28,6 +28,10 @@ public:
     // Called when the unsaved flag changes, so that the title-bar caption
     // shows or hides the unsaved mark. Set by the shell; empty in tests.
     static std::function<void()> OnIsDirtyChanged;
+    // Called by RemovePage with the page it is about to free, so that what
+    // refers to the page from outside the book (the editor's clipboard) lets
+    // go of it first. Set by the editor; empty in tests.
+    static std::function<void(Page*)> OnRemovingPage;
 
     Book();
     // Frees everything the book owns (as ClearMemory).

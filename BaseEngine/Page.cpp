@@ -108,6 +108,15 @@ void Page::markDirty()
 void Page::SetSelectedPageElementsChanged()
 {
     selectedPageElementsChanged_ = true;
+    selectionVersion_ = ++lastSelectionVersion_;
+}
+
+void Page::SetSelectedBranch(HyperConnectionBranch* branch)
+{
+    if (branch == selectedBranch_)
+        return;
+    selectedBranch_ = branch;
+    selectionVersion_ = ++lastSelectionVersion_;
 }
 
 const std::vector<PageElement*>& Page::GetSelectedPageElements()

@@ -36,14 +36,18 @@ public:
     const std::vector<PageElement*>& GetSelectedPageElements();
     // False when the cache is fresh; otherwise rebuilds it and returns true.
     bool IsSelectedPageElementsChanged();
+    // Changes with every change of the selected elements or of the selected
+    // branch (reading the selection does not change it); no two pages share a
+    // value. Whoever shows the selection compares it with the value it showed.
+    std::uint64_t GetSelectionVersion() const { return selectionVersion_; }
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name);
     int GetNumber() const { return number_; }
     void SetNumber(int number);
-    // Plain stores; nothing is marked dirty.
+    // Nothing is marked dirty; a new selected branch changes the selection version.
     HyperConnectionBranch* GetSelectedBranch() const { return selectedBranch_; }
-    void SetSelectedBranch(HyperConnectionBranch* branch) { selectedBranch_ = branch; }
+    void SetSelectedBranch(HyperConnectionBranch* branch);
     HyperConnectionBranch* GetHoveredBranch() const { return hoveredBranch_; }
     void SetHoveredBranch(HyperConnectionBranch* branch) { hoveredBranch_ = branch; }
     int GetTempIndex() const { return tempIndex_; }
@@ -131,4 +135,6 @@ private:
     Book* book_;
     inline static std::uint64_t lastGeometryVersion_ = 0;
     std::uint64_t geometryVersion_ = ++lastGeometryVersion_;
+    inline static std::uint64_t lastSelectionVersion_ = 0;
+    std::uint64_t selectionVersion_ = ++lastSelectionVersion_;
 };

@@ -118,6 +118,8 @@ void InteractionEngine::Initialize(double width, double height)
     s.book_ = std::move(book);
     s.page_ = s.book_->GetPages().front().get();
     s.book_->SetIsDirty(false, true);
+    // The panel starts out showing no selection, as the new page has.
+    s.noticedSelectionVersion_ = s.page_->GetSelectionVersion();
 
     for (const char* glyph : kDragConnectorGlyphs)
         s.dragConnectors_.push_back(
@@ -140,6 +142,7 @@ void InteractionEngine::Initialize(double width, double height)
     // the caption.
     BookFile::SetBookInstaller([](std::unique_ptr<Book> opened) { SetBook(std::move(opened)); });
     Book::OnIsDirtyChanged = [] { UpdateFileNameText(); };
+    Book::OnRemovingPage = [](Page* page) { onRemovingPage(page); };
 }
 
 void InteractionEngine::OnOpenGlContextReady()
@@ -266,8 +269,37 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     InterfaceHooks::Call(InterfaceHooks::RefillPageList);
     PanToTopLeft();
     InterfaceHooks::Call(InterfaceHooks::RefillMovementList);
+    notifySelectionChangedIfChanged();
     UpdateFileNameText();
     Render();
+}
+
+void InteractionEngine::onRemovingPage(Page* page)
+{
+    // A book without an engine (tests, documents being read) has no one to tell.
+    if (!state_ || !page)
+        return;
+    InteractionEngineState& s = *state_;
+    // The copied element stays in the clipboard without a page, as when
+    // another document replaces this one.
+    if (s.copiedPageElement_ && s.copiedPageElement_->GetPage() == page)
+        s.copiedPageElement_->SetPage(nullptr);
+    // The page list makes another page current before the book removes one;
+    // should the current page go all the same, nothing is left pointing into it.
+    bool refersToPage = s.page_ == page;
+    for (const auto& dragConnector : s.dragConnectors_)
+        if (dragConnector->GetPageElement() && dragConnector->GetPageElement()->GetPage() == page)
+            refersToPage = true;
+    if (!refersToPage)
+        return;
+    detachPreviewConnection();
+    if (s.page_ == page)
+    {
+        s.page_ = nullptr;
+        s.isMoving_ = false;
+        s.isResizing_ = false;
+        notifySelectionChangedIfChanged();
+    }
 }
 
 void InteractionEngine::SetPage(Page* page)
@@ -282,6 +314,8 @@ void InteractionEngine::SetPage(Page* page)
     if (page)
         InterfaceHooks::Call(InterfaceHooks::SetBlackOrWhiteBordersAndConnections,
                              !page->GetIsBlackBordersAndConnections());
+    // The panel shows the new page's selection, not the old page's.
+    notifySelectionChangedIfChanged();
 }
 
 void InteractionEngine::deselectAll(bool notifySelectionChange)
@@ -291,15 +325,21 @@ void InteractionEngine::deselectAll(bool notifySelectionChange)
         return;
     for (auto it = page->PageElements.rbegin(); it != page->PageElements.rend(); ++it)
         (*it)->SetIsSelected(false);
+    page->SetSelectedBranch(nullptr);
     if (notifySelectionChange)
         notifySelectionChangedIfChanged();
-    page->SetSelectedBranch(nullptr);
 }
 
 void InteractionEngine::notifySelectionChangedIfChanged()
 {
-    if (state().page_ && state().page_->IsSelectedPageElementsChanged())
-        InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
+    // Compared with what the panel was last told rather than with the page's
+    // cache flag, which any reader of the selection clears.
+    InteractionEngineState& s = state();
+    const std::uint64_t version = s.page_ ? s.page_->GetSelectionVersion() : 0;
+    if (version == s.noticedSelectionVersion_)
+        return;
+    s.noticedSelectionVersion_ = version;
+    InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
 }
 
 void InteractionEngine::showMessage(const char* text, const char* caption)

@@ -321,8 +321,13 @@ private:
     static std::unique_ptr<PageElement> createPreviewConnectionTarget();
     // Deselects every element of the current page and clears its selected branch.
     static void deselectAll(bool notifySelectionChange);
-    // Tells the panel when the page reports a changed selection.
+    // Tells the panel when the selection of the current page (or the current
+    // page itself) differs from what it was last told. Every operation that
+    // may change the selection ends with it, however the change was made.
     static void notifySelectionChangedIfChanged();
+    // A book is about to free one of its pages: the clipboard, the handles
+    // and the current page let go of it.
+    static void onRemovingPage(Page* page);
     static void showShiftHint();
     static void showMessage(const char* text, const char* caption);
 

@@ -156,7 +156,6 @@ void InteractionEngine::onLeftMouseUpFreeAddAndConnect(double x, double y, Input
 {
     InteractionEngineState& s = state();
     Page* page = s.page_;
-    endResize();
     if (hoverStatus.HoveredElement || !inputState.IsShiftKeyPressed)
     {
         selectOnlyHovered(hoverStatus);
@@ -182,7 +181,6 @@ void InteractionEngine::onLeftMouseUpHierarchicalAddAndConnect(double x, double 
 {
     InteractionEngineState& s = state();
     Page* page = s.page_;
-    endResize();
     if (hoverStatus.HoveredElement || !inputState.IsShiftKeyPressed)
     {
         selectOnlyHovered(hoverStatus);

@@ -103,6 +103,9 @@ bool InteractionEngine::checkOneElementSelected()
 
 void InteractionEngine::EditText()
 {
+    // The panel is told first, so that no later notice refills the text box
+    // after it has been given the focus.
+    notifySelectionChangedIfChanged();
     InterfaceHooks::Call(InterfaceHooks::SelectAndFocusText);
 }
 
@@ -329,7 +332,6 @@ void InteractionEngine::Paste()
     element->SetIsSelected(true);
     notifySelectionChangedIfChanged();
     s.copiedPageElement_ = element->Clone();
-    noticeCounts(s.book_->GetAllBranchesCount(), true);
 }
 
 void InteractionEngine::CopySize()
@@ -421,7 +423,7 @@ void InteractionEngine::DeleteSelected()
     page->SortPageElements();
     book->SetIsDirty(true, true);
     page->SetSelectedPageElementsChanged();
-    InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
+    notifySelectionChangedIfChanged();
 }
 
 bool InteractionEngine::ApplyDataToSelectedElements(Data* data)

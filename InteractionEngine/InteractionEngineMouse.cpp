@@ -219,6 +219,9 @@ void InteractionEngine::OnMouseMove(double x, double y, InputState inputState)
         s.isPreviewConnectionVisible_ = false;
         deselectDragConnectors();
         hoverStatus.SelectedDragConnector = nullptr;
+        // The button is up as far as the view knows (released, or Ctrl or
+        // Shift changed during the drag): a resize ends here with its steps.
+        endResize();
     }
 
     if (inputState.IsShiftKeyPressed)
@@ -294,15 +297,7 @@ void InteractionEngine::OnMouseMove(double x, double y, InputState inputState)
             }
             s.interactionCursor_ = InteractionCursor::NORMAL;
             endMove();
-            s.isResizing_ = false;
         }
-    }
-    else if (!inputState.IsLeftMouseButtonPressed)
-    {
-        s.isResizing_ = false;
-        endMove();
-        if (!onEdge)
-            s.interactionCursor_ = InteractionCursor::NORMAL;
     }
     else if (selected.size() == 1)
     {
@@ -442,8 +437,13 @@ void InteractionEngine::OnLeftMouseUp(double x, double y, InputState inputState)
     }
     else if (s.interactionTool_ != InteractionTool::PAN_AND_ZOOM && s.page_)
     {
+        // Taken while a resize is still under way: no branch counts as
+        // hovered then, not even one the resize routed under the mouse.
         HoverStatus hoverStatus;
         GetHoverStatus(hoverStatus, px, py, inputState);
+        // The resize ends before any flow changes the selection: the resized
+        // element is the one selected.
+        endResize();
         switch (s.interactionTool_)
         {
         case InteractionTool::DEFAULT:
@@ -468,12 +468,17 @@ void InteractionEngine::OnLeftMouseUp(double x, double y, InputState inputState)
     // ends a move or resize and sets the cursor for what is under the mouse.
     inputState.IsLeftMouseButtonPressed = false;
     OnMouseMove(x, y, inputState);
+    // Whichever flow changed the selection, the panel shows the result.
+    notifySelectionChangedIfChanged();
 }
 
 void InteractionEngine::endResize()
 {
     InteractionEngineState& s = state();
-    if (!s.page_ || !s.isResizing_)
+    if (!s.isResizing_)
+        return;
+    s.isResizing_ = false;
+    if (!s.page_)
         return;
     const std::vector<PageElement*> selected = s.page_->GetSelectedPageElements();
     if (selected.size() != 1)
@@ -491,9 +496,7 @@ void InteractionEngine::onLeftMouseUpDefault(double x, double y, InputState inpu
     Page* page = s.page_;
     s.interactionCursor_ = InteractionCursor::NORMAL;
     deselectDragConnectors();
-    endResize();
 
-    HyperConnectionBranch* selectedBefore = page->GetSelectedBranch();
     HyperConnectionBranch* hoveredBranch = page->GetHoveredBranch();
     if (!hoveredBranch)
     {
@@ -505,11 +508,7 @@ void InteractionEngine::onLeftMouseUpDefault(double x, double y, InputState inpu
             element->SetIsSelected(false);
         page->SetSelectedBranch(hoveredBranch);
     }
-    const bool elementsChanged = page->IsSelectedPageElementsChanged();
-    if (elementsChanged || page->GetSelectedBranch() != selectedBefore)
-        InterfaceHooks::Call(InterfaceHooks::OnSelectedChanged);
-
-    s.isResizing_ = false;
+    notifySelectionChangedIfChanged();
     endMove();
 }
 

@@ -11,6 +11,7 @@
 // This header includes no Qt header.
 #include "BaseEngine/PageElementFormat.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ struct InteractionEngineState
     bool showArrow_ = true;
     double defaultWidth_ = 150.0;
     double defaultHeight_ = 150.0;
+
+    // The selection version (Page::GetSelectionVersion) of the current page
+    // that the panel was last told about; 0 for no page.
+    std::uint64_t noticedSelectionVersion_ = 0;
 
     // The clipboards.
     std::unique_ptr<PageElement> copiedPageElement_;

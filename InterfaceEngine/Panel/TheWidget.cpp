@@ -261,6 +261,14 @@ void TheWidget::setVisible(int index, bool isVisible)
         general->ChildWindows[index]->setVisible(isVisible);
 }
 
+void TheWidget::showInTextBox(const std::string& text)
+{
+    // A box that already shows the text keeps its caret and its selected
+    // part, so that a repeated notice does not disturb the user's typing.
+    if (goodMultiLineTextBox_->GetText() != text)
+        goodMultiLineTextBox_->SetText(text);
+}
+
 void TheWidget::OnSelectedChanged()
 {
     if (!selectedWidgetPanel_ || selectedWidgetPanel_->Id != 1)
@@ -288,14 +296,14 @@ void TheWidget::OnSelectedChanged()
             setVisible(i, show);
         }
         PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
-        goodMultiLineTextBox_->SetText(element->GetText());
+        showInTextBox(element->GetText());
     }
     else if (selected.empty() && branch)
     {
         for (int i = 0; i <= 16; ++i)
             setVisible(i, i >= 3 && i <= 10);
         PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect>(whiteBox()));
-        goodMultiLineTextBox_->SetText(branch->GetLabelText());
+        showInTextBox(branch->GetLabelText());
         if (branch->Connection)
         {
             showArrowButtonInfo_->IsSelected = branch->Connection->ShowArrow;

@@ -106,6 +106,8 @@ private:
     static void initializeDataWidgetPanel();
     static void initializeColorsWidgetPanel();
     static void setVisible(int index, bool isVisible);
+    // Puts the selection's text into the General panel's text box.
+    static void showInTextBox(const std::string& text);
 
     static std::vector<std::unique_ptr<WidgetPanelInfo>> widgetPanels_;
     static std::vector<std::unique_ptr<ListSelector>> listSelectors_;

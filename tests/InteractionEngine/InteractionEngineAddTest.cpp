@@ -60,6 +60,7 @@ TEST_F(EngineTest, ThePaletteDropAddsTheDraggedShape)
     EXPECT_EQ(hidden, 1);
 }
 
+// The add tool and Paste keep the same limit; only the add tool tells of the 800th element.
 TEST_F(EngineTest, ElementLimitAndNoticeCounts)
 {
     struct Case
@@ -67,13 +68,14 @@ TEST_F(EngineTest, ElementLimitAndNoticeCounts)
         int Before;
         int ExpectedAfter;
         std::vector<std::string> ExpectedCaptions;
+        std::vector<std::string> PasteCaptions;
     };
     const Case cases[] = {
-        {798, 799, {}},
-        {799, 800, {"Attention"}},
-        {800, 801, {}},
-        {999, 1000, {}},
-        {1000, 1000, {"No 1001"}},
+        {798, 799, {}, {}},
+        {799, 800, {"Attention"}, {}},
+        {800, 801, {}, {}},
+        {999, 1000, {}, {}},
+        {1000, 1000, {"No 1001"}, {"No 1001"}},
     };
     for (const Case& c : cases)
     {
@@ -85,6 +87,17 @@ TEST_F(EngineTest, ElementLimitAndNoticeCounts)
         Click(300, 300);
         EXPECT_EQ(Elements(), c.ExpectedAfter);
         EXPECT_EQ(Captions(), c.ExpectedCaptions);
+
+        // Pasting a copied element instead.
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        PageElement* copied = AddCounted(100, 500);
+        copied->SetIsSelected(true);
+        InteractionEngine::Copy();
+        InteractionEngine::GetBook()->AddToAllPageElementsCount(c.Before - 1);
+        Boxes.clear();
+        InteractionEngine::Paste();
+        EXPECT_EQ(Elements(), c.ExpectedAfter);
+        EXPECT_EQ(Captions(), c.PasteCaptions);
     }
 }
 

@@ -8,6 +8,9 @@
 #include "ElementEngine/Element.h"
 #include "ElementEngine/ElementGroup.h"
 
+#include <algorithm>
+#include <functional>
+
 using enginetest::EngineTest;
 
 namespace
@@ -294,6 +297,82 @@ TEST_F(EngineTest, ResizingFromTheLeftPastTheMinimumKeepsTheRightEdge)
     EXPECT_NEAR(a->GetX() + a->GetWidth(), right, 1e-9);
 }
 
+// However a resize ends (the release, or Ctrl or Shift changing during the
+// drag, reported as the main window reports them), the element ends as a
+// plain release leaves it: its area, its place in the page's order and its
+// connection follow the new size, and it stays selected.
+TEST_F(EngineTest, AResizeEndsWithAllItsStepsHoweverItEnds)
+{
+    struct Ending
+    {
+        const char* Name;
+        // Where along the edge the drag runs, from its bottom (the connection leaves from the middle).
+        double AlongEdge;
+        // At the view point the drag has reached, with the button still held.
+        std::function<void(double x, double y)> End;
+    };
+    const Ending endings[] = {
+        {"released", 0.25, [](double x, double y) { InteractionEngine::OnLeftMouseUp(x, y, {}); }},
+        {"released where the resize routes the connection", 0.5,
+         [](double x, double y) { InteractionEngine::OnLeftMouseUp(x, y, {}); }},
+        {"Ctrl tapped, then released", 0.25,
+         [](double x, double y) {
+             InteractionEngine::SimulateMouseMove(Keys(true));
+             InteractionEngine::SimulateMouseMove(Keys());
+             InteractionEngine::OnLeftMouseUp(x, y, {});
+         }},
+        {"released with Ctrl held", 0.25,
+         [](double x, double y) {
+             InteractionEngine::SimulateMouseMove(Keys(true));
+             InteractionEngine::OnLeftMouseUp(x, y, Keys(true));
+         }},
+        {"Shift pressed and let go, then released", 0.25,
+         [](double x, double y) {
+             InteractionEngine::SimulateMouseMove(Keys(false, true, true));
+             InteractionEngine::SimulateMouseMove(Keys());
+             InteractionEngine::OnLeftMouseUp(x, y, {});
+         }},
+        {"released with Shift held", 0.25,
+         [](double x, double y) {
+             InteractionEngine::SimulateMouseMove(Keys(false, true, true));
+             InteractionEngine::OnLeftMouseUp(x, y, Keys(false, true));
+         }},
+    };
+    for (const Ending& ending : endings)
+    {
+        SCOPED_TRACE(ending.Name);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        PageElement* resized = AddCounted(100, 100, 100, 100);
+        PageElement* target = AddCounted(600, 100, 100, 100);
+        // Larger than the element before the resize, smaller after it.
+        PageElement* larger = AddCounted(100, 400, 120, 120);
+        HyperConnection* connection = Connect({resized}, target);
+        resized->SetIsSelected(true);
+
+        // The right edge pulled 80 to the right; the release comes just inside the new edge.
+        const auto [vx, vy] = View(200, 100 + 100 * ending.AlongEdge);
+        InteractionEngine::OnMouseMove(vx, vy, {});
+        InteractionEngine::OnLeftMouseDown(vx, vy, {});
+        ASSERT_TRUE(InteractionEngine::GetIsResizing());
+        InteractionEngine::OnMouseMove(vx + 80, vy, Keys(false, false, true));
+        ending.End(vx + 78, vy);
+
+        EXPECT_FALSE(InteractionEngine::GetIsResizing());
+        EXPECT_DOUBLE_EQ(resized->GetWidth(), 180);
+        EXPECT_DOUBLE_EQ(resized->GetArea(), 180 * 100);
+        const auto& order = CurrentPage()->PageElements;
+        auto indexOf = [&order](const PageElement* element) {
+            return std::find_if(order.begin(), order.end(), [element](const auto& e) { return e.get() == element; }) -
+                   order.begin();
+        };
+        EXPECT_LT(indexOf(resized), indexOf(larger)) << "the larger area is drawn first";
+        EXPECT_DOUBLE_EQ(connection->Branches.front()->GetSourceConnectionPoint().first, 280)
+            << "the connection leaves from the new right edge";
+        EXPECT_TRUE(resized->IsSelected());
+        EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
+    }
+}
+
 TEST_F(EngineTest, ShiftReleaseConnectsTheSelectionWithinTheBranchLimit)
 {
     struct Case
@@ -366,6 +445,89 @@ TEST_F(EngineTest, TheSelectionNoticeIsSentWhenTheSelectionChangesNotLater)
     Click(900, 700);
     EXPECT_EQ(SelectionNotices, 2);
     EXPECT_FALSE(a->IsSelected());
+}
+
+// What the panel last showed (at a notice, or when it opened a text for
+// editing) is the selection there is after every operation, whichever
+// operation changed it and however.
+TEST_F(EngineTest, ThePanelShowsTheSelectionAfterEveryChange)
+{
+    struct Scene
+    {
+        Page* First;
+        Page* Second;
+        PageElement* A;
+        PageElement* B;
+        double BranchY;
+    };
+    using Step = std::function<void(Scene&)>;
+    auto clickOn = [](PageElement* Scene::*element, InputState keys = {}) {
+        return [element, keys](Scene& scene) {
+            PageElement* e = scene.*element;
+            Click(e->GetX() + e->GetWidth() / 2, e->GetY() + e->GetHeight() / 2, keys);
+        };
+    };
+    auto tool = [](InteractionTool tool) { return [tool](Scene&) { InteractionEngine::SetInteractionTool(tool); }; };
+    const Step clickBranch = [](Scene& scene) { Click(450, scene.BranchY); };
+    const Step clickNothing = [](Scene&) { Click(900, 50); };
+    struct Case
+    {
+        const char* Name;
+        std::vector<Step> Steps;
+    };
+    const Case cases[] = {
+        {"free add and connect: click, Shift+click, click, Shift+click",
+         {tool(InteractionTool::FREE_ADD_AND_CONNECT), clickOn(&Scene::A), clickOn(&Scene::B, Keys(false, true)),
+          clickOn(&Scene::A), clickOn(&Scene::B, Keys(false, true))}},
+        {"hierarchical add and connect: click, Shift+click, click, Shift+click",
+         {tool(InteractionTool::HIERARCHICAL_ADD_AND_CONNECT), clickOn(&Scene::A),
+          clickOn(&Scene::B, Keys(false, true)), clickOn(&Scene::A), clickOn(&Scene::B, Keys(false, true))}},
+        {"another page and back",
+         {clickOn(&Scene::A), [](Scene& scene) { InteractionEngine::SetPage(scene.Second); },
+          [](Scene& scene) { InteractionEngine::SetPage(scene.First); }}},
+        {"another document", {clickOn(&Scene::A), [](Scene&) { InteractionEngine::SetBook(MakeBook(1)); }}},
+        {"another tool with a branch selected", {clickBranch, tool(InteractionTool::FREE_ADD_AND_CONNECT)}},
+        {"Ctrl+click, then a click on nothing",
+         {clickOn(&Scene::A), clickOn(&Scene::B, Keys(true)), clickNothing}},
+        {"a branch, then an element", {clickBranch, clickOn(&Scene::A)}},
+        {"paste", {clickOn(&Scene::A), [](Scene&) { InteractionEngine::Copy(); }, [](Scene&) { InteractionEngine::Paste(); }}},
+        {"delete", {clickOn(&Scene::A), [](Scene&) { InteractionEngine::DeleteSelected(); }}},
+    };
+    for (const Case& c : cases)
+    {
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        PrimaryWindow::SetNoSHiftHint(true);
+        Scene scene;
+        scene.First = CurrentPage();
+        scene.Second = InteractionEngine::GetBook()->AddPage(std::make_unique<Page>(InteractionEngine::GetBook()));
+        scene.A = AddCounted(100, 500, 100, 100, "A");
+        scene.B = AddCounted(700, 500, 100, 100, "B");
+        scene.BranchY = Connect({scene.A}, scene.B)->GetTargetConnectionPoint().second;
+
+        struct Shown
+        {
+            Page* ThePage = nullptr;
+            std::vector<PageElement*> Elements;
+            HyperConnectionBranch* Branch = nullptr;
+        } shown;
+        auto show = [&shown] {
+            shown.ThePage = CurrentPage();
+            shown.Elements = shown.ThePage ? shown.ThePage->GetSelectedPageElements() : std::vector<PageElement*>();
+            shown.Branch = shown.ThePage ? shown.ThePage->GetSelectedBranch() : nullptr;
+        };
+        show();
+        InterfaceHooks::OnSelectedChanged = show;
+        InterfaceHooks::SelectAndFocusText = show;
+        for (std::size_t i = 0; i < c.Steps.size(); ++i)
+        {
+            SCOPED_TRACE(::testing::Message() << c.Name << ", step " << i + 1);
+            c.Steps[i](scene);
+            Page* page = CurrentPage();
+            EXPECT_EQ(shown.ThePage, page);
+            EXPECT_EQ(shown.Elements, page ? page->GetSelectedPageElements() : std::vector<PageElement*>());
+            EXPECT_EQ(shown.Branch, page ? page->GetSelectedBranch() : nullptr);
+        }
+    }
 }
 
 TEST_F(EngineTest, ClickingABranchSelectsItAndDeselectsTheElements)

@@ -37,6 +37,7 @@
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +367,77 @@ TEST_F(BottomPanelTest, DeletingAPageThatAMovementShowsIsRefusedWithTheListInSte
     click(OnRemovePageClicked);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(book().GetPages().size(), 1u);
+}
+
+// An element copied on a page that is then deleted stays in the clipboard
+// without that page: whatever comes next (a paste, another copy, another
+// document, the end of the program) touches nothing of the deleted page.
+TEST_F(BottomPanelTest, AnElementCopiedOnADeletedPageOutlivesItInTheClipboard)
+{
+    auto clickView = [](double pageX, double pageY) {
+        const auto [x, y] = InteractionEngine::PageToView(pageX, pageY);
+        InteractionEngine::OnMouseMove(x, y, {});
+        InteractionEngine::OnLeftMouseDown(x, y, {});
+        InteractionEngine::OnLeftMouseUp(x, y, {});
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> next;
+    };
+    const Case cases[] = {
+        {"paste",
+         [this] {
+             InteractionEngine::Paste();
+             ASSERT_EQ(page().PageElements.size(), 1u);
+             const PageElement& pasted = *page().PageElements.front();
+             EXPECT_EQ(pasted.GetPage(), &page());
+             // Pasted as into another page: at the view's top left.
+             EXPECT_DOUBLE_EQ(pasted.GetX(), InteractionEngine::GetOriginX() + 100);
+         }},
+        {"another copy",
+         [&clickView] {
+             InteractionEngine::SetInteractionTool(InteractionTool::ADD);
+             clickView(500, 300);
+             InteractionEngine::Copy();
+             EXPECT_EQ(InteractionEngine::GetCopiedPageElement()->GetPage(), InteractionEngine::GetPage());
+         }},
+        {"another document",
+         [] {
+             auto other = std::make_unique<Book>();
+             AddPage(*other, "other");
+             InteractionEngine::SetBook(std::move(other));
+         }},
+        {"the end of the program", [] { InteractionEngine::ClearMemory(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InteractionEngine::Initialize(1000, 600);
+        auto fresh = std::make_unique<Book>();
+        AddPage(*fresh, "first");
+        InteractionEngine::SetBook(std::move(fresh));
+
+        // Pages: a new page, an element added on it and copied, the page deleted.
+        TheWidget::ShowWidgetPanel(3);
+        click(OnAddPageClicked);
+        Page* added = InteractionEngine::GetPage();
+        ASSERT_EQ(added, book().GetPages().back().get());
+        InteractionEngine::SetInteractionTool(InteractionTool::ADD);
+        clickView(300, 300);
+        InteractionEngine::SetInteractionTool(InteractionTool::DEFAULT);
+        clickView(300, 300);
+        InteractionEngine::Copy();
+        ASSERT_EQ(InteractionEngine::GetCopiedPageElement()->GetPage(), added);
+        TheWidget::ShowWidgetPanel(3);
+        answer_ = MessageBox::ID_YES;
+        click(OnRemovePageClicked);
+        ASSERT_EQ(book().GetPages().size(), 1u);
+        ASSERT_NE(InteractionEngine::GetCopiedPageElement(), nullptr);
+        EXPECT_EQ(InteractionEngine::GetCopiedPageElement()->GetPage(), nullptr);
+
+        c.next();
+    }
 }
 
 TEST_F(BottomPanelTest, SizesAndFillsReachTheEngine)

@@ -305,13 +305,15 @@ protected:
     }
 
     // Starts the program on the sample, with Yes to the unsaved-changes
-    // question; the book is written at exit to the file named in return.
-    QString StartWritingBookOnExit()
+    // question unless other answers are given; the book is written at exit
+    // to the file named in return.
+    QString StartWritingBookOnExit(const QString& answers = QStringLiteral(
+                                       "Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
+                                       "Warning - Unsaved changes=yes"))
     {
         const QString bookFile = home_.path() + QStringLiteral("/left.tbx");
         qputenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT", bookFile.toUtf8());
-        Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
-                             "Warning - Unsaved changes=yes"));
+        Start(answers);
         qunsetenv("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT");
         return bookFile;
     }
@@ -851,4 +853,64 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
     ASSERT_NE(noteAfter, nullptr);
     ASSERT_NE(noteAfter->NestedParent, nullptr);
     EXPECT_EQ(noteAfter->NestedParent->GetText(), "Project");
+}
+
+// The add-and-connect tool moves the selection between two elements by
+// clicks and Shift+clicks; the General panel shows the selected element's
+// text each time, so that what is typed into it goes to that element, and
+// the other element keeps its text.
+TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChangesTheSelectedElement)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+    std::unique_ptr<Book> sample = readSample();
+    const Page& page = *sample->GetPages().front();
+    const PageElement* sunny = findByText(page, "Is it sunny?");
+    const PageElement* tired = findByText(page, "Tired?");
+    ASSERT_TRUE(sunny && tired) << "the sample's first page has changed";
+    const ScreenBox a = screenBox(page, *sunny);
+    const ScreenBox b = screenBox(page, *tired);
+
+    const QString bookFile = StartWritingBookOnExit(QStringLiteral(
+        "Sample Talvermind book=yes;Very important warning=ok;Error=ok;SHIFT key=no;Warning - Unsaved changes=yes"));
+    const QImage drawn = ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).drawn; }, 40000);
+    ASSERT_TRUE(judge(drawn, Frame).drawn) << judge(drawn, Frame).detail;
+
+    auto run = [&xdotool](const QStringList& arguments) { return runXdotool(xdotool, arguments); };
+    auto click = [&run](const ScreenBox& box) {
+        return run({"mousemove", number(box.CentreX()), number(box.CentreY()), "click", "1"});
+    };
+    auto shiftClick = [&run](const ScreenBox& box) {
+        return run({"mousemove", number(box.CentreX()), number(box.CentreY())}) && run({"keydown", "shift"}) &&
+               run({"click", "1"}) && run({"keyup", "shift"});
+    };
+    ASSERT_TRUE(run({"mousemove", number(Frame.viewRight - 40), number(Frame.viewTop + 40)}));
+    ASSERT_TRUE(run({"key", "ctrl+2"}));
+    ASSERT_TRUE(click(a));
+    ASSERT_TRUE(shiftClick(b));
+    ASSERT_TRUE(click(a));
+    ASSERT_TRUE(shiftClick(b));
+    const QImage selected = Screenshot();
+    if (!selected.isNull())
+        selected.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-panel-text.png"));
+
+    // Into the General panel's text box, right of its first line's text, and
+    // "!" typed at the end.
+    const double wh = PrimaryWindow::GetWidgetHeight();
+    const int boxLeft = static_cast<int>(1.32 * wh);
+    const int boxWidth = static_cast<int>(1.92 * wh);
+    const int boxTop = PrimaryWindow::GetHeight() - static_cast<int>(0.21 * wh) - static_cast<int>(0.58 * wh);
+    ASSERT_TRUE(run({"mousemove", number(boxLeft + boxWidth * 9 / 10), number(boxTop + static_cast<int>(0.12 * wh)),
+                     "click", "1"}));
+    ASSERT_TRUE(run({"key", "End"}));
+    ASSERT_TRUE(run({"type", "!"}));
+
+    BookFile::ReadResult left = CloseAndReadBook(bookFile);
+    ASSERT_TRUE(left) << left.Message << " " << left.Detail;
+    const Page& after = *left.TheBook->GetPages().front();
+    EXPECT_NE(findByText(after, "Tired?!"), nullptr) << "the text went elsewhere";
+    EXPECT_NE(findByText(after, "Is it sunny?"), nullptr);
+    EXPECT_EQ(findByText(after, "Is it sunny?!"), nullptr);
+    EXPECT_EQ(after.PageElements.size(), page.PageElements.size());
 }
