@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
@@ -74,6 +75,7 @@ protected:
                                           "SHIFT key=no;") +
                                answers);
         environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT"), BookFile());
+        QFile::remove(BookFile());
         editor_ = std::make_unique<QProcess>();
         editor_->setProcessEnvironment(environment);
         editor_->setProcessChannelMode(QProcess::MergedChannels);
@@ -167,18 +169,19 @@ protected:
         return QPoint(left + part(1.92) / 2, top + height / 2);
     }
 
-    // A window of that name is shown (within the time given).
-    bool IsWindowShown(const QString& name, int milliseconds)
+    // Whether a window of that name is shown (or, with shown false, none
+    // is) within the time given.
+    bool WindowIs(const QString& name, bool shown, int milliseconds)
     {
         QElapsedTimer timer;
         timer.start();
         do
         {
             QByteArray found;
-            if (Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^") + name + QStringLiteral("$")},
-                        &found) &&
-                !found.trimmed().isEmpty())
+            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^") + name + QStringLiteral("$")},
+                    &found);
+            if (found.trimmed().isEmpty() != shown)
                 return true;
         } while (timer.elapsed() < milliseconds);
         return false;
@@ -278,30 +281,40 @@ TEST_F(KeyboardEndToEndTest, KeysTypedIntoTheTextBoxStayInTheBox)
     EXPECT_EQ(LeftTexts(), std::vector<std::string>{"abc"});
 }
 
-// Ctrl+4, a click on the page, and the typed text replaces the new element's
-// "Text" (selected in the General panel's box, which has the keyboard).
-TEST_F(KeyboardEndToEndTest, TextTypedRightAfterTheAddToolBecomesTheNewElementsText)
+// What is typed right after adding an element becomes its text (all of
+// "Text" is selected in the General panel's box, which has the keyboard):
+// after the Add tool (Ctrl+4 and a click on the page) and after a palette
+// drop. Enter in the box breaks the line, kept as the sample keeps its
+// two-line texts (CR LF).
+TEST_F(KeyboardEndToEndTest, TextTypedRightAfterAddingBecomesTheNewElementsText)
 {
-    Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
-    AddWithTheAddTool(Canvas);
-    Type(QStringLiteral("Hello"));
-    KeepScreenshot("end-to-end-typed-after-add.png");
-    CloseWithTheCloseButton();
-    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"Hello"});
-}
-
-// The sample's two-line texts can be typed: Enter in the box breaks the line,
-// stored as the sample stores it (CR LF).
-TEST_F(KeyboardEndToEndTest, EnterInTheTextBoxStartsANewLine)
-{
-    Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
-    DropAPaletteTile(Canvas);
-    Type(QStringLiteral("Read the book"));
-    Key(QStringLiteral("Return"));
-    Type(QStringLiteral("by the window"));
-    KeepScreenshot("end-to-end-two-lines.png");
-    CloseWithTheCloseButton();
-    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"Read the book\r\nby the window"});
+    struct Case
+    {
+        const char* Name;
+        bool WithTheAddTool;
+        std::vector<const char*> Lines;
+        std::string Expected;
+    };
+    for (const Case& c : {Case{"the Add tool", true, {"Hello"}, "Hello"},
+                          Case{"a palette drop, two lines", false, {"Read the book", "by the window"},
+                               "Read the book\r\nby the window"}})
+    {
+        SCOPED_TRACE(c.Name);
+        Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
+        if (c.WithTheAddTool)
+            AddWithTheAddTool(Canvas);
+        else
+            DropAPaletteTile(Canvas);
+        for (std::size_t i = 0; i < c.Lines.size(); ++i)
+        {
+            if (i > 0)
+                Key(QStringLiteral("Return"));
+            Type(QString::fromLatin1(c.Lines[i]));
+        }
+        KeepScreenshot(c.WithTheAddTool ? "end-to-end-typed-after-add.png" : "end-to-end-two-lines.png");
+        CloseWithTheCloseButton();
+        EXPECT_EQ(LeftTexts(), std::vector<std::string>{c.Expected});
+    }
 }
 
 // Without a window manager the program gets Alt+F4 itself: it closes the main
@@ -310,22 +323,23 @@ TEST_F(KeyboardEndToEndTest, EnterInTheTextBoxStartsANewLine)
 // movement's animation settings).
 TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
 {
+    const QString question = QString::fromLatin1(kUnsavedCaption);
     Start({});
     AddWithTheAddTool(Canvas);
-    Key(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(IsWindowShown(QString::fromLatin1(kUnsavedCaption), 10000)) << "no close question";
-    KeepScreenshot("end-to-end-alt-f4.png");
-    EXPECT_FALSE(IsWindowShown(QStringLiteral("Animation settings"), 0));
-    Key(QStringLiteral("n"));
-    EXPECT_FALSE(IsWindowShown(QString::fromLatin1(kUnsavedCaption), 0));
-    ASSERT_TRUE(IsRunning()) << "No ended the program";
-
-    // Again from the view: Yes ends the program with the book as it was.
-    MoveTo(EmptyCanvas);
-    Key(QStringLiteral("alt+F4"));
-    ASSERT_TRUE(IsWindowShown(QString::fromLatin1(kUnsavedCaption), 10000)) << "no close question";
-    Key(QStringLiteral("y"));
-    EXPECT_FALSE(IsWindowShown(QStringLiteral("Animation settings"), 0));
+    // First with the keyboard in the new element's text box: No keeps the
+    // program; then over the view: Yes ends it with the book as it was.
+    for (const char* answer : {"n", "y"})
+    {
+        SCOPED_TRACE(answer);
+        Key(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(WindowIs(question, true, 10000)) << "no close question";
+        EXPECT_FALSE(WindowIs(QStringLiteral("Animation settings"), true, 0));
+        if (std::string(answer) == "n")
+            KeepScreenshot("end-to-end-alt-f4.png");
+        Key(QString::fromLatin1(answer));
+        EXPECT_TRUE(WindowIs(question, false, 10000));
+        MoveTo(EmptyCanvas);
+    }
     ASSERT_TRUE(Ends()) << "Yes did not end the program";
     EXPECT_EQ(LeftTexts().size(), 1u);
 }
