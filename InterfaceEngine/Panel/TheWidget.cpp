@@ -348,6 +348,9 @@ void TheWidget::SelectAndFocusText()
     auto* edit = static_cast<QPlainTextEdit*>(goodMultiLineTextBox_->GetHwnd());
     edit->selectAll();
     edit->setFocus(Qt::OtherFocusReason);
+    // The keys go to the main window's box also where the system has given
+    // them to no window yet (no window manager).
+    edit->activateWindow();
 }
 
 QImage TheWidget::CreateObjectTilePicture(int number, const std::string& name)

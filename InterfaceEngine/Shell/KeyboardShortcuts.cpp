@@ -4,12 +4,21 @@
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/MenuCommands.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Shell/ShellSlots.h"
 #include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
 
 #include <QtCore/Qt>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QWidget>
 
 namespace
 {
@@ -137,4 +146,42 @@ bool KeyboardShortcuts::OnKeyDown(int key, bool isAutoRepeat, bool isControl, bo
 bool KeyboardShortcuts::OnKeyUp(int key, bool isAutoRepeat, bool isControl, bool isShift)
 {
     return dispatch(key, true, isAutoRepeat, KeyState{isControl, isShift, false});
+}
+
+bool KeyboardShortcuts::IsTextControl(const QWidget* widget)
+{
+    // A text box's viewport or a combo box's edit field counts as its box.
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget())
+    {
+        if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+            qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+            return true;
+        if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+            return combo->isEditable();
+    }
+    return false;
+}
+
+bool KeyboardShortcuts::OnKeyEvent(const QKeyEvent& event, const QWidget* receiver)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool isControl = modifiers.testFlag(Qt::ControlModifier);
+    const bool isRelease = event.type() == QEvent::KeyRelease;
+    if (modifiers.testFlag(Qt::AltModifier) && !isControl)
+    {
+        // Alt+F4 closes the main window through its close request (which asks
+        // about unsaved changes), whichever control has the focus.
+        QWidget* window = PrimaryWindow::GetHwnd();
+        if (isRelease || event.isAutoRepeat() || event.key() != Qt::Key_F4 || !window)
+            return false;
+        CommandGuard::Run([window] { window->close(); });
+        return true;
+    }
+    if (IsTextControl(receiver))
+        return false;
+    const bool isShift = modifiers.testFlag(Qt::ShiftModifier);
+    if (isRelease)
+        return OnKeyUp(event.key(), event.isAutoRepeat(), isControl, isShift);
+    return OnKeyDown(event.key(), event.isAutoRepeat(), isControl, isShift,
+                     QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
 }

@@ -7,8 +7,16 @@
 // release row acts only on the real release. Shift and Ctrl going down or up
 // re-run the last mouse move with the new modifier state. Handlers that take
 // a button get none.
+//
+// Qt key events come in through OnKeyEvent: keys typed into a text control
+// belong to the control and reach no row; a key pressed with Alt (and without
+// Ctrl) is a system key that reaches no row either, and Alt+F4 asks the main
+// window to close, as a close request from the system does.
 #include <functional>
 #include <vector>
+
+class QKeyEvent;
+class QWidget;
 
 class KeyboardShortcuts
 {
@@ -32,6 +40,14 @@ public:
     static bool OnKeyDown(int key, bool isAutoRepeat, bool isControl, bool isShift = false,
                           bool isLeftButtonDown = false);
     static bool OnKeyUp(int key, bool isAutoRepeat, bool isControl, bool isShift = false);
+
+    // A key press or release that reached the main window or the editor
+    // view; receiver: the control that had the keyboard focus (null: the
+    // window itself). True when a row acted or the window was asked to close.
+    static bool OnKeyEvent(const QKeyEvent& event, const QWidget* receiver);
+    // Whether typing into this control belongs to it: text boxes, editable
+    // combo boxes and spin boxes, and whatever such a control is made of.
+    static bool IsTextControl(const QWidget* widget);
 
     // Page units an arrow key moves the selection by.
     static constexpr double ArrowStep = 5.0;

@@ -14,7 +14,6 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtGui/QCloseEvent>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -171,20 +170,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
     OnCloseButtonClicked(nullptr);
 }
 
+// Keys come here from the window itself or passed on by the control that has
+// the focus (the one Qt gave them to first).
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
-                                 modifiers.testFlag(Qt::ShiftModifier),
-                                 QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+    KeyboardShortcuts::OnKeyEvent(*event, focusWidget());
     QWidget::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
-                               modifiers.testFlag(Qt::ShiftModifier));
+    KeyboardShortcuts::OnKeyEvent(*event, focusWidget());
     QWidget::keyReleaseEvent(event);
 }
 

@@ -5,14 +5,18 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
 
-#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QWidget>
 
 OpenGlView::OpenGlView()
 {
     setSurfaceType(QSurface::OpenGLSurface);
+    // The keyboard stays with the main window: a click on the view must not
+    // take it back (later, when the system's focus change arrives) from a
+    // text box that the click's own handling has just given it to.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
 QCursor OpenGlView::CursorFor(InteractionCursor cursor)
@@ -73,6 +77,10 @@ void OpenGlView::mouseMoveEvent(QMouseEvent* event)
 
 void OpenGlView::mousePressEvent(QMouseEvent* event)
 {
+    // Keys typed after a click on the page are the editor's, not a control's.
+    if (QWidget* window = PrimaryWindow::GetHwnd())
+        if (QWidget* control = window->focusWidget(); control && control != window)
+            control->clearFocus();
     if (event->button() == Qt::LeftButton)
     {
         const QPointF position = event->position();
@@ -110,19 +118,14 @@ void OpenGlView::wheelEvent(QWheelEvent* event)
 
 void OpenGlView::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool isLeftButtonDown = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    if (KeyboardShortcuts::OnKeyDown(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
-                                     modifiers.testFlag(Qt::ShiftModifier), isLeftButtonDown))
+    if (KeyboardShortcuts::OnKeyEvent(*event, nullptr))
         UpdateCursor();
     QWindow::keyPressEvent(event);
 }
 
 void OpenGlView::keyReleaseEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (KeyboardShortcuts::OnKeyUp(event->key(), event->isAutoRepeat(), modifiers.testFlag(Qt::ControlModifier),
-                                   modifiers.testFlag(Qt::ShiftModifier)))
+    if (KeyboardShortcuts::OnKeyEvent(*event, nullptr))
         UpdateCursor();
     QWindow::keyReleaseEvent(event);
 }

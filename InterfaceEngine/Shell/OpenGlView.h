@@ -3,7 +3,9 @@
 // events go to the interaction engine with positions in view pixels, x to
 // the right and y up from the view's bottom (render height - Qt's y), as
 // doubles; its keys go through the keyboard table; its cursor shows the
-// engine's cursor kind.
+// engine's cursor kind. It never takes the keyboard focus itself: a click on
+// it takes the focus from the main window's controls, so that the keys typed
+// next reach the keyboard table.
 #include "InteractionEngine/InteractionEngine.h"
 
 #include <QtGui/QCursor>

@@ -11,12 +11,30 @@
 
 std::function<void()> GoodMultiLineTextBox::SaveShortcutCallBack;
 
+namespace
+{
+// The box's text as the program keeps it: line breaks are CR LF.
+QString withCrLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+// The program's text as the control holds it: one line feed per line break.
+QString withoutCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+} // namespace
+
 // The control: passes keys through the box's own rules first.
 class GoodMultiLineTextBoxEdit : public QPlainTextEdit
 {
 public:
-    GoodMultiLineTextBoxEdit(GoodMultiLineTextBox* owner, QWidget* parent, bool wantReturn)
-        : QPlainTextEdit(parent), owner_(owner), wantReturn_(wantReturn)
+    // Enter goes to the dialog around a tab-stop box that does not want it;
+    // any other box takes every key, and Enter breaks the line.
+    GoodMultiLineTextBoxEdit(GoodMultiLineTextBox* owner, QWidget* parent, bool isTabStop, bool wantReturn)
+        : QPlainTextEdit(parent), owner_(owner), returnGoesToDialog_(isTabStop && !wantReturn)
     {
     }
     void Detach() { owner_ = nullptr; }
@@ -31,7 +49,7 @@ protected:
             event->accept();
             return;
         }
-        if (!wantReturn_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        if (returnGoesToDialog_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         {
             event->ignore();
             return;
@@ -47,7 +65,7 @@ protected:
 
 private:
     GoodMultiLineTextBox* owner_;
-    bool wantReturn_;
+    bool returnGoesToDialog_;
 };
 
 GoodMultiLineTextBox::GoodMultiLineTextBox() = default;
@@ -70,7 +88,7 @@ void GoodMultiLineTextBox::Show(QWidget* parentHwnd, int left, int top, int widt
     width_ = width;
     height_ = height;
     isTabStop_ = isTabStop;
-    auto* edit = new GoodMultiLineTextBoxEdit(this, parentHwnd, wantReturn);
+    auto* edit = new GoodMultiLineTextBoxEdit(this, parentHwnd, isTabStop, wantReturn);
     hwnd_ = edit;
     edit->setGeometry(left, top, width, height);
     edit->setReadOnly(isReadOnly);
@@ -101,7 +119,7 @@ void GoodMultiLineTextBox::SetText(const std::string& text)
     if (!hwnd_)
         return;
     isSettingText_ = true;
-    lastText_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    lastText_ = withoutCrLf(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     edit()->setPlainText(lastText_);
     isSettingText_ = false;
 }
@@ -110,7 +128,7 @@ std::string GoodMultiLineTextBox::GetText() const
 {
     if (!hwnd_)
         return {};
-    return edit()->toPlainText().toStdString();
+    return withCrLf(edit()->toPlainText()).toStdString();
 }
 
 void GoodMultiLineTextBox::SetTextLimit(int limit)
@@ -125,8 +143,12 @@ void GoodMultiLineTextBox::onUserChange()
     const QString now = edit()->toPlainText();
     if (now == lastText_)
         return;
+    // The limit counts a line break as the two units it is kept as.
     int cursor = -1;
-    const QString kept = TextLimit::Clip(lastText_, now, textLimit_, &cursor);
+    const QString keptWithCrLf = TextLimit::Clip(withCrLf(lastText_), withCrLf(now), textLimit_, &cursor);
+    const QString kept = withoutCrLf(keptWithCrLf);
+    if (cursor >= 0)
+        cursor -= static_cast<int>(keptWithCrLf.left(cursor).count(QLatin1Char('\r')));
     if (kept != now)
     {
         isSettingText_ = true;

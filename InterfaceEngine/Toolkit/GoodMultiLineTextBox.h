@@ -1,13 +1,14 @@
 #pragma once
 // A multi-line text box: the general panel's text box and the dialogs' note
-// boxes. Texts are UTF-8 at this interface.
+// boxes. Texts are UTF-8 at this interface, their line breaks CR LF.
 //
-// The limit (SetTextLimit) counts UTF-16 units and applies to what the user
-// types, pastes or commits through an input method; text set by the program
-// is never cut (TextLimit). The text-changed callback runs after every key
-// release in the box (auto-repeat releases are ignored), whether or not the
-// text changed, and after every change the user makes without a key (paste
-// with the mouse, drop, input method); text set by SetText calls nothing.
+// The limit (SetTextLimit) counts UTF-16 units of that text (a line break
+// counts two) and applies to what the user types, pastes or commits through
+// an input method; text set by the program is never cut (TextLimit). The
+// text-changed callback runs after every key release in the box (auto-repeat
+// releases are ignored), whether or not the text changed, and after every
+// change the user makes without a key (paste with the mouse, drop, input
+// method); text set by SetText calls nothing.
 // Ctrl+S pressed in the box (not an auto-repeat) calls the save shortcut,
 // also in a read-only box. The right button opens no context menu.
 //
@@ -34,8 +35,9 @@ public:
 
     // Creates the control. scaledFont: the interface font (Fonts::Font1Scaled),
     // else Fonts::Font2. isTabStop: Tab moves the focus on instead of being
-    // typed. wantReturn: Enter inserts a line break (otherwise it goes to the
-    // parent). Throws std::runtime_error when there is no parent.
+    // typed, and Enter goes to the parent (its dialog) unless wantReturn.
+    // A box that is not a tab stop takes every key: Enter inserts a line
+    // break. Throws std::runtime_error when there is no parent.
     void Show(QWidget* parentHwnd, int left, int top, int width, int height, bool isVisible, bool isReadOnly,
               bool isTabStop, bool scaledFont, bool wantReturn);
     QWidget* GetHwnd() const;

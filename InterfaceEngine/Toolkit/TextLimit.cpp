@@ -28,8 +28,9 @@ QString TextLimit::Clip(const QString& before, const QString& after, int limit, 
     const int insertedLength = static_cast<int>(after.size()) - prefix - suffix;
     const int excess = static_cast<int>(after.size()) - limit;
     int keep = std::max(0, insertedLength - excess);
-    // Keep whole characters only.
-    if (keep > 0 && after[prefix + keep - 1].isHighSurrogate())
+    // Keep whole characters and whole CR LF line breaks only.
+    if (keep > 0 && (after[prefix + keep - 1].isHighSurrogate() ||
+                     (after[prefix + keep - 1] == QLatin1Char('\r') && after[prefix + keep] == QLatin1Char('\n'))))
         --keep;
     QString result = after.left(prefix + keep) + after.right(suffix);
     if (cursor)

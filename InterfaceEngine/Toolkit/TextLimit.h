@@ -17,7 +17,7 @@ public:
     // limit (0 or less: no limit). The inserted part of the edit (the middle
     // that differs once the common start and end are set aside) is shortened
     // from its end until the result fits, or until nothing of it is left;
-    // a surrogate pair is never split. cursor receives the position just after
-    // what was kept of the insertion.
+    // a surrogate pair or a CR LF line break is never split. cursor receives
+    // the position just after what was kept of the insertion.
     static QString Clip(const QString& before, const QString& after, int limit, int* cursor = nullptr);
 };

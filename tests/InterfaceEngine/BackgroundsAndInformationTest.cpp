@@ -201,7 +201,8 @@ TEST_F(InformationWindowsTest, TheTextsScrollAndSelectButCannotBeEdited)
         auto* edit = qobject_cast<QPlainTextEdit*>(box->GetHwnd());
         ASSERT_NE(edit, nullptr);
         QCoreApplication::processEvents();
-        EXPECT_EQ(box->GetText(), InformationTexts::PlainLines(c.text));
+        // The box gives its lines back as CR LF, as the text has them.
+        EXPECT_EQ(box->GetText(), c.text);
         EXPECT_TRUE(edit->isReadOnly());
 
         // Typing, deleting and pasting change nothing.
@@ -209,7 +210,7 @@ TEST_F(InformationWindowsTest, TheTextsScrollAndSelectButCannotBeEdited)
         QTest::keyClicks(edit, "typed");
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box->GetText(), InformationTexts::PlainLines(c.text));
+        EXPECT_EQ(box->GetText(), c.text);
 
         // The text is longer than the box and can be scrolled and selected.
         EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);

@@ -1,6 +1,6 @@
 // The wrapped standard controls: text limits in UTF-16 units that never cut
-// the program's own text, the multi-line box's callbacks and Ctrl+S, radio
-// groups per first button, and the table's rows.
+// the program's own text, the multi-line box's CR LF line breaks, Enter,
+// callbacks and Ctrl+S, radio groups per first button, and the table's rows.
 #include <gtest/gtest.h>
 
 #include <QtGui/QInputMethodEvent>
@@ -41,6 +41,16 @@ void commitText(QWidget* target, const QString& text)
     QApplication::sendEvent(target, &event);
 }
 
+// Enter pressed and released; whether the box took the press.
+bool pressEnter(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    return press.isAccepted();
+}
+
 int callBackCount = 0;
 void countCallBack()
 {
@@ -77,6 +87,9 @@ TEST(TextLimitTest, InsertionsAreShortenedToTheLimitWithoutSplittingPairs)
          QString(119, QChar('a'))},
         {"no limit", "", QString(500, QChar('a')), 0, QString(500, QChar('a'))},
         {"pairs before the insertion stay whole", kClef + kClef, kClef + kClef + kClef, 5, kClef + kClef},
+        {"a line break does not fit in one unit", ninetyNine, ninetyNine + "\r\n", 100, ninetyNine},
+        {"a line break fits in two units", QString(98, QChar('a')), QString(98, QChar('a')) + "\r\n", 100,
+         QString(98, QChar('a')) + "\r\n"},
     };
     for (const ClipCase& clipCase : cases)
         EXPECT_EQ(TextLimit::Clip(clipCase.before, clipCase.after, clipCase.limit), clipCase.expected)
@@ -101,6 +114,50 @@ TEST(GoodMultiLineTextBoxTest, TypingStopsAtTheLimitInUtf16Units)
     // An input method's commit obeys the limit too.
     commitText(box.GetHwnd(), "xyz");
     EXPECT_EQ(box.GetText(), std::string(98, 'a') + "bc");
+}
+
+// Line breaks are CR LF at the box's interface, as element texts keep them,
+// and count two units towards the limit.
+TEST(GoodMultiLineTextBoxTest, LineBreaksAreCrLfAndCountTwoUnits)
+{
+    QWidget parent;
+    GoodMultiLineTextBox box;
+    box.Show(&parent, 0, 0, 300, 100, true, false, false, true, false);
+    box.SetText("Read the book\r\nby the window");
+    EXPECT_EQ(box.GetText(), "Read the book\r\nby the window");
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(box.GetHwnd())->blockCount(), 2);
+
+    box.SetText(std::string(98, 'a'));
+    box.SetTextLimit(100);
+    static_cast<QPlainTextEdit*>(box.GetHwnd())->moveCursor(QTextCursor::End);
+    typeText(box.GetHwnd(), "b");
+    pressEnter(box.GetHwnd()); // two units, one left
+    EXPECT_EQ(box.GetText(), std::string(98, 'a') + "b");
+}
+
+// Enter goes to the control unless the box is a tab stop of a dialog that
+// does not want it (the dialog's default button then takes it).
+TEST(GoodMultiLineTextBoxTest, EnterBreaksTheLineUnlessADialogTakesIt)
+{
+    struct Case
+    {
+        const char* Name;
+        bool IsTabStop, WantReturn;
+        std::string Expected;
+    };
+    for (const Case& c : {Case{"not a tab stop (the General panel)", false, false, "a\r\nb"},
+                          Case{"a tab stop that wants Enter", true, true, "a\r\nb"},
+                          Case{"a tab stop that does not", true, false, "ab"}})
+    {
+        SCOPED_TRACE(c.Name);
+        QWidget parent;
+        GoodMultiLineTextBox box;
+        box.Show(&parent, 0, 0, 300, 100, true, false, c.IsTabStop, true, c.WantReturn);
+        typeText(box.GetHwnd(), "a");
+        EXPECT_EQ(pressEnter(box.GetHwnd()), c.Expected != "ab");
+        typeText(box.GetHwnd(), "b");
+        EXPECT_EQ(box.GetText(), c.Expected);
+    }
 }
 
 TEST(GoodMultiLineTextBoxTest, TheProgramsOwnTextIsNeverCut)

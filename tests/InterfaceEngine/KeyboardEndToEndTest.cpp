@@ -1,0 +1,345 @@
+// Keys in the running program, typed as real key events (xdotool) on the test
+// command's X display into an empty book: keys typed into the General panel's
+// text box stay in the box, text typed right after adding an element becomes
+// its text, Enter in the box starts a new line, and Alt+F4 asks the close
+// question instead of running F4's command. The book the program ends with
+// shows what the keys did.
+#include <gtest/gtest.h>
+
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
+#include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
+#include "BaseEngine/TalvermindColor.h"
+#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "RenderEngine/RenderEngine.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kUnsavedCaption = "Warning - Unsaved changes";
+
+class KeyboardEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const std::string missing = endtoend::Missing({"xdotool", "import"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        import_ = QStandardPaths::findExecutable(QStringLiteral("import"));
+        ASSERT_TRUE(home_.isValid());
+        PrimaryWindow::SetPixelScale();
+        PrimaryWindow::SetLayoutMetrics();
+        const int viewTop = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
+                            PrimaryWindow::GetRenderVerticalMargin();
+        const int viewHeight = PrimaryWindow::GetRenderHeightPixels();
+        Canvas = QPoint(PrimaryWindow::GetWidth() * 3 / 4, viewTop + viewHeight / 2);
+        EmptyCanvas = QPoint(PrimaryWindow::GetWidth() / 4, viewTop + viewHeight / 4);
+    }
+
+    void TearDown() override
+    {
+        if (!editor_)
+            return;
+        editor_->kill();
+        editor_->waitForFinished(5000);
+    }
+
+    // Starts the program on an empty book; answers: more message-box answers
+    // by caption. Returns once the empty page is in the view.
+    void Start(const QString& answers)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                           QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;"
+                                          "SHIFT key=no;") +
+                               answers);
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT"), BookFile());
+        QFile::remove(BookFile());
+        editor_ = std::make_unique<QProcess>();
+        editor_->setProcessEnvironment(environment);
+        editor_->setProcessChannelMode(QProcess::MergedChannels);
+        editor_->start(endtoend::ProgramPath(), {});
+        ASSERT_TRUE(editor_->waitForStarted(10000));
+        ASSERT_TRUE(ShowsPageAt(EmptyCanvas, true, 60000) && ShowsPageAt(Canvas, true, 0))
+            << "the empty page did not appear: " << editor_->readAll().toStdString();
+        QThread::msleep(1000);
+    }
+
+    // Whether the view shows the page's background there (or, with
+    // background false, something on it), within the time given.
+    bool ShowsPageAt(const QPoint& point, bool background, int milliseconds)
+    {
+        const std::unique_ptr<TalvermindColor> colour = RenderEngine::CreateDefaultBackgroundColor();
+        const QColor page(colour->R, colour->G, colour->B);
+        QElapsedTimer timer;
+        timer.start();
+        do
+        {
+            const QImage screen = Screenshot();
+            if (!screen.isNull() && Near(screen.pixelColor(point), page) == background)
+                return true;
+            QThread::msleep(300);
+        } while (timer.elapsed() < milliseconds && IsRunning());
+        return false;
+    }
+
+    bool Xdotool(const QStringList& arguments, QByteArray* output = nullptr)
+    {
+        QProcess process;
+        process.start(xdotool_, arguments);
+        const bool done = process.waitForFinished(20000) && process.exitCode() == 0;
+        if (output)
+            *output = process.readAllStandardOutput();
+        QThread::msleep(150); // the program's loop takes the events in
+        return done;
+    }
+
+    void MoveTo(const QPoint& point)
+    {
+        ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
+    }
+    void Click(const QPoint& point)
+    {
+        MoveTo(point);
+        ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QThread::msleep(250);
+    }
+    void Key(const QString& keys) { ASSERT_TRUE(Xdotool({QStringLiteral("key"), keys})); }
+    void Type(const QString& text)
+    {
+        ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text}));
+    }
+
+    // The Add tool (Ctrl+4, typed over the view) and a click there.
+    void AddWithTheAddTool(const QPoint& point)
+    {
+        MoveTo(point);
+        Key(QStringLiteral("ctrl+4"));
+        Click(point);
+        // The program has taken the click in before anything is typed.
+        ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element added";
+    }
+
+    // The palette's first tile (the Elements panel is up at start) dragged
+    // and dropped there.
+    void DropAPaletteTile(const QPoint& point)
+    {
+        const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(),
+                                           PrimaryWindow::GetWidth(), PrimaryWindow::GetHeight(), 0, -1);
+        const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
+        MoveTo(tile);
+        ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        for (int step = 1; step <= 10; ++step)
+            MoveTo(tile + (point - tile) * step / 10);
+        ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        // The floating button follows the pointer away until the drop is taken in.
+        MoveTo(EmptyCanvas);
+        ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element dropped";
+    }
+
+    // The middle of the General panel's text box.
+    static QPoint TextBox()
+    {
+        const double wh = PrimaryWindow::GetWidgetHeight();
+        auto part = [wh](double fraction) { return static_cast<int>(fraction * wh); };
+        const int left = part(0.08) + 4 * (part(0.24) + part(0.04)) + part(0.12);
+        const int height = part(0.58);
+        const int top = PrimaryWindow::GetHeight() - static_cast<int>((wh - height) / 2) - height;
+        return QPoint(left + part(1.92) / 2, top + height / 2);
+    }
+
+    // Whether a window of that name is shown (or, with shown false, none
+    // is) within the time given.
+    bool WindowIs(const QString& name, bool shown, int milliseconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do
+        {
+            QByteArray found;
+            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^") + name + QStringLiteral("$")},
+                    &found);
+            if (found.trimmed().isEmpty() != shown)
+                return true;
+        } while (timer.elapsed() < milliseconds);
+        return false;
+    }
+
+    // The title bar's close button; the program ends (the unsaved-changes
+    // question answered Yes by the start's answers).
+    void CloseWithTheCloseButton()
+    {
+        const int th = PrimaryWindow::GetTitlebarHeight();
+        Click(QPoint(PrimaryWindow::GetWidth() - th / 2, th / 2));
+        ASSERT_TRUE(Ends()) << "the program kept running";
+    }
+
+    // The texts of the elements of the first page of the book the program
+    // ended with.
+    std::vector<std::string> LeftTexts()
+    {
+        BookFile::ReadResult left = BookFile::ReadFile(BookFile().toStdString());
+        EXPECT_TRUE(left) << left.Message << " " << left.Detail;
+        std::vector<std::string> texts;
+        if (left)
+            for (const auto& element : left.TheBook->GetPages().front()->PageElements)
+                texts.push_back(element->GetText());
+        return texts;
+    }
+
+    QImage Screenshot()
+    {
+        const QString file = home_.path() + QStringLiteral("/screen.png");
+        QProcess process;
+        process.start(import_, {QStringLiteral("-window"), QStringLiteral("root"), file});
+        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+            return {};
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    // Kept beside the tests for a look, once the program has had time to
+    // draw what it was given.
+    void KeepScreenshot(const char* name)
+    {
+        QThread::msleep(1500);
+        const QImage screen = Screenshot();
+        if (!screen.isNull())
+            screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + QString::fromLatin1(name));
+    }
+
+    static bool Near(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    }
+
+    QString BookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
+    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    // The program ends (within a generous time: it runs slowly under the
+    // sanitizers on a busy machine); a screenshot shows why it did not.
+    bool Ends()
+    {
+        if (editor_->waitForFinished(40000))
+            return true;
+        KeepScreenshot("end-to-end-keyboard-still-running.png");
+        return false;
+    }
+
+    QPoint Canvas;      // where elements are added
+    QPoint EmptyCanvas; // far from them
+
+private:
+    QString xdotool_;
+    QString import_;
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> editor_;
+};
+} // namespace
+
+// The user clicks the element, clicks into its text box and types: Delete and
+// the editor's Ctrl shortcuts edit the text or do nothing, they never delete
+// the element or change the tool.
+TEST_F(KeyboardEndToEndTest, KeysTypedIntoTheTextBoxStayInTheBox)
+{
+    // A leaked Ctrl+E after a leaked Delete would say so, and go on.
+    Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes;No element selected=ok"));
+    DropAPaletteTile(Canvas);
+    Click(Canvas);
+    Click(TextBox());
+    Key(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("ab"));
+    // At the end of the text Delete removes nothing; Ctrl+4 last: a leaked
+    // tool change would add an element at the next click on the canvas.
+    for (const char* keys : {"Delete", "ctrl+1", "ctrl+2", "ctrl+3", "ctrl+5", "ctrl+e", "ctrl+q", "ctrl+r", "ctrl+w",
+                             "ctrl+4"})
+        Key(QString::fromLatin1(keys));
+    Type(QStringLiteral("c"));
+    KeepScreenshot("end-to-end-keys-in-text-box.png");
+    Click(EmptyCanvas);
+    CloseWithTheCloseButton();
+    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"abc"});
+}
+
+// What is typed right after adding an element becomes its text (all of
+// "Text" is selected in the General panel's box, which has the keyboard):
+// after the Add tool (Ctrl+4 and a click on the page) and after a palette
+// drop. Enter in the box breaks the line, kept as the sample keeps its
+// two-line texts (CR LF).
+TEST_F(KeyboardEndToEndTest, TextTypedRightAfterAddingBecomesTheNewElementsText)
+{
+    struct Case
+    {
+        const char* Name;
+        bool WithTheAddTool;
+        std::vector<const char*> Lines;
+        std::string Expected;
+    };
+    for (const Case& c : {Case{"the Add tool", true, {"Hello"}, "Hello"},
+                          Case{"a palette drop, two lines", false, {"Read the book", "by the window"},
+                               "Read the book\r\nby the window"}})
+    {
+        SCOPED_TRACE(c.Name);
+        Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
+        if (c.WithTheAddTool)
+            AddWithTheAddTool(Canvas);
+        else
+            DropAPaletteTile(Canvas);
+        for (std::size_t i = 0; i < c.Lines.size(); ++i)
+        {
+            if (i > 0)
+                Key(QStringLiteral("Return"));
+            Type(QString::fromLatin1(c.Lines[i]));
+        }
+        KeepScreenshot(c.WithTheAddTool ? "end-to-end-typed-after-add.png" : "end-to-end-two-lines.png");
+        CloseWithTheCloseButton();
+        EXPECT_EQ(LeftTexts(), std::vector<std::string>{c.Expected});
+    }
+}
+
+// Without a window manager the program gets Alt+F4 itself: it closes the main
+// window as a close request does (the unsaved-changes question, shown here
+// and answered with its keys), and never runs F4's command (the user-defined
+// movement's animation settings).
+TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
+{
+    const QString question = QString::fromLatin1(kUnsavedCaption);
+    Start({});
+    AddWithTheAddTool(Canvas);
+    // First with the keyboard in the new element's text box: No keeps the
+    // program; then over the view: Yes ends it with the book as it was.
+    for (const char* answer : {"n", "y"})
+    {
+        SCOPED_TRACE(answer);
+        Key(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(WindowIs(question, true, 10000)) << "no close question";
+        EXPECT_FALSE(WindowIs(QStringLiteral("Animation settings"), true, 0));
+        if (std::string(answer) == "n")
+            KeepScreenshot("end-to-end-alt-f4.png");
+        Key(QString::fromLatin1(answer));
+        EXPECT_TRUE(WindowIs(question, false, 10000));
+        MoveTo(EmptyCanvas);
+    }
+    ASSERT_TRUE(Ends()) << "Yes did not end the program";
+    EXPECT_EQ(LeftTexts().size(), 1u);
+}
