@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -254,4 +255,45 @@ TEST_F(DialogsEndToEndTest, ThePageEditorRenamesThePageAndItsTile)
     QThread::msleep(500);
     const QImage after = Screenshot().copy(tile);
     EXPECT_NE(before, after) << "the tile still shows the old name";
+}
+
+TEST_F(DialogsEndToEndTest, TheViewIsDrawnAgainWhereAClosedDialogCoveredIt)
+{
+    // Points of the view under the page backgrounds dialog (1200 x 400,
+    // centred, top 100), away from its Ok button.
+    const int left = (PrimaryWindow::GetWidth() - 1200) / 2;
+    const int top = 100;
+    std::vector<QPoint> covered;
+    for (int x = left + 20; x < left + 1180; x += 40)
+        for (int y = top + 20; y < top + 230; y += 30)
+            covered.emplace_back(x, y);
+    auto differing = [&covered](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (const QPoint& point : covered)
+            count += Near(a.pixelColor(point), b.pixelColor(point)) ? 0 : 1;
+        return count;
+    };
+    const QImage before = Screenshot();
+    ASSERT_FALSE(before.isNull());
+
+    const QPoint view = MenuTitle(2);
+    Click(view.x(), view.y());
+    const QPoint backgrounds = MenuItem(2, 6);
+    Click(backgrounds.x(), backgrounds.y());
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("Page backgrounds"), 10000));
+    QThread::msleep(500);
+    EXPECT_GT(differing(before, Screenshot()), static_cast<int>(covered.size()) / 2) << "the dialog is not over the view";
+
+    // Ok with nothing chosen: the dialog goes and the page stays as it was.
+    Click(left + 600, top + 250 + Pick(50, 40) / 2);
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("Page backgrounds"), 500));
+    int leftOver = static_cast<int>(covered.size());
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && leftOver > 0)
+    {
+        leftOver = differing(before, Screenshot());
+        QThread::msleep(300);
+    }
+    EXPECT_EQ(leftOver, 0) << "the dialog's picture is still where it was";
 }
