@@ -20,7 +20,9 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "InterfaceEngine/Dialogs/SelectColorWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "RenderEngine/RenderEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -148,6 +150,14 @@ protected:
         return QPoint(MenuTitle(n).x() + th_, static_cast<int>(th_ + 10 + k * 1.04 * th_ + th_ / 2.0));
     }
     int Pick(int normal, int smallForm) const { return small_ ? smallForm : normal; }
+    // Item k of the drop-down of menu title n, chosen with two clicks.
+    void ChooseMenuItem(int n, int k)
+    {
+        const QPoint title = MenuTitle(n);
+        Click(title.x(), title.y());
+        const QPoint item = MenuItem(n, k);
+        Click(item.x(), item.y());
+    }
 
     static bool Near(const QColor& a, const QColor& b)
     {
@@ -172,10 +182,7 @@ TEST_F(DialogsEndToEndTest, ABackgroundChosenFromThePaletteColoursTheEditorView)
     const QPoint empty(PrimaryWindow::GetWidth() - 60, PrimaryWindow::GetHeight() / 2);
     const QColor before = Screenshot().pixelColor(empty);
 
-    const QPoint view = MenuTitle(2);
-    Click(view.x(), view.y());
-    const QPoint backgrounds = MenuItem(2, 6);
-    Click(backgrounds.x(), backgrounds.y());
+    ChooseMenuItem(2, 6);
     ASSERT_TRUE(WaitForWindow(QStringLiteral("Page backgrounds"), 10000));
 
     // The dialog: 1200 x 400, centred, top 100.
@@ -212,10 +219,7 @@ TEST_F(DialogsEndToEndTest, ABackgroundChosenFromThePaletteColoursTheEditorView)
 
 TEST_F(DialogsEndToEndTest, TheAboutWindowShowsItsPictureOverTheEditor)
 {
-    const QPoint help = MenuTitle(4);
-    Click(help.x(), help.y());
-    const QPoint about = MenuItem(4, 1);
-    Click(about.x(), about.y());
+    ChooseMenuItem(4, 1);
     ASSERT_TRUE(WaitForWindow(QStringLiteral("About Talvermind Zavu"), 10000));
     QThread::msleep(500);
     // The picture's dark card fills the window's middle, where the editor's
@@ -273,13 +277,22 @@ TEST_F(DialogsEndToEndTest, TheViewIsDrawnAgainWhereAClosedDialogCoveredIt)
             count += Near(a.pixelColor(point), b.pixelColor(point)) ? 0 : 1;
         return count;
     };
-    const QImage before = Screenshot();
-    ASSERT_FALSE(before.isNull());
+    // The empty first page on its default background, once it is drawn.
+    const std::unique_ptr<TalvermindColor> background = RenderEngine::CreateDefaultBackgroundColor();
+    const QColor empty(background->R, background->G, background->B);
+    auto isEmptyPage = [&](const QImage& screen) {
+        return !screen.isNull() && std::all_of(covered.begin(), covered.end(), [&](const QPoint& point) {
+                   return Near(screen.pixelColor(point), empty);
+               });
+    };
+    QImage before;
+    QElapsedTimer timer;
+    timer.start();
+    while (!isEmptyPage(before = Screenshot()) && timer.elapsed() < 20000)
+        QThread::msleep(300);
+    ASSERT_TRUE(isEmptyPage(before)) << "the view does not show the empty page";
 
-    const QPoint view = MenuTitle(2);
-    Click(view.x(), view.y());
-    const QPoint backgrounds = MenuItem(2, 6);
-    Click(backgrounds.x(), backgrounds.y());
+    ChooseMenuItem(2, 6);
     ASSERT_TRUE(WaitForWindow(QStringLiteral("Page backgrounds"), 10000));
     QThread::msleep(500);
     EXPECT_GT(differing(before, Screenshot()), static_cast<int>(covered.size()) / 2) << "the dialog is not over the view";
@@ -288,8 +301,7 @@ TEST_F(DialogsEndToEndTest, TheViewIsDrawnAgainWhereAClosedDialogCoveredIt)
     Click(left + 600, top + 250 + Pick(50, 40) / 2);
     EXPECT_FALSE(WaitForWindow(QStringLiteral("Page backgrounds"), 500));
     int leftOver = static_cast<int>(covered.size());
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     while (timer.elapsed() < 10000 && leftOver > 0)
     {
         leftOver = differing(before, Screenshot());
