@@ -14,12 +14,8 @@ namespace
 {
 using Clock = FramePacing::Clock;
 
-// Counts the events that may change what the view shows: input, a window
-// exposed or resized, queued calls, timers (QTimer and single-shot calls),
-// objects deleted, anything else. Left out: the loop's own wake-ups, widgets
-// painting themselves, and the timers that widgets and their text controls
-// run for themselves (a text cursor's blinking, a scroll bar's repeat, a
-// tooltip's delay), which change nothing but the widget.
+// Counts the events that may change what the view shows, except the loop's
+// own wake-ups.
 class EventCounter : public QObject
 {
 public:
@@ -29,29 +25,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (counts(watched, event))
+        if (watched != ignored_ && MainLoop::MayChangeView(watched, event))
             ++Count;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool counts(QObject* watched, QEvent* event) const
-    {
-        if (watched == ignored_)
-            return false;
-        switch (event->type())
-        {
-        case QEvent::Paint:
-        case QEvent::UpdateRequest:
-        case QEvent::UpdateLater:
-            return !watched->isWidgetType();
-        case QEvent::Timer:
-            return !watched->isWidgetType() && !watched->inherits("QInputControl");
-        default:
-            return true;
-        }
-    }
-
     const QObject* ignored_;
 };
 } // namespace
@@ -138,6 +117,21 @@ bool MainLoop::RunPass()
     else
         impl_->wait(isWanted ? std::optional<Clock::time_point>(impl_->pacing.GetNextFrameTime()) : std::nullopt);
     return true;
+}
+
+bool MainLoop::MayChangeView(const QObject* receiver, const QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+        return !receiver->isWidgetType();
+    case QEvent::Timer:
+        return !receiver->isWidgetType() && !receiver->inherits("QInputControl");
+    default:
+        return true;
+    }
 }
 
 std::uint64_t MainLoop::GetFrameCount() const

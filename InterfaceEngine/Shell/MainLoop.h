@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+class QEvent;
+class QObject;
+
 class MainLoop
 {
 public:
@@ -50,6 +53,15 @@ public:
     bool RunPass();
     // Frames drawn so far.
     std::uint64_t GetFrameCount() const;
+
+    // Whether an event delivered to receiver may change what the view shows
+    // (and so asks for a frame): input, a window exposed or resized, queued
+    // calls, timers (QTimer and single-shot calls), objects deleted, anything
+    // else; but not widgets painting themselves, nor the timers that widgets
+    // and their text controls run for themselves (a text cursor's blinking, a
+    // scroll bar's repeat, a tooltip's delay), which change nothing but the
+    // widget.
+    static bool MayChangeView(const QObject* receiver, const QEvent* event);
 
     // The primary screen's refresh period; that of 60 Hz when the screen
     // tells none.
