@@ -17,6 +17,7 @@
 #include "Platform/OpenGlContext.h"
 #include "Platform/Settings.h"
 #include "RenderEngine/RenderEngine.h"
+#include "RenderEngine/RenderPageGeometry.h"
 
 #include <algorithm>
 #include <limits>
@@ -512,6 +513,7 @@ void InteractionEngine::SetIsVideoRendering(bool isVideoRendering, Presentation*
 
 void InteractionEngine::Render()
 {
+    state().isFrameAtRest_ = false;
     if (state().presentationWindow_)
     {
         state().presentationWindow_->RenderFrame();
@@ -523,14 +525,24 @@ void InteractionEngine::Render()
         return;
     }
     if (state().isVideoRendering_)
+    {
+        state().isFrameAtRest_ = true;
         return;
+    }
     if (state().page_)
         UpdateDragConnectors();
     // Drawing needs the editor's context; before it exists there is nothing
     // to draw into. Without a page only the background is drawn.
     if (!OpenGlContext::HasCurrent())
+    {
+        state().isFrameAtRest_ = true;
         return;
+    }
+    const std::size_t keptFrames = RenderPageGeometry::GetKeptFrameDrawCount();
     RenderEngine::RenderPage(state().page_);
+    const bool isPageUnchanged = !state().page_ || RenderPageGeometry::GetKeptFrameDrawCount() != keptFrames;
+    state().isFrameAtRest_ =
+        isPageUnchanged && !state().isPreviewConnectionVisible_ && !state().isDraggingElementButton_;
 }
 
 // ---- Drag handles ----

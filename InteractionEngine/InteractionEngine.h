@@ -202,6 +202,14 @@ public:
     // else the full-screen window's, else (no video being generated) the
     // editor view of the current page.
     static void Render();
+    // After Render: true when the next frame would show the same, so that
+    // the main loop may wait for an event rather than draw it: the editor
+    // drew its kept frame (nothing on the page or in the view changed since
+    // the frame before), nothing follows the mouse (no preview connection,
+    // no palette tile dragged) and no window takes over the frame step. Also
+    // true while a video is generated or nothing could be drawn: the editor
+    // then draws nothing.
+    static bool IsFrameAtRest() { return state().isFrameAtRest_; }
     static void SetPresentationWindow(OutputWindow* presentationWindow);
     static OutputWindow* GetPresentationWindow() { return state().presentationWindow_; }
     static bool IsPresenting() { return state().presentationWindow_ != nullptr; }

@@ -55,6 +55,8 @@ struct InteractionEngineState
     std::unique_ptr<PageElement> previewConnectionTarget_;
     std::unique_ptr<HyperConnection> previewConnection_;
     bool isPreviewConnectionVisible_ = false;
+    // The last Render showed the editor's kept frame again (IsFrameAtRest).
+    bool isFrameAtRest_ = false;
 
     // What new elements get.
     Element* selectedElement_ = nullptr;

@@ -8,6 +8,9 @@
 
 #include <malloc.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 struct OpenGlContext::Impl
@@ -54,6 +57,36 @@ void keepFreedMemory()
     }();
     (void)kept;
 }
+
+// Automated runs can count the frames the program presents: the environment
+// variable TALVERMIND_ZAVU_FRAME_LOG names a file to which every buffer swap
+// appends a line with the time of the swap (microseconds of the monotonic
+// clock, the one other processes read too) and the serial of the context
+// that swapped. Null when no run asked for it.
+std::FILE* frameLog()
+{
+    static std::FILE* const file = []() -> std::FILE* {
+        const char* name = std::getenv("TALVERMIND_ZAVU_FRAME_LOG");
+        if (!name || !*name)
+            return nullptr;
+        std::FILE* opened = std::fopen(name, "a");
+        if (opened)
+            std::setvbuf(opened, nullptr, _IOLBF, 256);
+        return opened;
+    }();
+    return file;
+}
+
+void logSwap(std::uint64_t serial)
+{
+    std::FILE* file = frameLog();
+    if (!file)
+        return;
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    std::fprintf(file, "%lld %llu\n", static_cast<long long>(now.count()), static_cast<unsigned long long>(serial));
+}
+
 std::uint64_t lastSerial = 0;
 std::unordered_set<std::uint64_t>& aliveSerials()
 {
@@ -179,7 +212,10 @@ void OpenGlContext::DoneCurrent()
 void OpenGlContext::SwapBuffers()
 {
     if (impl_->window && impl_->window->isExposed())
+    {
         impl_->context->swapBuffers(impl_->window);
+        logSwap(serial_);
+    }
 }
 
 void OpenGlContext::BindFramebuffer()

@@ -3,18 +3,21 @@
 // The sample book's one-element page (a pie chart) is played as the automatic
 // animation (1 s transitions, no stops) and written by a WaitWindow, exactly as the program
 // does after the animation settings' Ok: its 30 ms timer, its ticks, the
-// writer on its own thread. The wall time from Show to the window's end
-// gives the pipeline's frames per second. The same animation's first frames,
-// rendered beforehand and kept in memory, are then encoded by a VideoWriter
-// alone with the same settings: the encoder's frames per second. Every frame
-// of the file is kept (about 240, 8 MB each) unless fewer are asked for.
+// writer on its own thread, all driven by the program's main loop. The wall
+// time from Show to the window's end gives the pipeline's frames per second.
+// The same animation's first frames, rendered beforehand and kept in memory,
+// are then encoded by a VideoWriter alone with the same settings: the
+// encoder's frames per second. Every frame of the file is kept (about 240,
+// 8 MB each) unless fewer are asked for.
 //
 // Cases: webm_1920x1080 (2D) and vr360_1920x1080 (3D, VR 360: faces of
 // 960 x 540, twelve renders a frame). Counters: frames, fps (pipeline),
 // encoder_fps, ratio (fps / encoder_fps).
 //
 // Environment: ZAVU_BENCH_WINDOW_PAGE (default 2, the pie chart page),
-// ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame). Runs under Xvfb.
+// ZAVU_BENCH_WINDOW_ALONE_FRAMES (default: every frame),
+// ZAVU_BENCH_WINDOW_LOOP=spin (the main loop as it was before it waited for
+// events: every pass takes the pending events and draws). Runs under Xvfb.
 //
 // Figures (Release, 8 cores shared with other work, Mesa llvmpipe, load 1.3
 // to 2.3, eleven runs, ratio min / median / max):
@@ -44,6 +47,7 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
+#include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
@@ -59,6 +63,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -140,6 +145,28 @@ double encodeAlone(const std::vector<std::uint8_t>& frames, int count, bool vr, 
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The program's main loop until the wait window has gone; with
+// ZAVU_BENCH_WINDOW_LOOP=spin the loop that never waited, as it was before
+// the main loop rested between events.
+void runUntilDone()
+{
+    const char* loop = std::getenv("ZAVU_BENCH_WINDOW_LOOP");
+    if (loop && std::string(loop) == "spin") {
+        while (WaitWindow::GetCurrent()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            InteractionEngine::Render();
+        }
+        return;
+    }
+    MainLoop::Hooks hooks;
+    hooks.DrawFrame = [] { InteractionEngine::Render(); };
+    hooks.IsAtRest = [] { return InteractionEngine::IsFrameAtRest(); };
+    hooks.IsQuitPosted = [] { return !WaitWindow::GetCurrent(); };
+    MainLoop mainLoop(std::move(hooks), MainLoop::DisplayPeriod());
+    mainLoop.Run();
+}
+
 void windowCase(benchmark::State& state, bool vr)
 {
     if (!session().Error.empty()) {
@@ -169,8 +196,7 @@ void windowCase(benchmark::State& state, bool vr)
             state.SkipWithError(message.c_str());
             return;
         }
-        while (WaitWindow::GetCurrent())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        runUntilDone();
         seconds = timer.nsecsElapsed() / 1e9;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.SetIterationTime(seconds);

@@ -8,12 +8,10 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/ExportToImageCommand.h"
+#include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QEvent>
-#include <QtCore/QEventLoop>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -142,17 +141,18 @@ int run(int argc, char** argv)
     HiddenRenderWindow::InstallHooks();
     InstallExportToImageSlot();
 
-    // The main loop: every pending event without waiting, one frame, the
-    // floating drag button; never sleeping (the buffer swap waits for the
-    // display's refresh where there is one).
-    while (!PrimaryWindow::IsQuitPosted())
-    {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The main loop: every pending event, then one frame (and the floating
+    // drag button) at most once per display period; while the frame would
+    // be the same again, it waits for the next event instead.
+    MainLoop::Hooks hooks;
+    hooks.DrawFrame = [] {
         InteractionEngine::Render();
         if (InteractionEngine::GetIsDraggingElementButton())
             PrimaryWindow::MoveDragAndDropElementButton();
-    }
+    };
+    hooks.IsAtRest = [] { return InteractionEngine::IsFrameAtRest(); };
+    hooks.IsQuitPosted = [] { return PrimaryWindow::IsQuitPosted(); };
+    MainLoop(std::move(hooks), MainLoop::DisplayPeriod()).Run();
     writeBookForTests();
     PrimaryWindow::Destroy();
     return PrimaryWindow::GetQuitCode();

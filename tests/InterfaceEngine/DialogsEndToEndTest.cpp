@@ -20,10 +20,13 @@
 #include "BaseEngine/TalvermindColor.h"
 #include "InterfaceEngine/Dialogs/SelectColorWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "RenderEngine/RenderEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -147,6 +150,14 @@ protected:
         return QPoint(MenuTitle(n).x() + th_, static_cast<int>(th_ + 10 + k * 1.04 * th_ + th_ / 2.0));
     }
     int Pick(int normal, int smallForm) const { return small_ ? smallForm : normal; }
+    // Item k of the drop-down of menu title n, chosen with two clicks.
+    void ChooseMenuItem(int n, int k)
+    {
+        const QPoint title = MenuTitle(n);
+        Click(title.x(), title.y());
+        const QPoint item = MenuItem(n, k);
+        Click(item.x(), item.y());
+    }
 
     static bool Near(const QColor& a, const QColor& b)
     {
@@ -171,10 +182,7 @@ TEST_F(DialogsEndToEndTest, ABackgroundChosenFromThePaletteColoursTheEditorView)
     const QPoint empty(PrimaryWindow::GetWidth() - 60, PrimaryWindow::GetHeight() / 2);
     const QColor before = Screenshot().pixelColor(empty);
 
-    const QPoint view = MenuTitle(2);
-    Click(view.x(), view.y());
-    const QPoint backgrounds = MenuItem(2, 6);
-    Click(backgrounds.x(), backgrounds.y());
+    ChooseMenuItem(2, 6);
     ASSERT_TRUE(WaitForWindow(QStringLiteral("Page backgrounds"), 10000));
 
     // The dialog: 1200 x 400, centred, top 100.
@@ -211,10 +219,7 @@ TEST_F(DialogsEndToEndTest, ABackgroundChosenFromThePaletteColoursTheEditorView)
 
 TEST_F(DialogsEndToEndTest, TheAboutWindowShowsItsPictureOverTheEditor)
 {
-    const QPoint help = MenuTitle(4);
-    Click(help.x(), help.y());
-    const QPoint about = MenuItem(4, 1);
-    Click(about.x(), about.y());
+    ChooseMenuItem(4, 1);
     ASSERT_TRUE(WaitForWindow(QStringLiteral("About Talvermind Zavu"), 10000));
     QThread::msleep(500);
     // The picture's dark card fills the window's middle, where the editor's
@@ -254,4 +259,53 @@ TEST_F(DialogsEndToEndTest, ThePageEditorRenamesThePageAndItsTile)
     QThread::msleep(500);
     const QImage after = Screenshot().copy(tile);
     EXPECT_NE(before, after) << "the tile still shows the old name";
+}
+
+TEST_F(DialogsEndToEndTest, TheViewIsDrawnAgainWhereAClosedDialogCoveredIt)
+{
+    // Points of the view under the page backgrounds dialog (1200 x 400,
+    // centred, top 100), away from its Ok button.
+    const int left = (PrimaryWindow::GetWidth() - 1200) / 2;
+    const int top = 100;
+    std::vector<QPoint> covered;
+    for (int x = left + 20; x < left + 1180; x += 40)
+        for (int y = top + 20; y < top + 230; y += 30)
+            covered.emplace_back(x, y);
+    auto differing = [&covered](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (const QPoint& point : covered)
+            count += Near(a.pixelColor(point), b.pixelColor(point)) ? 0 : 1;
+        return count;
+    };
+    // The empty first page on its default background, once it is drawn.
+    const std::unique_ptr<TalvermindColor> background = RenderEngine::CreateDefaultBackgroundColor();
+    const QColor empty(background->R, background->G, background->B);
+    auto isEmptyPage = [&](const QImage& screen) {
+        return !screen.isNull() && std::all_of(covered.begin(), covered.end(), [&](const QPoint& point) {
+                   return Near(screen.pixelColor(point), empty);
+               });
+    };
+    QImage before;
+    QElapsedTimer timer;
+    timer.start();
+    while (!isEmptyPage(before = Screenshot()) && timer.elapsed() < 20000)
+        QThread::msleep(300);
+    ASSERT_TRUE(isEmptyPage(before)) << "the view does not show the empty page";
+
+    ChooseMenuItem(2, 6);
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("Page backgrounds"), 10000));
+    QThread::msleep(500);
+    EXPECT_GT(differing(before, Screenshot()), static_cast<int>(covered.size()) / 2) << "the dialog is not over the view";
+
+    // Ok with nothing chosen: the dialog goes and the page stays as it was.
+    Click(left + 600, top + 250 + Pick(50, 40) / 2);
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("Page backgrounds"), 500));
+    int leftOver = static_cast<int>(covered.size());
+    timer.restart();
+    while (timer.elapsed() < 10000 && leftOver > 0)
+    {
+        leftOver = differing(before, Screenshot());
+        QThread::msleep(300);
+    }
+    EXPECT_EQ(leftOver, 0) << "the dialog's picture is still where it was";
 }

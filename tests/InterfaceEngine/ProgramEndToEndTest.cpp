@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPoint>
 #include <QtCore/QProcess>
@@ -913,4 +914,73 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
     EXPECT_NE(findByText(after, "Is it sunny?"), nullptr);
     EXPECT_EQ(findByText(after, "Is it sunny?!"), nullptr);
     EXPECT_EQ(after.PageElements.size(), page.PageElements.size());
+}
+
+namespace
+{
+// The buffer swaps the program logged so far (one line each).
+int loggedFrames(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<int>(file.readAll().count('\n'));
+}
+
+// Pixels of the box (grown by the hover mark's width) that differ by more
+// than the colour tolerance.
+int changedPixels(const QImage& a, const QImage& b, const ExpectedElement& box)
+{
+    int changed = 0;
+    for (int y = box.top - 4; y < box.bottom + 4; ++y)
+        for (int x = box.left - 4; x < box.right + 4; ++x)
+            changed += isColour(a.pixelColor(x, y), b.pixelColor(x, y)) ? 0 : 1;
+    return changed;
+}
+} // namespace
+
+// The editor with the sample open and the mouse still presents no frames
+// (the main loop waits for events); a move over an element draws its hover
+// mark at once, and a move away takes it off again.
+TEST_F(ProgramEndToEndTest, AStillEditorDrawsNothingUntilTheMouseMovesOverAnElement)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_FALSE(Frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    const QString log = output.path() + QStringLiteral("/frames.log");
+    qputenv("TALVERMIND_ZAVU_FRAME_LOG", log.toUtf8());
+    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
+    qunsetenv("TALVERMIND_ZAVU_FRAME_LOG");
+    const auto editorDrawn = [this](const QImage& screen) { return judge(screen, Frame).drawn; };
+    QImage screen = ScreenshotWhen(editorDrawn, 40000);
+    ASSERT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
+
+    // The mouse on empty canvas at the view's right, then still.
+    const int emptyX = Frame.viewRight - 40;
+    const int emptyY = (Frame.viewTop + Frame.viewBottom) / 2;
+    ASSERT_TRUE(isColour(screen.pixelColor(emptyX, emptyY), Frame.background));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(emptyX), QString::number(emptyY)}));
+    QThread::msleep(1500);
+    const int settled = loggedFrames(log);
+    EXPECT_GT(settled, 0) << "no frame log";
+    QThread::msleep(2000);
+    EXPECT_LE(loggedFrames(log) - settled, 2) << "frames presented while nothing changed";
+    const QImage still = Screenshot();
+
+    // Over an element: its hover mark.
+    const ExpectedElement& element = Frame.elements.front();
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number((element.left + element.right) / 2),
+                            QString::number((element.top + element.bottom) / 2)}));
+    const QImage hovered = ScreenshotWhen(
+        [&](const QImage& shot) { return changedPixels(still, shot, element) > 20; }, 5000);
+    EXPECT_GT(changedPixels(still, hovered, element), 20) << "no hover mark";
+    EXPECT_GT(loggedFrames(log), settled);
+
+    // Away again: the element as it was.
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(emptyX), QString::number(emptyY)}));
+    const QImage left = ScreenshotWhen(
+        [&](const QImage& shot) { return changedPixels(still, shot, element) == 0; }, 5000);
+    EXPECT_EQ(changedPixels(still, left, element), 0) << "the hover mark stayed";
 }
