@@ -146,6 +146,9 @@ void VideoGeneration::tearDown()
     if (isTornDown_)
         return;
     isTornDown_ = true;
+    // Nothing of the generation outlives it, also while the window waits
+    // for its deletion.
+    spareFrame_.reset();
     host_.TearDown();
     host_.CloseWindow();
 }

@@ -16,6 +16,7 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "RenderEngine/RenderEngine.h"
+#include "RenderEngine/Vr360Resampler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -191,6 +192,20 @@ TEST_F(WaitWindowTest, VrFileHasAsManyFramesAsItsAnimation)
         RenderEngine::SetVrFrameKeys(true);
         EXPECT_EQ(vrFrames, plainFrames);
     }
+}
+
+// What a VR generation made to resample its faces goes with its window.
+TEST_F(WaitWindowTest, AVrGenerationKeepsNothingOnceItsWindowHasClosed)
+{
+    const std::string path = dir_.filePath("kept.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(128, 96, 128, 48, 64, 48);
+    ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(true), path, "", false));
+    EXPECT_GT(Vr360Resampler::KeptBytes(), 0u);
+    waitForTheEnd();
+    ASSERT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Attention: 360 VR video generated successfully"});
+    EXPECT_EQ(Vr360Resampler::KeptBytes(), 0u);
 }
 
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
