@@ -164,22 +164,25 @@ void Presentation::TimeElapsed(std::int64_t microSeconds)
                 updateCamera();
                 return;
             }
-            // The stop ends. Its camera is remembered before the transition
-            // leaves it.
-            if ((is2dRender_ && !lastStopFocus_) || (!is2dRender_ && !lastStopLookAt_))
-                updateCamera();
-            if (currentIndex_ + 1 < count)
             {
-                Page* page = pageOfStep(step);
-                Page* nextPage = pageOfStep(orderedNavigations_[static_cast<size_t>(currentIndex_ + 1)]);
-                // Onto another page the camera cuts instead of moving.
-                if (page && nextPage && page != nextPage)
-                    forgetLastStopCamera();
+                const PhaseChange change(*this);
+                // The stop ends. Its camera is remembered before the
+                // transition leaves it.
+                if ((is2dRender_ && !lastStopFocus_) || (!is2dRender_ && !lastStopLookAt_))
+                    updateCamera();
+                if (currentIndex_ + 1 < count)
+                {
+                    Page* page = pageOfStep(step);
+                    Page* nextPage = pageOfStep(orderedNavigations_[static_cast<size_t>(currentIndex_ + 1)]);
+                    // Onto another page the camera cuts instead of moving.
+                    if (page && nextPage && page != nextPage)
+                        forgetLastStopCamera();
+                }
+                SetIsStopped(false);
+                stopPercent_ = 0.0;
+                transitionPercent_ = 0.0;
+                updateCamera();
             }
-            SetIsStopped(false);
-            stopPercent_ = 0.0;
-            transitionPercent_ = 0.0;
-            updateCamera();
             microSeconds = t - length;
             continue;
         }
@@ -196,12 +199,15 @@ void Presentation::TimeElapsed(std::int64_t microSeconds)
             updateCamera();
             return;
         }
-        currentIndex_ += 1;
-        SetIsStopped(true);
-        forgetLastStopCamera();
-        stopPercent_ = 0.0;
-        transitionPercent_ = 0.0;
-        updateCamera();
+        {
+            const PhaseChange change(*this);
+            currentIndex_ += 1;
+            SetIsStopped(true);
+            forgetLastStopCamera();
+            stopPercent_ = 0.0;
+            transitionPercent_ = 0.0;
+            updateCamera();
+        }
         microSeconds = t - length;
     }
 }
@@ -290,6 +296,12 @@ void Presentation::renderOutput(Page* page)
         output.RenderScreen(page, is2dRender_);
         return;
     }
+    // A VR frame is twelve renders of one camera, the camera at the end of
+    // the advance: the cameras of the phases passed on the way are computed
+    // but not drawn, so the time left after them is carried on as it is for
+    // any other frame.
+    if (isChangingPhase_)
+        return;
     const int width = static_cast<int>(width_);
     const int height = static_cast<int>(height_);
     if (vrFace_ == 0 && vrEye_ == 0)

@@ -208,6 +208,21 @@ private:
     void forgetLastStopCamera();
     // One frame of the page to the screen, the video buffer or the next VR face.
     void renderOutput(Page* page);
+    // Marks a phase change inside TimeElapsed for as long as it lives.
+    class PhaseChange
+    {
+    public:
+        explicit PhaseChange(Presentation& presentation) : presentation_(presentation)
+        {
+            presentation_.isChangingPhase_ = true;
+        }
+        ~PhaseChange() { presentation_.isChangingPhase_ = false; }
+        PhaseChange(const PhaseChange&) = delete;
+        PhaseChange& operator=(const PhaseChange&) = delete;
+
+    private:
+        Presentation& presentation_;
+    };
 
     std::vector<Navigation*> orderedNavigations_;
     std::vector<std::unique_ptr<Navigation>> ownedNavigations_;
@@ -243,6 +258,8 @@ private:
     int vrFace_ = 0;
     int vrEye_ = 0;
     bool isVrFrameComplete_ = false;
+    // TimeElapsed is passing from one phase to the next: no VR face is drawn.
+    bool isChangingPhase_ = false;
     bool isVrFrameRepeated_ = false;
     // The key of the VR frame being made, and of the last one made whole
     // (empty: none); the buffer the frame being made goes into.

@@ -200,8 +200,8 @@ public:
     static void RenderPagePresentationPixelBufferVr(Page* page, bool is2d, int width, int height, std::uint8_t* data,
                                                     int face, int eye, VrFaces& facesData);
     // The read-backs of one context share one pixel-pack buffer object, and
-    // VR cube faces reuse their memory, both kept between frames; this frees
-    // them. Call it while that context is current, before the context goes
+    // VR cube faces reuse their memory and the resampling's map, all kept
+    // between frames; this frees them. Call it while that context is current, before the context goes
     // (the hidden render window does).
     static void ReleaseReadBackBuffers();
     // Makes the memory that VR faces of this size are read back into, and

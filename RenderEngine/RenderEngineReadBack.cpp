@@ -322,6 +322,7 @@ void RenderEngine::ReleaseReadBackBuffers()
         glDeleteBuffers(1, &packBuffer.Name);
     packBuffer = PackBuffer();
     faceStore = FaceStore();
+    Vr360Resampler::Release();
 }
 
 void RenderEngine::PrepareVrReadBack(int width, int height)

@@ -232,12 +232,14 @@ void buildBandMap(BandMap& map, int w, int h)
         }
     });
 }
+// The map of the last face size, kept until another size or Release.
+std::mutex mapMutex;
+std::shared_ptr<const BandMap> lastMap;
+
 // The map for faces of this size: the one of the last size is kept; a band
 // of another size makes its own, and bands being filled keep theirs.
 std::shared_ptr<const BandMap> bandMapOf(int faceWidth, int faceHeight)
 {
-    static std::mutex mapMutex;
-    static std::shared_ptr<const BandMap> lastMap;
     const std::lock_guard<std::mutex> lock(mapMutex);
     if (!lastMap || lastMap->Width != faceWidth || lastMap->Height != faceHeight) {
         auto made = std::make_shared<BandMap>();
@@ -252,6 +254,20 @@ void Vr360Resampler::Prepare(int faceWidth, int faceHeight)
 {
     if (usableSize(faceWidth, faceHeight))
         bandMapOf(faceWidth, faceHeight);
+}
+
+std::size_t Vr360Resampler::KeptBytes()
+{
+    const std::lock_guard<std::mutex> lock(mapMutex);
+    return lastMap ? lastMap->Faces.size() * sizeof(std::uint8_t) + lastMap->Offsets.size() * sizeof(std::uint32_t)
+                   : 0;
+}
+
+void Vr360Resampler::Release()
+{
+    std::shared_ptr<const BandMap> released;
+    const std::lock_guard<std::mutex> lock(mapMutex);
+    released.swap(lastMap);
 }
 
 bool Vr360Resampler::FillEyeBand(const std::array<const std::uint8_t*, FaceCount>& faces, int faceWidth,

@@ -60,6 +60,11 @@ public:
     // Works out ahead which face pixel each band pixel of this face size
     // samples (the first band of a size does it otherwise).
     static void Prepare(int faceWidth, int faceHeight);
+    // Frees the map kept for the last face size (bands being filled keep
+    // theirs until they are done).
+    static void Release();
+    // Bytes of the map kept between bands (0 after Release).
+    static std::size_t KeptBytes();
 
     // Bytes of a frame made of faces of this size (2w x 2h pixels); 0 for
     // sizes that are not positive or too large to address.

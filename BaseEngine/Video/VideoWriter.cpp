@@ -23,6 +23,23 @@ int64_t toNanoseconds(int64_t time, const vpx_rational& timeBase)
     return time * timeBase.num * 1000000000LL / timeBase.den;
 }
 
+// What a player needs to show a VR 360 frame as one: the frame is an
+// over-under stereo pair, the right eye's band on top and the left eye's
+// below, each an equirectangular panorama.
+bool describeVrTrack(mkvmuxer::VideoTrack& track)
+{
+    if (!track.SetStereoMode(mkvmuxer::VideoTrack::kTopBottomRightIsFirst)) {
+        return false;
+    }
+    // The projection's private data is that of an equirectangular
+    // projection box: version 0, no flags and no cropping at any edge.
+    const uint8_t equirectangular[20] = {};
+    mkvmuxer::Projection projection;
+    projection.set_type(mkvmuxer::Projection::kEquirectangular);
+    return projection.SetProjectionPrivate(equirectangular, sizeof equirectangular) &&
+           track.SetProjection(projection);
+}
+
 } // namespace
 
 const vpx_codec_iface* VideoWriter::vpxCodecInterface_ = nullptr;
@@ -122,6 +139,10 @@ void VideoWriter::openWebm(const std::string& filename, const Vp9Speed& speed)
     }
     track->set_codec_id(mkvmuxer::Tracks::kVp9CodecId);
     track->set_frame_rate(kFramesPerSecond);
+    if (isVr_ && !describeVrTrack(*track)) {
+        fail("WebM: cannot describe the VR 360 track");
+        return;
+    }
 
     vpxCodecEncCfg_ = std::make_unique<vpx_codec_enc_cfg>();
     if (vpx_codec_enc_config_default(GetCodecInterface(), vpxCodecEncCfg_.get(), 0) != VPX_CODEC_OK) {

@@ -44,6 +44,13 @@ void VideoGeneration::step()
     const std::uint8_t* buffer = isFrameComplete ? animation_.GetLastBuffer() : nullptr;
     if (animation_.IsEnded())
     {
+        // The last frame is written whole, as every frame before it: a VR
+        // frame still being made gets its next render (the clock stands).
+        if (!isFrameComplete)
+        {
+            animation_.TimeElapsed(FRAME_MICROSECONDS);
+            return;
+        }
         if (buffer)
             writeLastFrame();
         // The writer is gone after Finalize, also when it throws.
@@ -139,6 +146,9 @@ void VideoGeneration::tearDown()
     if (isTornDown_)
         return;
     isTornDown_ = true;
+    // Nothing of the generation outlives it, also while the window waits
+    // for its deletion.
+    spareFrame_.reset();
     host_.TearDown();
     host_.CloseWindow();
 }

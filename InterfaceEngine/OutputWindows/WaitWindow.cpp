@@ -12,6 +12,7 @@
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/ProcessMemory.h"
 #include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QCoreApplication>
@@ -343,12 +344,17 @@ void WaitWindow::tearDown()
     writerThread_.reset();
     videoWriter_.reset();
     spareFrames_.clear();
+    const bool hadPresentation = presentation_ != nullptr;
     if (presentation_)
     {
         presentation_->Close();
         presentation_->ClearMemory();
         presentation_.reset();
     }
+    // What the generation's threads freed stays in their allocator arenas
+    // (hundreds of MB after a 1080p video): hand it back.
+    if (hadPresentation)
+        ProcessMemory::ReturnFreeMemory();
     if (current_ == this)
         current_ = nullptr;
 }

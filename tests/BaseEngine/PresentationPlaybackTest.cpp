@@ -334,11 +334,15 @@ TEST_F(PresentationPlaybackTest, AnUnfinishedVrFrameGetsItsFacesEvenWhilePaused)
     EXPECT_EQ(p->GetVrFace(), 2);
 }
 
-TEST_F(PresentationPlaybackTest, InVrAPhaseChangeRendersFacesInsteadOfCarryingTheRest)
+// A VR frame is made with the camera at the end of the advance, as a video
+// frame is: the phases passed on the way draw no face, and the time left
+// after them is carried on.
+TEST_F(PresentationPlaybackTest, InVrAPhaseChangeCarriesTheRestAndDrawsOneFace)
 {
     PageElement* a = Add("A", 0, 0);
     PageElement* b = Add("B", 300, 0);
-    auto p = Play(List(Step({a}, 0, 1), Step({b}, 4, 1)), false);
+    PageElement* c = Add("C", 600, 0);
+    auto p = Play(List(Step({a}, 0, 1), Step({b}, 4, 1), Step({c}, 4, 1)), false);
     p->SetVr();
     p->SetSize(8, 4);
     Start(*p);
@@ -346,11 +350,28 @@ TEST_F(PresentationPlaybackTest, InVrAPhaseChangeRendersFacesInsteadOfCarryingTh
         p->TimeElapsed(0);
     ASSERT_TRUE(p->IsVrFrameComplete());
     output.Frames.clear();
+    // Out of the first stop, half way through the transition.
     p->TimeElapsed(3 * kSecond);
     EXPECT_FALSE(p->GetIsStopped());
-    EXPECT_DOUBLE_EQ(p->GetTransitionPercent(), 0.0);
-    // The transition's first camera, then one more face; the rest is dropped.
-    EXPECT_EQ(output.Frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(p->GetTransitionPercent(), 0.5);
+    ASSERT_EQ(output.Frames.size(), 1u);
+    EXPECT_EQ(output.Frames[0].face, 0);
+    EXPECT_EQ(output.Frames[0].eye, 0);
+    EXPECT_FALSE(output.Frames[0].isStopped);
+    for (int render = 1; render < 12; ++render)
+        p->TimeElapsed(kSecond);
+    ASSERT_TRUE(p->IsVrFrameComplete());
+    EXPECT_DOUBLE_EQ(p->GetTransitionPercent(), 0.5);
+    // Through the rest of the transition, the second stop and into the
+    // next transition, a quarter of the way.
+    output.Frames.clear();
+    p->TimeElapsed(4 * kSecond);
+    EXPECT_EQ(p->GetCurrentIndex(), 1);
+    EXPECT_FALSE(p->GetIsStopped());
+    EXPECT_DOUBLE_EQ(p->GetTransitionPercent(), 0.25);
+    ASSERT_EQ(output.Frames.size(), 1u);
+    EXPECT_EQ(output.Frames[0].index, 1);
+    EXPECT_FALSE(output.Frames[0].isStopped);
 }
 
 // ---- Data rows ----

@@ -8,6 +8,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -386,6 +387,52 @@ TEST_F(VideoWriterTest, AStopBeforeAnyFrameLeftTheEncoderStillGivesAPlayableWebm
     const std::string empty = path("empty.webm");
     writeFrames(empty, kWebm, {}, false, false);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(empty)));
+}
+
+// A VR 360 WebM track says what its frames are, so that players show them as
+// 360: an over-under stereo pair, the right eye's band on top, of
+// equirectangular panoramas. An ordinary track says nothing of the kind, and
+// the encoded frames of both are the same bytes.
+TEST_F(VideoWriterTest, AVrWebmTrackNamesItsStereoLayoutAndProjection)
+{
+    const std::vector<Frame> frames = naturalFrames(kWebm, 5);
+    const std::string plain = path("plain.webm");
+    const std::string vr = path("vr.webm");
+    writeFrames(plain, kWebm, frames, false, true, false);
+    writeFrames(vr, kWebm, frames, false, true, true);
+
+    const Probe plainInfo = probe(plain);
+    const Probe vrInfo = probe(vr);
+    ASSERT_TRUE(plainInfo.Ok);
+    ASSERT_TRUE(vrInfo.Ok);
+    EXPECT_TRUE(plainInfo.Stream.value("side_data_list").toArray().isEmpty());
+    QJsonObject stereo;
+    QJsonObject spherical;
+    for (const QJsonValue& sideData : vrInfo.Stream.value("side_data_list").toArray()) {
+        const QString type = sideData.toObject().value("side_data_type").toString();
+        if (type == "Stereo 3D") {
+            stereo = sideData.toObject();
+        } else if (type == "Spherical Mapping") {
+            spherical = sideData.toObject();
+        }
+    }
+    EXPECT_EQ(stereo.value("type").toString().toStdString(), "top and bottom");
+    // Inverted: the right eye comes first (on top).
+    EXPECT_EQ(stereo.value("inverted").toInt(-1), 1);
+    EXPECT_EQ(spherical.value("projection").toString().toStdString(), "equirectangular");
+    EXPECT_EQ(spherical.value("yaw").toInt(-1), 0);
+    EXPECT_EQ(spherical.value("pitch").toInt(-1), 0);
+    EXPECT_EQ(spherical.value("roll").toInt(-1), 0);
+
+    // Each packet's time, size and checksum (without the stream's side
+    // data, which ffmpeg hands over with the first packet).
+    const auto packetChecksums = [](const std::string& file) {
+        return run("ffmpeg -v error -i " + quoted(file) +
+                   " -map 0:v -c copy -f framemd5 - 2>/dev/null | grep -v '^#' | cut -d, -f1-6");
+    };
+    const std::string plainPackets = packetChecksums(plain);
+    EXPECT_EQ(std::count(plainPackets.begin(), plainPackets.end(), '\n'), 5);
+    EXPECT_EQ(packetChecksums(vr), plainPackets);
 }
 
 TEST_F(VideoWriterTest, AnExistingFileIsReplaced)

@@ -9,12 +9,14 @@
 #include "BaseEngine/Book.h"
 #include "BaseEngine/ModelTestShapes.h"
 #include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
 #include "BaseEngine/Presentation.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "RenderEngine/RenderEngine.h"
+#include "RenderEngine/Vr360Resampler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -143,6 +145,67 @@ TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesAndFramesAreLeftOutOrNot)
         EXPECT_GT(std::count(checksums[0].begin(), checksums[0].end(), '\n'), 30);
         EXPECT_EQ(checksums[1], checksums[0]);
     }
+}
+
+// A VR 360 file lasts as long as its animation: as many frames as the
+// ordinary video of the same 3D animation, one per 16,666 microseconds, with
+// the time of every phase change carried into the next frame. Frames made
+// whole and frames repeated alike.
+TEST_F(WaitWindowTest, VrFileHasAsManyFramesAsItsAnimation)
+{
+    // A chain of three: the 3D camera turns from each element to the next.
+    PageElement* previous = page_->PageElements.front().get();
+    for (const double x : {300.0, 600.0})
+    {
+        PageElement* next = modeltest::AddElement(*page_, modeltest::Square(), x, 0, 100, 100, "Next");
+        next->AddConnectionFrom({previous}, true);
+        previous = next;
+    }
+    const auto generate = [&](const std::string& name, bool vr) {
+        auto presentation = Presentation::BuildPresentation(&book_, {page_}, true, true, 0, 1, 0, 1);
+        const std::int64_t total = presentation->TotalMicroSeconds();
+        if (vr)
+            presentation->SetVr();
+        else
+            presentation->SetVideo();
+        const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+        auto* wait = new WaitWindow();
+        if (vr)
+            wait->SetSizes(128, 96, 128, 48, 64, 48);
+        else
+            wait->SetSizes(64, 48, 64, 48, 64, 48);
+        const bool shown = wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false);
+        if (shown)
+            waitForTheEnd();
+        const QByteArray checksums = FrameChecksums(path);
+        return std::make_pair(total, shown ? checksums.count('\n') : -1);
+    };
+    const auto [total, plainFrames] = generate("plain.webm", false);
+    // Every frame time that starts before the end, and the last camera.
+    ASSERT_GT(total, 4 * 1000000);
+    EXPECT_EQ(plainFrames, total / 16666 + 2);
+    for (const bool repeats : {true, false})
+    {
+        SCOPED_TRACE(repeats ? "repeated frames" : "every frame made");
+        RenderEngine::SetVrFrameKeys(repeats);
+        const auto vrFrames = generate(repeats ? "repeats.webm" : "made.webm", true).second;
+        RenderEngine::SetVrFrameKeys(true);
+        EXPECT_EQ(vrFrames, plainFrames);
+    }
+}
+
+// What a VR generation made to resample its faces goes with its window.
+TEST_F(WaitWindowTest, AVrGenerationKeepsNothingOnceItsWindowHasClosed)
+{
+    const std::string path = dir_.filePath("kept.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(128, 96, 128, 48, 64, 48);
+    ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(true), path, "", false));
+    EXPECT_GT(Vr360Resampler::KeptBytes(), 0u);
+    waitForTheEnd();
+    ASSERT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Attention: 360 VR video generated successfully"});
+    EXPECT_EQ(Vr360Resampler::KeptBytes(), 0u);
 }
 
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
