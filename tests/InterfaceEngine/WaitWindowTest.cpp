@@ -67,6 +67,18 @@ protected:
         return presentation;
     }
 
+    // A generation long enough that the test ends it with Stop; null when
+    // it did not start.
+    WaitWindow* startLongGeneration(const std::string& path)
+    {
+        auto* wait = new WaitWindow();
+        wait->SetSizes(64, 48, 64, 48, 64, 48);
+        auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
+        presentation->SetVideo();
+        return wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false) ? wait
+                                                                                                            : nullptr;
+    }
+
     static void flush()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -167,12 +179,8 @@ TEST_F(WaitWindowTest, VrFileIsTheSameWhetherFacesAndFramesAreLeftOutOrNot)
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
 {
     const std::string path = dir_.filePath("b.webm").toStdString();
-    auto* wait = new WaitWindow();
-    wait->SetSizes(64, 48, 64, 48, 64, 48);
-    // Long enough that Stop comes first.
-    auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
-    presentation->SetVideo();
-    ASSERT_TRUE(wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false));
+    WaitWindow* wait = startLongGeneration(path);
+    ASSERT_NE(wait, nullptr);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 20000 && wait->GetPercentLabel()->text() == QStringLiteral("0%"))
@@ -246,12 +254,8 @@ private:
 TEST_F(WaitWindowTest, ThePercentageIsNotRepaintedFromWithinTheWindowsPainting)
 {
     RecursiveRepaintCounter repaints;
-    const std::string path = dir_.filePath("e.webm").toStdString();
-    auto* wait = new WaitWindow();
-    wait->SetSizes(64, 48, 64, 48, 64, 48);
-    auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
-    presentation->SetVideo();
-    ASSERT_TRUE(wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false));
+    WaitWindow* wait = startLongGeneration(dir_.filePath("e.webm").toStdString());
+    ASSERT_NE(wait, nullptr);
     ExposeAfterEveryStep exposer;
     wait->GetHwnd()->installEventFilter(&exposer);
     QElapsedTimer timer;
