@@ -9,6 +9,7 @@
 #include "InterfaceEngine/OutputWindows/PresentationWindow.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
@@ -289,14 +290,9 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
          {allPagesRadioButton_, currentPageRadioButton_, pageIntervalRadioButton_, displayRadioButton_, videoRadioButton_})
         QObject::connect(radio, &QRadioButton::toggled, w, [this] { OnPagesRadioButtonsClicked(); });
     QObject::connect(okButton_, &QPushButton::clicked, w, [this] {
-        // No exception leaves a click: a failure has been told to the user.
-        try
-        {
-            OnOkButtonClick();
-        }
-        catch (...)
-        {
-        }
+        // No exception leaves a click: a failure nothing else reported is
+        // told to the user as a failing command's is.
+        CommandGuard::Run([this] { OnOkButtonClick(); });
     });
 }
 

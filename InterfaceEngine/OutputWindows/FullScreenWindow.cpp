@@ -116,6 +116,9 @@ void FullScreenWindow::RenderFrame()
     }
     catch (...)
     {
+        // Closed first, reported, then deleted: nothing can reach the window
+        // while the message is open.
+        tearDown();
         OutputSurface::ReportFailure(DrawErrorText);
         Close();
     }

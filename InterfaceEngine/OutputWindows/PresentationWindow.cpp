@@ -123,6 +123,9 @@ void PresentationWindow::RenderFrame()
     }
     catch (...)
     {
+        // Closed first, reported, then deleted: nothing can reach the window
+        // while the message is open.
+        tearDown();
         OutputSurface::ReportFailure(PlayErrorText);
         Close();
     }

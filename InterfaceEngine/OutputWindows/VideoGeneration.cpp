@@ -137,8 +137,14 @@ void VideoGeneration::fail()
         isWriterOpen_ = false;
         writer_.Discard();
     }
-    tearDown();
+    writer_.RemoveFile();
+    if (isTornDown_)
+        return;
+    isTornDown_ = true;
+    host_.TearDown();
     host_.ShowMessage(isVr_ ? kVrErrorText : kErrorText, kErrorCaption);
+    // The window closes last: nothing of it is used after its close request.
+    host_.CloseWindow();
 }
 
 void VideoGeneration::tearDown()

@@ -16,6 +16,7 @@
 #include "RenderEngine/RenderEngine.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
@@ -40,6 +41,13 @@ constexpr int kWriterQueueDepth = 3;
 
 // The event by which a tick that left work asks for the next one.
 QEvent::Type nextTickEvent()
+{
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// The event that sets the generation up once the window is on the screen.
+QEvent::Type setUpEvent()
 {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
@@ -115,6 +123,7 @@ public:
         writer->Finalize(flush);
     }
     void Discard() override { window_.writerThread_.reset(); }
+    void RemoveFile() override { window_.removeFile(); }
 
     void TearDown() override { window_.tearDown(); }
     void CloseWindow() override
@@ -169,26 +178,29 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
 {
     presentation_ = std::move(presentation);
     isVr_ = presentation_ && presentation_->IsVr();
+    path_ = path;
+    beginningText_ = beginningText;
+    isWmv_ = isWmv;
     current_ = this;
     // The writer sets its encoder up on another thread meanwhile (it
     // touches neither the window, the presentation nor OpenGL); its result
     // is looked at once the hidden render window is ready. Only for a new
     // file: a file the user keeps there is replaced only once the generation
     // can start, and a new file made early is removed if it cannot.
-    std::future<std::unique_ptr<VideoWriter>> writerMade;
     std::error_code existsError;
     if (presentation_ && !std::filesystem::exists(std::filesystem::u8path(path), existsError) && !existsError)
     {
         try
         {
-            writerMade = std::async(std::launch::async, [path, width = videoWidth_, height = videoHeight_, isWmv,
-                                                         isVr = isVr_] {
+            writerMade_ = std::async(std::launch::async, [path, width = videoWidth_, height = videoHeight_, isWmv,
+                                                          isVr = isVr_] {
                 return std::make_unique<VideoWriter>(path, width, height, isWmv, isVr);
             });
+            isFileMade_ = true;
         }
         catch (const std::exception&)
         {
-            // No thread to spare: the writer is made below instead.
+            // No thread to spare: the writer is made in the set-up instead.
         }
     }
     InterfaceWindow::Show(900, 350, "WaitWindow", "Please wait...", nullptr, 100);
@@ -222,31 +234,35 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
         failSetUp(kGenerationErrorText);
         return false;
     }
-    // A set-up failure before the writer is taken: the writer made early is
-    // waited for and its file removed.
-    const auto failEarly = [&](const std::string& failure) {
-        if (writerMade.valid())
-        {
-            try
-            {
-                writerMade.get().reset();
-            }
-            catch (const std::exception&)
-            {
-            }
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::u8path(path), ignored);
-        }
-        failSetUp(failure);
-    };
+    // The set-up can take seconds (VR sizes): the window is on the screen
+    // first. The set-up follows its first painting, or a moment later where
+    // the window is never painted.
+    isSetUpPending_ = true;
+    QTimer::singleShot(SET_UP_AT_THE_LATEST_MILLISECONDS, hwnd_, [this] { postSetUp(); });
+    return true;
+}
+
+void WaitWindow::postSetUp()
+{
+    if (!isSetUpPending_ || isSetUpPosted_ || !hwnd_)
+        return;
+    isSetUpPosted_ = true;
+    QCoreApplication::postEvent(hwnd_, new QEvent(setUpEvent()));
+}
+
+void WaitWindow::setUp()
+{
+    if (!isSetUpPending_)
+        return;
+    isSetUpPending_ = false;
     try
     {
         hiddenRenderWindow_ = new HiddenRenderWindow(renderWidth_, renderHeight_);
         if (!hiddenRenderWindow_->Activate())
         {
             const std::string error = hiddenRenderWindow_->GetError();
-            failEarly(error.empty() ? kGenerationErrorText : error);
-            return false;
+            failSetUp(error.empty() ? kGenerationErrorText : error);
+            return;
         }
         InteractionEngine::SetIsVideoRendering(true, presentation_.get(), hiddenRenderWindow_);
 
@@ -265,18 +281,23 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
                 spareFrames_.push_back(std::make_unique<std::uint8_t[]>(frameBytes));
         }
 
-        videoWriter_ = writerMade.valid() ? writerMade.get()
-                                          : std::make_unique<VideoWriter>(path, videoWidth_, videoHeight_, isWmv, isVr_);
-        if (videoWriter_->IsFailed())
+        if (writerMade_.valid())
+            videoWriter_ = writerMade_.get();
+        else
         {
-            failSetUp(kWriterErrorText);
-            return false;
+            isFileMade_ = true;
+            videoWriter_ = std::make_unique<VideoWriter>(path_, videoWidth_, videoHeight_, isWmv_, isVr_);
         }
-        writeBeginningText(beginningText, isWmv);
         if (videoWriter_->IsFailed())
         {
             failSetUp(kWriterErrorText);
-            return false;
+            return;
+        }
+        writeBeginningText(beginningText_, isWmv_);
+        if (videoWriter_->IsFailed())
+        {
+            failSetUp(kWriterErrorText);
+            return;
         }
         totalMicroseconds_ = presentation_->TotalMicroSeconds();
         // Frames are encoded on their own thread while the next one renders.
@@ -286,8 +307,8 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     }
     catch (const std::exception&)
     {
-        failEarly(isVr_ ? kVrGenerationErrorText : kGenerationErrorText);
-        return false;
+        failSetUp(isVr_ ? kVrGenerationErrorText : kGenerationErrorText);
+        return;
     }
 
     parts_ = std::make_unique<Parts>(*this);
@@ -297,7 +318,6 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     // The first tick comes as soon as the window's events are handled.
     isTickPosted_ = true;
     QCoreApplication::postEvent(hwnd_, new QEvent(nextTickEvent()));
-    return true;
 }
 
 void WaitWindow::writeBeginningText(const std::string& beginningText, bool isWmv)
@@ -319,15 +339,44 @@ void WaitWindow::writeBeginningText(const std::string& beginningText, bool isWmv
 void WaitWindow::failSetUp(const std::string& text)
 {
     isClosing_ = true;
+    isSetUpPending_ = false;
     writerThread_.reset();
     videoWriter_.reset();
     tearDown();
+    removeFile();
     MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK);
     Close();
 }
 
+void WaitWindow::discardEarlyWriter()
+{
+    if (!writerMade_.valid())
+        return;
+    try
+    {
+        writerMade_.get().reset();
+    }
+    catch (const std::exception&)
+    {
+    }
+    removeFile();
+}
+
+void WaitWindow::removeFile()
+{
+    if (!isFileMade_)
+        return;
+    isFileMade_ = false;
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::u8path(path_), ignored);
+}
+
 void WaitWindow::tearDown()
 {
+    isSetUpPending_ = false;
+    // A writer made early for a generation that never started: its new
+    // file goes with it.
+    discardEarlyWriter();
     if (timerId_ != 0 && hwnd_)
         hwnd_->killTimer(timerId_);
     timerId_ = 0;
@@ -385,9 +434,22 @@ void WaitWindow::tick()
 
 bool WaitWindow::InstanceWindowProcedure(QEvent* event)
 {
-    // The progress display runs before every message.
+    if (event->type() == QEvent::Paint)
+    {
+        // The window's own painting: the progress display waits for the
+        // next message, since repainting the percentage from in here would
+        // paint the window within its own painting.
+        postSetUp();
+        return InterfaceWindow::InstanceWindowProcedure(event);
+    }
+    // The progress display runs before every other message.
     if (generation_ && generation_->ShowProgress())
         return true;
+    if (event->type() == setUpEvent())
+    {
+        setUp();
+        return true;
+    }
     if (event->type() == nextTickEvent())
     {
         isTickPosted_ = false;

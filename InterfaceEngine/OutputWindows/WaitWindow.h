@@ -9,12 +9,16 @@
 //   wait->SetSizes(w, h, w, h, w, h);
 //   wait->Show("Generating video file, please wait...", std::move(presentation), path, text, isWmv);
 //
-// The window owns the presentation from Show on and frees it at the end. A
-// set-up failure (hidden render window, writer) is reported to the user,
-// frees what was made and closes the window: the editor keeps running.
+// The window owns the presentation from Show on and frees it at the end. The
+// window is on the screen before the generation is set up: the set-up
+// (hidden render window, first render, writer) follows the window's first
+// painting. A set-up failure is reported to the user, frees what was made and
+// closes the window: the editor keeps running. A failure during the
+// generation is reported the same way and removes the unfinished file.
 #include "InterfaceEngine/Toolkit/InterfaceWindow.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,15 +41,18 @@ public:
     // next one at once, after those messages, rather than a whole timer
     // period later.
     static constexpr std::int64_t TICK_BUDGET_MICROSECONDS = 100000;
+    // The set-up starts this long after Show at the latest, painted or not.
+    static constexpr int SET_UP_AT_THE_LATEST_MILLISECONDS = 500;
 
     WaitWindow();
     ~WaitWindow() override;
 
     void SetSizes(int videoWidth, int videoHeight, int renderWidth, int renderHeight, int presentationWidth,
                   int presentationHeight);
-    // Opens the window and starts the generation into the file at path
-    // (UTF-8). Returns false when the set-up failed: the user has been told,
-    // the presentation is freed and the window is closing.
+    // Opens the window; the generation into the file at path (UTF-8) is set
+    // up and started once the window has been painted. Returns false when
+    // there is nothing to generate: the user has been told and the window is
+    // closing.
     bool Show(const std::string& text, std::unique_ptr<Presentation> presentation, const std::string& path,
               const std::string& beginningText, bool isWmv);
     void OnStopButtonClick();
@@ -60,8 +67,18 @@ public:
 
 private:
     class Parts;
+    // Asks for the set-up among the window's events (once).
+    void postSetUp();
+    // Makes the hidden render window, the first frame and the writer, and
+    // starts the frame loop.
+    void setUp();
     // Reports a set-up failure and frees what the set-up made.
     void failSetUp(const std::string& text);
+    // Waits for a writer made early that the set-up never took, and removes
+    // its file.
+    void discardEarlyWriter();
+    // Removes the file this generation made (an unfinished one).
+    void removeFile();
     // Ends video rendering and frees the hidden window, the timer and the
     // presentation (each once).
     void tearDown();
@@ -79,6 +96,15 @@ private:
     // The writer while the window sets up (the beginning text), then fed on
     // a thread of its own during the frame loop.
     std::unique_ptr<VideoWriter> videoWriter_;
+    // The writer made on another thread while the window sets up.
+    std::future<std::unique_ptr<VideoWriter>> writerMade_;
+    std::string path_;
+    std::string beginningText_;
+    bool isWmv_ = false;
+    // This generation made (or emptied) the file at path_.
+    bool isFileMade_ = false;
+    bool isSetUpPending_ = false;
+    bool isSetUpPosted_ = false;
     std::unique_ptr<VideoWriterThread> writerThread_;
     // Frame buffers made ahead for the first VR frames.
     std::vector<std::unique_ptr<std::uint8_t[]>> spareFrames_;

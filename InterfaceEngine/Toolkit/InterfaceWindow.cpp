@@ -5,8 +5,11 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
+#include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QBrush>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QImage>
@@ -31,13 +34,22 @@ std::set<std::string>& registeredClasses()
 
 // The dialog's window: forwards its events to the object it carries and
 // deletes that object when the window itself goes.
+//
+// A closed window goes by its queued deletion, but only where nothing of the
+// dialog can still be on the stack: at the lowest level of event loops the
+// window has seen. A handler that closes its dialog and then opens a message
+// box runs the box's own event loop one level deeper; a deletion that comes
+// up in there waits until that loop has ended and the handler has returned.
 class InterfaceWindowWidget : public QWidget
 {
 public:
+    // How often a deletion that had to wait is tried again.
+    static constexpr int DELETION_RETRY_MILLISECONDS = 50;
+
     InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner)
         : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
-          object_(object)
+          object_(object), lowestLoopLevel_(currentLoopLevel())
     {
     }
 
@@ -54,24 +66,32 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        const int loopLevel = currentLoopLevel();
+        if (event->type() == QEvent::DeferredDelete)
+        {
+            if (loopLevel <= lowestLoopLevel_)
+                return QWidget::event(event);
+            QTimer::singleShot(DELETION_RETRY_MILLISECONDS, this, [this] { deleteLater(); });
+            return true;
+        }
+        lowestLoopLevel_ = std::min(lowestLoopLevel_, loopLevel);
         if (object_)
         {
-            try
-            {
-                if (object_->InstanceWindowProcedure(event))
-                    return true;
-            }
-            catch (...)
-            {
-                // An event handler never lets an exception into Qt.
+            bool handled = false;
+            // A handler that fails is reported as a failing command is; Qt
+            // cannot carry the exception on.
+            if (!CommandGuard::Run([this, event, &handled] { handled = object_->InstanceWindowProcedure(event); }) ||
+                handled)
                 return true;
-            }
         }
         return QWidget::event(event);
     }
 
 private:
+    static int currentLoopLevel() { return QThread::currentThread()->loopLevel(); }
+
     InterfaceWindow* object_;
+    int lowestLoopLevel_;
 };
 }
 
@@ -180,8 +200,8 @@ bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
             parentHwnd_->raise();
         }
         // The window, and with it this object, goes once control is back in
-        // the event loop: the handler that asked for the close may still be
-        // on the stack.
+        // the event loop it belongs to: the handler that asked for the close
+        // may still be on the stack.
         window->deleteLater();
         return true;
     }

@@ -11,9 +11,15 @@
 // Not a QDialog on purpose: Esc and Enter do nothing unless a dialog says so.
 //
 // Lifetime: the object belongs to its window. A close request (the close box,
-// or Close() from a dialog button) activates the owner again and schedules the
-// window's deletion; the window deletes the object through its virtual
-// destructor. Handlers that close a dialog must not use it afterwards.
+// or Close() from a dialog button) hides the window, activates the owner again
+// and schedules the window's deletion; the window deletes the object through
+// its virtual destructor. The deletion waits until no handler of the dialog
+// can still be running: a message box shown after Close() runs its own event
+// loop, and the dialog outlives it and the handler that opened it. Handlers
+// that close a dialog still do nothing with it afterwards.
+//
+// An exception that escapes a dialog's event procedure is reported to the user
+// as a failing command is (CommandGuard) and goes no further.
 //
 //   auto* dialog = new MyDialog(...);   // a subclass
 //   dialog->Show(600, 400, "MyDialog", "Title", nullptr, 100);

@@ -27,6 +27,7 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Invalid file extension: Only .wmv or .webm file extensions are valid."}},
         RefusalCase{"vr_declined", true, 4, MessageBox::ID_NO, "a.webm", {kVrQuestion}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A failure in OK that nothing else reports (here the file name cannot be
+// asked for) is told to the user, and the dialog stays open.
+TEST_F(AnimationSettingsWindowTest, AnUnforeseenFailureOfOkIsTold)
+{
+    AnimationSettingsWindow::AskSaveFileName = [](QWidget*) -> std::string {
+        throw std::runtime_error("The file dialog cannot be shown");
+    };
+    auto* dialog = new AnimationSettingsWindow();
+    dialog->Show(false, false);
+    dialog->GetVideoRadioButton()->click();
+    dialog->GetOkButton()->click();
+    flush();
+    EXPECT_EQ(messages_, std::vector<std::string>{"Error: The file dialog cannot be shown"});
+    EXPECT_TRUE(dialog->GetHwnd()->isVisible());
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+    dialog->Close();
+    flush();
+}
 
 TEST_F(AnimationSettingsWindowTest, AnEmptyChoiceIsToldAndStartsNothing)
 {

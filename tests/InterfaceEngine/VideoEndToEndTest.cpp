@@ -3,7 +3,9 @@
 // real clicks and keys
 // choose the one-element pie chart page, a video file, 720p, no transition
 // and a one-second stop, Ok and the save dialog's file name start the
-// generation, and ffprobe reads the finished WebM file.
+// generation, and ffprobe reads the finished WebM file. A disk that fills up
+// part-way through gives an error whose OK leaves no file and an editor that
+// goes on.
 #include <gtest/gtest.h>
 
 #include "tests/InterfaceEngine/EndToEndSupport.h"
@@ -15,6 +17,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QRect>
 #include <QtCore/QThread>
 
 #include "BaseEngine/Book.h"
@@ -24,10 +27,13 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -59,7 +65,9 @@ protected:
         }
     }
 
-    void start()
+    // fileSizeLimit: when not 0, no file of the program may grow past that
+    // many bytes, as on a disk that is nearly full (a write past it fails).
+    void start(rlim_t fileSizeLimit = 0)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
@@ -68,6 +76,13 @@ protected:
         editor_ = std::make_unique<QProcess>();
         editor_->setProcessEnvironment(environment);
         editor_->setProcessChannelMode(QProcess::MergedChannels);
+        if (fileSizeLimit != 0)
+            editor_->setChildProcessModifier([fileSizeLimit] {
+                // The write fails with an error instead of ending the process.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
         editor_->start(program_, {});
         ASSERT_TRUE(editor_->waitForStarted(10000));
     }
@@ -85,6 +100,55 @@ protected:
                  QStringLiteral("click"), QStringLiteral("1")});
     }
     static void keys(const QStringList& names) { xdotool(QStringList{QStringLiteral("key")} + names); }
+    // The shown window of that name (its position and size), or an empty
+    // rectangle.
+    static QRect shownWindow(const QString& name)
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^") + name + QStringLiteral("$")});
+        search.waitForFinished(20000);
+        const QString window = QString::fromLatin1(search.readAllStandardOutput()).split('\n').value(0).trimmed();
+        if (window.isEmpty())
+            return {};
+        QProcess geometry;
+        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        geometry.waitForFinished(20000);
+        std::map<QString, int> values;
+        for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split('\n'))
+            if (const int equals = static_cast<int>(line.indexOf('=')); equals > 0)
+                values[line.left(equals)] = line.mid(equals + 1).toInt();
+        return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+    }
+    QRect waitForWindow(const QString& name, int milliseconds) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QRect found;
+        while (found.isEmpty() && timer.elapsed() < milliseconds && isRunning())
+        {
+            found = shownWindow(name);
+            if (found.isEmpty())
+                QThread::msleep(500);
+        }
+        return found;
+    }
+    // Opens the animation settings (the toolbar's button or F2).
+    void openAnimationSettings() const
+    {
+        if (PrimaryWindow::GetTitlebarHeight() == 37)
+        {
+            // The toolbar's "Auto animate in 2D" button where the toolbar puts
+            // it on the test command's screen (96 DPI).
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("690"), QStringLiteral("64"), QStringLiteral("click"),
+                     QStringLiteral("1")});
+        }
+        else
+        {
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
+            keys({QStringLiteral("F2")});
+        }
+    }
     static int pick(int normal, int small) { return PrimaryWindow::UseSmallFontForForms() ? small : normal; }
 
     // What ffprobe reads of the file's video stream; empty while the file
@@ -147,18 +211,7 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     start();
     QThread::msleep(8000);
     ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
-    if (PrimaryWindow::GetTitlebarHeight() == 37)
-    {
-        // The toolbar's "Auto animate in 2D" button where the toolbar puts
-        // it on the test command's screen (96 DPI).
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("690"), QStringLiteral("64"), QStringLiteral("click"),
-                 QStringLiteral("1")});
-    }
-    else
-    {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
-        keys({QStringLiteral("F2")});
-    }
+    openAnimationSettings();
     QThread::msleep(1500);
 
     click(80, 145); // "Pages interval:"
@@ -200,6 +253,61 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     EXPECT_EQ(fields["nb_read_frames"], std::to_string(frames));
     // The editor goes on after the success message.
     QThread::msleep(1000);
+    EXPECT_TRUE(isRunning());
+}
+
+// The disk fills up while the video is written: the error is shown, its OK
+// clicked, and the editor goes on without the unfinished file.
+TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
+{
+    // Room for the program's settings but not for the video of a page.
+    start(64 * 1024);
+    ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
+        << editor_->readAll().toStdString();
+    QThread::msleep(4000);
+    openAnimationSettings();
+    ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
+
+    // The current page (the sample's first, with its moves), the default
+    // times, 720p.
+    click(280, 75);  // "Current page"
+    click(280, 245); // "Generate video file"
+    click(pick(520, 435) + 100, pick(227, 232) + 20);
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(600, 685); // Ok
+    const QString path = home_.path() + QStringLiteral("/full.webm");
+    // The save dialog takes the name once its name box has the focus.
+    for (int attempt = 0; attempt < 3 && !waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty();
+         ++attempt)
+    {
+        QThread::msleep(1500);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+        keys({QStringLiteral("Return")});
+        QThread::msleep(2000);
+        if (shownWindow(QStringLiteral("Generate video file")).isEmpty())
+            break;
+        keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    }
+    ASSERT_TRUE(shownWindow(QStringLiteral("Generate video file")).isEmpty()) << "the file name was not taken";
+
+    const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
+    ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
+    // OK: right-aligned in the box's band of buttons along its bottom.
+    xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QElapsedTimer timer;
+    timer.start();
+    while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
+        QThread::msleep(250);
+    EXPECT_TRUE(shownWindow(QStringLiteral("Error")).isEmpty()) << "the error is still shown";
+    QThread::msleep(3000);
+    ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
+    EXPECT_TRUE(shownWindow(QStringLiteral("Please wait...")).isEmpty()) << "the wait window is still shown";
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the unfinished file was left";
+
+    // The editor takes input again.
+    openAnimationSettings();
+    EXPECT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
     EXPECT_TRUE(isRunning());
 }
 }

@@ -22,6 +22,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QExposeEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -66,6 +69,18 @@ protected:
         return presentation;
     }
 
+    // A generation long enough that the test ends it with Stop; null when
+    // it did not start.
+    WaitWindow* startLongGeneration(const std::string& path)
+    {
+        auto* wait = new WaitWindow();
+        wait->SetSizes(64, 48, 64, 48, 64, 48);
+        auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
+        presentation->SetVideo();
+        return wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false) ? wait
+                                                                                                            : nullptr;
+    }
+
     static void flush()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -95,14 +110,30 @@ std::size_t fileSize(const std::string& path)
     return file ? static_cast<std::size_t>(file.tellg()) : 0;
 }
 
+// Notes whether the editor renders the video while the window's frame loop
+// runs.
+class VideoRenderingWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() >= QEvent::User)
+            SawVideoRendering = SawVideoRendering || InteractionEngine::GetIsVideoRendering();
+        return false;
+    }
+    bool SawVideoRendering = false;
+};
+
 TEST_F(WaitWindowTest, GeneratesTheWholeFileAndSaysSo)
 {
     const std::string path = dir_.filePath("a.webm").toStdString();
     auto* wait = new WaitWindow();
     wait->SetSizes(64, 48, 64, 48, 64, 48);
+    VideoRenderingWatcher watcher;
     ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(), path, "Hello", false));
-    EXPECT_TRUE(InteractionEngine::GetIsVideoRendering());
+    wait->GetHwnd()->installEventFilter(&watcher);
     waitForTheEnd();
+    EXPECT_TRUE(watcher.SawVideoRendering);
     EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
     EXPECT_EQ(messages_, std::vector<std::string>{"Attention: Video generated successfully"});
     EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
@@ -211,12 +242,8 @@ TEST_F(WaitWindowTest, AVrGenerationKeepsNothingOnceItsWindowHasClosed)
 TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
 {
     const std::string path = dir_.filePath("b.webm").toStdString();
-    auto* wait = new WaitWindow();
-    wait->SetSizes(64, 48, 64, 48, 64, 48);
-    // Long enough that Stop comes first.
-    auto presentation = Presentation::BuildPresentation(&book_, {page_}, false, true, 0, 0, 0, 30);
-    presentation->SetVideo();
-    ASSERT_TRUE(wait->Show("Generating video file, please wait...", std::move(presentation), path, "", false));
+    WaitWindow* wait = startLongGeneration(path);
+    ASSERT_NE(wait, nullptr);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 20000 && wait->GetPercentLabel()->text() == QStringLiteral("0%"))
@@ -229,6 +256,121 @@ TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
     EXPECT_TRUE(messages_.empty());
     EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
     EXPECT_EQ(OpenGlContext::Current(), editor_.get());
+    EXPECT_GT(fileSize(path), 0u);
+}
+
+// Counts Qt's warnings that a widget was painted from within its own
+// painting (a frame of the window is then left out).
+class RecursiveRepaintCounter
+{
+public:
+    RecursiveRepaintCounter()
+    {
+        count_ = 0;
+        previous_ = qInstallMessageHandler(&handle);
+    }
+    ~RecursiveRepaintCounter() { qInstallMessageHandler(previous_); }
+    int Count() const { return count_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QStringLiteral("Recursive repaint")))
+            ++count_;
+        else if (previous_)
+            previous_(type, context, message);
+    }
+    static inline int count_ = 0;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// The window system exposes the wait window again right after each of its
+// frame-loop steps, before anything else reaches it (another window moved
+// away, say), while a part of it waits to be drawn again (the Stop button
+// under the mouse, say): the window paints itself while a new percentage
+// waits to be shown.
+class ExposeAfterEveryStep : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool isStep = event->type() == QEvent::Timer || event->type() >= QEvent::User;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!isStep || !window || isInside_)
+            return false;
+        isInside_ = true;
+        static_cast<QObject*>(window)->event(event);
+        if (window->isVisible() && window->windowHandle())
+        {
+            window->update(QRect(0, 0, 10, 10));
+            QExposeEvent expose(QRegion(window->rect()));
+            QCoreApplication::sendEvent(window->windowHandle(), &expose);
+        }
+        isInside_ = false;
+        return true;
+    }
+
+private:
+    bool isInside_ = false;
+};
+
+TEST_F(WaitWindowTest, ThePercentageIsNotRepaintedFromWithinTheWindowsPainting)
+{
+    RecursiveRepaintCounter repaints;
+    WaitWindow* wait = startLongGeneration(dir_.filePath("e.webm").toStdString());
+    ASSERT_NE(wait, nullptr);
+    ExposeAfterEveryStep exposer;
+    wait->GetHwnd()->installEventFilter(&exposer);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && WaitWindow::GetCurrent() == wait &&
+           wait->GetPercentLabel()->text().chopped(1).toInt() < 3)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(WaitWindow::GetCurrent(), wait);
+    EXPECT_GE(wait->GetPercentLabel()->text().chopped(1).toInt(), 3) << "the percentage is not shown as it grows";
+    wait->GetHwnd()->removeEventFilter(&exposer);
+    wait->GetStopButton()->click();
+    flush();
+    EXPECT_EQ(repaints.Count(), 0);
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+}
+
+// The window is on the screen before the generation is set up (the hidden
+// render window, the first render and the writer take seconds at the VR
+// sizes): it paints itself while the editor is not yet rendering the video.
+TEST_F(WaitWindowTest, TheWindowIsPaintedBeforeTheGenerationIsSetUp)
+{
+    class PaintWatcher : public QObject
+    {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !IsPainted)
+            {
+                IsPainted = true;
+                WasRenderingTheVideo = InteractionEngine::GetIsVideoRendering();
+            }
+            return false;
+        }
+        bool IsPainted = false;
+        bool WasRenderingTheVideo = false;
+    };
+
+    const std::string path = dir_.filePath("f.webm").toStdString();
+    auto* wait = new WaitWindow();
+    wait->SetSizes(64, 48, 64, 48, 64, 48);
+    PaintWatcher watcher;
+    ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(), path, "", false));
+    wait->GetHwnd()->installEventFilter(&watcher);
+    EXPECT_TRUE(wait->GetHwnd()->isVisible());
+    QElapsedTimer timer;
+    timer.start();
+    while (!watcher.IsPainted && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(watcher.IsPainted);
+    EXPECT_FALSE(watcher.WasRenderingTheVideo) << "the window was first painted after the set-up";
+    waitForTheEnd();
+    EXPECT_EQ(messages_, std::vector<std::string>{"Attention: Video generated successfully"});
     EXPECT_GT(fileSize(path), 0u);
 }
 
@@ -259,8 +401,9 @@ TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
     }
     auto* wait = new WaitWindow();
     wait->SetSizes(64, 48, c.renderWidth, 48, 64, 48);
-    EXPECT_FALSE(wait->Show("Generating video file, please wait...", build(), path, "", false));
-    flush();
+    // The set-up follows the window's first painting.
+    EXPECT_TRUE(wait->Show("Generating video file, please wait...", build(), path, "", false));
+    waitForTheEnd();
     EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
     EXPECT_EQ(messages_, std::vector<std::string>{std::string("Error: ") + c.message});
     EXPECT_FALSE(InteractionEngine::GetIsVideoRendering());
