@@ -291,6 +291,55 @@ void BM_LimitPageZoomOneMoving(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Zoomed out to the whole page while the mouse moves over it: every frame
+// the hover passes from one element to another, so the page's geometry is
+// built again each frame.
+void BM_LimitPageWholeHover(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    Page* page = limitPage().page;
+    PageElement* first = page->PageElements[page->PageElements.size() / 3].get();
+    PageElement* second = page->PageElements[page->PageElements.size() / 2].get();
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    bool onFirst = false;
+    for (auto _ : state) {
+        onFirst = !onFirst;
+        first->SetIsHovered(onFirst);
+        second->SetIsHovered(!onFirst);
+        renderFrame(page, left, right, bottom, top);
+    }
+    first->SetIsHovered(false);
+    second->SetIsHovered(false);
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Zoomed out to the whole page while an element is dragged: it moves every
+// frame (and its connections are routed again).
+void BM_LimitPageWholeMoving(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    Page* page = limitPage().page;
+    PageElement* moved = page->PageElements.back().get();
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    double step = 4.0;
+    for (auto _ : state) {
+        moved->MoveTo(moved->GetX() + step, moved->GetY());
+        step = -step;
+        renderFrame(page, left, right, bottom, top);
+    }
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_EmptyFrame(benchmark::State& state)
 {
     runFrames(state, nullptr, 0.0, kWidth, 0.0, kHeight);
@@ -306,6 +355,8 @@ BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::k
 BENCHMARK(BM_LimitPageWholePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOnePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholeHover)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholeMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -262,4 +262,82 @@ TEST_F(RenderPageGeometryTest, LabelTexturesAreDrawnWhenFirstShown)
     label->SetLabelText("Changed", true);
     EXPECT_TRUE(label->IsLabelTextureStale());
 }
+struct AtlasChange
+{
+    const char* Name;
+    std::function<void(Page* page, const std::vector<PageElement*>& grid)> Apply;
+    // Cells the next frame draws into the kept atlas.
+    std::size_t CellsDrawn;
+};
+
+TEST_F(RenderPageGeometryTest, ZoomedOutTheAtlasKeepsItsCellsAndDrawsOnlyWhatChanged)
+{
+    const AtlasChange changes[] = {
+        {"hover an element", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetIsHovered(true); }, 0},
+        {"select an element", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetIsSelected(true); }, 0},
+        {"move an element",
+         [](Page*, const std::vector<PageElement*>& g) { g[13]->MoveTo(g[13]->GetX() + 45, g[13]->GetY() + 30); },
+         0},
+        {"change a text", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetText("WWWW WWWW"); }, 1},
+        {"change a fill",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[13]->SetFormat(SolidFormat(TalvermindColor(0.15, 1.0, 1.0, 255)));
+             g[13]->SetText(g[13]->GetText());
+         },
+         1},
+        {"change a label",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[15]->GetInConnections()[0]->Branches[0]->SetLabelText("WWWWWWWWWWWW", true);
+         },
+         1},
+        {"grow an element past its texture",
+         [](Page*, const std::vector<PageElement*>& g) { g[13]->SetSize(380, 380); }, 1},
+        {"add an element",
+         [this](Page*, const std::vector<PageElement*>&) {
+             AddElement("Square", 400, 850, 250, 160, TalvermindColor(0.5, 0.8, 0.8, 255), "New text");
+         },
+         1},
+        {"delete an element", [](Page* page, const std::vector<PageElement*>& g) { page->DeletePageElement(g[13]); }, 0},
+    };
+    // Page units per pixel 6 (level 3) and 16 (level 4, textures at half size).
+    for (double width : {1200.0, 3200.0}) {
+        for (const AtlasChange& change : changes) {
+            RenderPageGeometry::Clear();
+            book_ = std::make_unique<Book>();
+            page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+            BuildGrid(12, 10, 100.0, 80.0);
+            // Large enough to show its text zoomed out.
+            grid_[13]->SetSize(250, 160);
+            const std::vector<Rgba> before = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+            const std::size_t cells = RenderPageGeometry::GetAtlasCellDrawCount();
+            change.Apply(page_, grid_);
+            const std::vector<Rgba> kept = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases) << change.Name << " at " << width;
+            EXPECT_EQ(RenderPageGeometry::GetAtlasCellDrawCount() - cells, change.CellsDrawn)
+                << change.Name << " at " << width;
+            // The same picture as an atlas made anew for the changed page.
+            RenderPageGeometry::Clear();
+            const std::vector<Rgba> fresh = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            EXPECT_GT(CountFar(before, fresh, 8), 0) << change.Name << " at " << width << ": the change shows";
+            EXPECT_EQ(CountFar(kept, fresh, 8), 0) << change.Name << " at " << width;
+        }
+    }
+}
+
+TEST_F(RenderPageGeometryTest, AnotherLevelOfDetailMakesTheAtlasAnew)
+{
+    BuildGrid(12, 10, 100.0, 80.0);
+    Frame(true, -5.0, 1195.0, -5.0, 1195.0);
+    std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    // A pan within the level keeps it; a zoom to another level makes it anew,
+    // and so does the way back.
+    Frame(true, 5.0, 1205.0, -5.0, 1195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases);
+    Frame(true, -5.0, 3195.0, -5.0, 3195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), ++atlases);
+    const std::vector<Rgba> back = Frame(true, -5.0, 1195.0, -5.0, 1195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), ++atlases);
+    EXPECT_LE(CountFar(Frame(false, -5.0, 1195.0, -5.0, 1195.0), back, 8), kSize * kSize / 100);
+}
 } // namespace
