@@ -6,6 +6,9 @@
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderPageGeometry.h"
 
+#include "Platform/GlTextures.h"
+
+#include <chrono>
 #include <functional>
 
 using namespace rendertest;
@@ -262,6 +265,60 @@ TEST_F(RenderPageGeometryTest, LabelTexturesAreDrawnWhenFirstShown)
     label->SetLabelText("Changed", true);
     EXPECT_TRUE(label->IsLabelTextureStale());
 }
+TEST_F(RenderPageGeometryTest, ElementTexturesAreDrawnWhenTheirPageIsFirstShown)
+{
+    Page* first = page_;
+    BuildGrid(4, 3);
+    const std::vector<PageElement*> firstGrid = grid_;
+    page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+    BuildGrid(3, 2);
+    const std::vector<PageElement*> secondGrid = grid_;
+    for (const std::vector<PageElement*>* grid : {&firstGrid, &secondGrid})
+        for (PageElement* element : *grid) {
+            EXPECT_TRUE(element->IsTextureStale());
+            EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "nothing drawn yet";
+        }
+    page_ = first;
+    Frame(true, 0, 200, 0, 200);
+    for (PageElement* element : firstGrid) {
+        EXPECT_FALSE(element->IsTextureStale());
+        EXPECT_NE(GlTextures::GetTextureChange(element->TextTexture), 0u);
+    }
+    for (PageElement* element : secondGrid)
+        EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "the other page is not shown";
+}
+
+TEST_F(RenderPageGeometryTest, TexturesOfAPageNotShownForAWhileAreGivenBackAndDrawnAgainAlike)
+{
+    Page* shown = page_;
+    BuildGrid(2, 2);
+    page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+    BuildGrid(4, 3);
+    HyperConnectionBranch* label = grid_[3]->GetInConnections()[0]->Branches[0].get();
+    ASSERT_FALSE(label->GetLabelText().empty());
+    const std::vector<Rgba> before = Frame(false, 0, 400, 0, 400);
+    ASSERT_FALSE(grid_[0]->IsTextureStale());
+    ASSERT_FALSE(label->IsLabelTextureStale());
+
+    // The editor showed the grid's page, then went to the other page.
+    const auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    RenderEngine::ReleaseTexturesOfUnshownPages(page_, now);
+    RenderEngine::ReleaseTexturesOfUnshownPages(shown, now + std::chrono::seconds(10));
+    EXPECT_FALSE(grid_[0]->IsTextureStale()) << "shown 10 seconds ago";
+    RenderEngine::ReleaseTexturesOfUnshownPages(shown, now + std::chrono::seconds(40));
+    for (PageElement* element : grid_) {
+        EXPECT_TRUE(element->IsTextureStale());
+        EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "its memory is given back";
+    }
+    EXPECT_TRUE(label->IsLabelTextureStale());
+    EXPECT_EQ(GlTextures::GetTextureChange(label->LabelTexture), 0u);
+
+    // Shown again, it looks the same.
+    const std::vector<Rgba> after = Frame(false, 0, 400, 0, 400);
+    EXPECT_EQ(CountFar(before, after, 0), 0);
+    EXPECT_FALSE(grid_[0]->IsTextureStale());
+}
+
 struct AtlasChange
 {
     const char* Name;
