@@ -34,6 +34,12 @@
 // the kept geometry alone: whole 24 ms against 54-63 ms, zoom 1 7 ms against
 // 12.6-13.9 ms. Whole, most of a drawn frame is the driver's per-segment work
 // for about 43,000 smoothed line segments on the calling thread.
+// Zoomed out to the whole limit page while the hover moves or an element is
+// dragged, every frame builds the kept geometry again. With the texture
+// atlas made anew at each build: 1.2-2.9 s per frame (0.55-0.99 s of main
+// thread); with the atlas kept and only changed cells drawn: 130-365 ms per
+// frame, 39-50 ms of main thread (2 alternating runs at a load of 25-30 on 8
+// cores, where a pan alone took 140-300 ms).
 // Counters: builds (kept geometry built in the timed frames), copies (kept
 // frames drawn).
 
