@@ -475,16 +475,19 @@ private:
     }
 
     // Routes every connection of the page once all of them are known. The
-    // first pass fixes every connection's sides, the second places the ends
-    // knowing all sides; the same result as re-routing after each branch,
-    // without its cost on pages with many branches. Labels depend only on
-    // their own branch's final route: they are placed in the second pass.
+    // first pass fixes every connection's sides (they depend only on the
+    // elements' boxes), the second places the ends knowing all sides; the
+    // same result as re-routing after each branch, without its cost on pages
+    // with many branches. Labels depend only on their own branch's final
+    // route: they are placed in the second pass.
     static void routeConnections(Page* page)
     {
-        for (int pass = 0; pass < 2; ++pass)
-            for (const auto& element : page->PageElements)
-                for (HyperConnection* connection : element->GetInConnections())
-                    connection->RecalculatePoints(pass == 1);
+        for (const auto& element : page->PageElements)
+            for (HyperConnection* connection : element->GetInConnections())
+                connection->RecalculateSides();
+        for (const auto& element : page->PageElements)
+            for (HyperConnection* connection : element->GetInConnections())
+                connection->RecalculatePoints(true);
     }
 
     void readNavigations(Node* container)

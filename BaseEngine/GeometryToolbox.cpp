@@ -182,11 +182,105 @@ double GeometryToolbox::PolygonArea(const Polygon& polygon)
     return std::fabs(sum) / 2.0;
 }
 
+namespace
+{
+// Whether the segment from (x0, y0) to (x1, y1) has a point in the closed box
+// (clipped against each side in turn).
+bool segmentReachesBox(double x0, double y0, double x1, double y1, double minX, double minY, double maxX, double maxY)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - minX, maxX - x0, y0 - minY, maxY - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// The answer for the clear cases, without the geometry library: 1 disjoint,
+// 0 overlapping, -1 when an edge passes within a hair of the rectangle's
+// outline (touching counts as overlapping there) or the input is not finite.
+int clearDisjoint(const Polygon& polygon, double x, double y, double width, double height)
+{
+    const double minX = std::min(x, x + width);
+    const double maxX = std::max(x, x + width);
+    const double minY = std::min(y, y + height);
+    const double maxY = std::max(y, y + height);
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+        return -1;
+    double scale = std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+    for (double value : polygon) {
+        if (!std::isfinite(value))
+            return -1;
+        scale = std::max(scale, std::fabs(value));
+    }
+    const double hair = scale * 1e-9;
+    if (maxX - minX <= 2.0 * hair || maxY - minY <= 2.0 * hair)
+        return -1;
+    const std::size_t points = polygon.size() / 2;
+    // A corner of the outline well inside the rectangle settles it at once.
+    for (std::size_t i = 0; i < points; ++i) {
+        const double px = polygon[2 * i];
+        const double py = polygon[2 * i + 1];
+        if (px > minX + hair && px < maxX - hair && py > minY + hair && py < maxY - hair)
+            return 0;
+    }
+    bool near = false;
+    for (std::size_t i = 0; i < points; ++i) {
+        const std::size_t j = (i + 1) % points;
+        const double x0 = polygon[2 * i];
+        const double y0 = polygon[2 * i + 1];
+        const double x1 = polygon[2 * j];
+        const double y1 = polygon[2 * j + 1];
+        // Most edges lie clear of the rectangle.
+        if (std::max(x0, x1) < minX - hair || std::min(x0, x1) > maxX + hair || std::max(y0, y1) < minY - hair ||
+            std::min(y0, y1) > maxY + hair)
+            continue;
+        // Through the rectangle's inside: they share inner points.
+        if (segmentReachesBox(x0, y0, x1, y1, minX + hair, minY + hair, maxX - hair, maxY - hair))
+            return 0;
+        if (segmentReachesBox(x0, y0, x1, y1, minX - hair, minY - hair, maxX + hair, maxY + hair))
+            near = true;
+    }
+    if (near)
+        return -1;
+    // No edge comes near the rectangle: it lies wholly inside the polygon or
+    // wholly outside; its corner tells which (crossings of a ray to the right).
+    bool inside = false;
+    for (std::size_t i = 0, j = points - 1; i < points; j = i++) {
+        const double xi = polygon[2 * i];
+        const double yi = polygon[2 * i + 1];
+        const double xj = polygon[2 * j];
+        const double yj = polygon[2 * j + 1];
+        if ((yi > minY) != (yj > minY) && minX < (xj - xi) * (minY - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside ? 0 : 1;
+}
+} // namespace
+
 bool GeometryToolbox::IsPolygonRectangleDisjoint(const Polygon& polygon, double x, double y, double width,
                                                  double height)
 {
     if (polygon.size() < 6)
         return false;
+    const int clear = clearDisjoint(polygon, x, y, width, height);
+    if (clear >= 0)
+        return clear == 1;
     try
     {
         return bg::disjoint(toBoostPolygon(polygon), rectangleToBoostPolygon(x, y, width, height));

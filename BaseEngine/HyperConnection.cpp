@@ -253,6 +253,19 @@ void HyperConnection::RecalculatePoints(bool placeLabels)
     }
 }
 
+void HyperConnection::RecalculateSides()
+{
+    if (!Target || Branches.empty())
+        return;
+    clearRenderedGeometry();
+    const ConnectionDirection direction = findConnectionTargetDirection();
+    targetConnectionDirection_ = direction;
+    const ConnectionDirection side = OppositeConnectionDirection(direction);
+    for (auto& branch : Branches)
+        if (branch->Source)
+            branch->SetSourceConnectionDirection(side);
+}
+
 void HyperConnection::routeBranch(HyperConnectionBranch* branch, double bx, double by, ConnectionDirection side)
 {
     const double snap = PrimaryWindow::PointToPixel(kSnapPoints);

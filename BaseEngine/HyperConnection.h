@@ -82,6 +82,10 @@ public:
     // The same; without placeLabels the labels stay where they are (a route
     // that is not yet final, placed again later).
     void RecalculatePoints(bool placeLabels);
+    // Only the sides the route uses: the target's and the branches' sources'
+    // (which RecalculatePoints sets first, from the elements' boxes alone).
+    // Routing every connection of a page needs all sides before any point.
+    void RecalculateSides();
 
     // A new branch from source (source point at the source's centre, Connection
     // = this), appended to Branches and to the source's outgoing branches.

@@ -11,6 +11,7 @@
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
+#include "Platform/OpenGlContext.h"
 
 namespace
 {
@@ -28,12 +29,10 @@ constexpr long kMaxLabelTexturePixels = 16384;
 // The label keeps clear of an arrow head this long.
 constexpr double kArrowClearance = 20.0;
 
-Polygon outlineOf(const PageElement* element)
+const Polygon& outlineOf(const PageElement* element)
 {
-    if (!element || !element->TheElement)
-        return {};
-    return element->TheElement->GetBoundaryPolygon(element->GetX(), element->GetY(), element->GetWidth(),
-                                                   element->GetHeight());
+    static const Polygon none;
+    return element ? element->GetOutline() : none;
 }
 
 // Whether the outline's bounding box and the rectangle share no point: then
@@ -250,6 +249,16 @@ void HyperConnectionBranch::PrepareLabelTexture()
         drawLabel();
 }
 
+void HyperConnectionBranch::ReleaseLabelTexture()
+{
+    if (labelTextureStale_ || labelText_.empty() || LabelTexture == 0 || !OpenGlContext::HasCurrent())
+        return;
+    GlTextures::Delete(LabelTexture);
+    LabelTexture = GlTextures::Generate();
+    labelTextureStale_ = LabelTexture != 0;
+    clearRenderedGeometry();
+}
+
 void HyperConnectionBranch::drawLabel()
 {
     // Measures the text (SetLabelSize) and draws it at the label texture's size.
@@ -314,14 +323,14 @@ void HyperConnectionBranch::CalculateLabelPosition()
     double rx = 0.0;
     double ry = 0.0;
     ConnectionDirection side = ConnectionDirection::STRAIGHT;
-    Polygon outline;
+    const Polygon* outline = &outlineOf(nullptr);
     bool testOverlap = false;
     if (TheLabelPosition == LabelPosition::BEGINNING)
     {
         rx = sourceConnectionPoint_.first;
         ry = sourceConnectionPoint_.second;
         side = sourceConnectionDirection_;
-        outline = outlineOf(Source);
+        outline = &outlineOf(Source);
         testOverlap = true;
     }
     else
@@ -332,7 +341,7 @@ void HyperConnectionBranch::CalculateLabelPosition()
             ry = Connection->GetTargetConnectionPoint().second;
             if (Connection->ShowArrow)
                 margin1 += kArrowClearance;
-            outline = outlineOf(Connection->Target);
+            outline = &outlineOf(Connection->Target);
             testOverlap = true;
         }
         else if (midPoints_.size() >= 2)
@@ -350,8 +359,8 @@ void HyperConnectionBranch::CalculateLabelPosition()
 
     // The boxes first: most labels lie clear of the outline's box.
     auto overlaps = [&](double lx, double ly) {
-        return testOverlap && !boxesApart(outline, lx, ly, w, h) &&
-               !GeometryToolbox::IsPolygonRectangleDisjoint(outline, lx, ly, w, h);
+        return testOverlap && !boxesApart(*outline, lx, ly, w, h) &&
+               !GeometryToolbox::IsPolygonRectangleDisjoint(*outline, lx, ly, w, h);
     };
     double lx = labelX_;
     double ly = labelY_;

@@ -58,6 +58,9 @@ public:
     void PrepareLabelTexture();
     // Whether the label texture waits to be drawn.
     bool IsLabelTextureStale() const { return labelTextureStale_; }
+    // Gives a drawn label texture's memory back; it is drawn again when next
+    // shown. Needs a current OpenGL context.
+    void ReleaseLabelTexture();
     const std::string& GetLabelText() const { return labelText_; }
     // The measured text size; derives the label size and the texture size.
     void SetLabelSize(int width, int height);

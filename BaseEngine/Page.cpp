@@ -152,6 +152,18 @@ void Page::SetNumber(int number)
     markDirty();
 }
 
+void Page::ReleaseTextures()
+{
+    for (const auto& element : PageElements)
+    {
+        element->ReleaseTexture();
+        for (HyperConnection* connection : element->GetInConnections())
+            if (connection)
+                for (const auto& branch : connection->Branches)
+                    branch->ReleaseLabelTexture();
+    }
+}
+
 std::pair<double, double> Page::FindLeftTop() const
 {
     if (PageElements.empty())

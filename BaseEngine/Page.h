@@ -3,6 +3,7 @@
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindColor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,13 @@ public:
     void SetHoveredBranch(HyperConnectionBranch* branch) { hoveredBranch_ = branch; }
     int GetTempIndex() const { return tempIndex_; }
     void SetTempIndex(int tempIndex) { tempIndex_ = tempIndex; }
+
+    // When the editor last showed the page (the clock's epoch: never).
+    std::chrono::steady_clock::time_point GetLastShown() const { return lastShown_; }
+    void SetLastShown(std::chrono::steady_clock::time_point lastShown) { lastShown_ = lastShown; }
+    // Gives back the memory of every drawn element and label texture of the
+    // page; each is drawn again when next shown. Needs a current OpenGL context.
+    void ReleaseTextures();
 
     // (smallest x, largest top) over the elements; (0, 0) for an empty page.
     std::pair<double, double> FindLeftTop() const;
@@ -137,4 +145,5 @@ private:
     std::uint64_t geometryVersion_ = ++lastGeometryVersion_;
     inline static std::uint64_t lastSelectionVersion_ = 0;
     std::uint64_t selectionVersion_ = ++lastSelectionVersion_;
+    std::chrono::steady_clock::time_point lastShown_{};
 };

@@ -9,6 +9,7 @@
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/GlTextures.h"
+#include "Platform/OpenGlContext.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -99,7 +100,8 @@ void PageElement::SetText(const std::string& text)
         markDirty(true, true);
     text_ = text;
     clearRenderedGeometry();
-    drawTexture();
+    if (TextTexture != 0)
+        textureStale_ = true;
 }
 
 void PageElement::SetSize(double width, double height)
@@ -206,12 +208,9 @@ void PageElement::SetData(Data* data)
     clearRenderedGeometry();
     if (changed)
         markDirty(true, true);
+    // Without a source the texture stays as it was.
     if (data_ && TextTexture != 0)
-    {
-        const QImage chart = TheElement->CreateDataTexture(this);
-        if (!chart.isNull())
-            uploadBitmap(chart);
-    }
+        textureStale_ = true;
 }
 
 void PageElement::SetImage(std::vector<std::uint8_t> image)
@@ -600,12 +599,64 @@ void PageElement::uploadBitmap(const QImage& bitmap)
         InterfaceToolbox::UploadBitmapToTexture(TextTexture, bitmap);
 }
 
-void PageElement::drawTexture()
+const Polygon& PageElement::GetOutline() const
 {
-    // Without a texture (no OpenGL context) there is nothing to draw into.
-    if (TextTexture == 0)
+    const double box[4] = {x_, y_, width_, height_};
+    if (!TheElement)
+    {
+        outline_.clear();
+        outlineShape_ = nullptr;
+        return outline_;
+    }
+    if (outlineShape_ != TheElement || !std::equal(box, box + 4, outlineBox_))
+    {
+        outline_ = TheElement->GetBoundaryPolygon(x_, y_, width_, height_);
+        outlineShape_ = TheElement;
+        std::copy(box, box + 4, outlineBox_);
+    }
+    return outline_;
+}
+
+void PageElement::drawTexture(bool asInEditor)
+{
+    textureStale_ = false;
+    if (TheElement && TheElement->RequiresData)
+    {
+        if (!data_)
+            return;
+        const QImage chart = asInEditor ? TheElement->CreateEditorDataTexture(this) : TheElement->CreateDataTexture(this);
+        if (!chart.isNull())
+            uploadBitmap(chart);
         return;
+    }
     uploadBitmap(CreateTextBitmap());
+}
+
+void PageElement::PrepareTexture()
+{
+    // Without a texture or a context there is nothing to draw into: it stays marked.
+    if (!textureStale_ || TextTexture == 0 || !OpenGlContext::HasCurrent())
+        return;
+    // A texture marked outside a presentation (the presentation draws its
+    // charts at once) shows the editor's legend.
+    drawTexture(true);
+}
+
+void PageElement::DrawTextureNow()
+{
+    if (TextTexture == 0 || !OpenGlContext::HasCurrent())
+        return;
+    drawTexture(false);
+}
+
+void PageElement::ReleaseTexture()
+{
+    if (textureStale_ || TextTexture == 0 || !OpenGlContext::HasCurrent())
+        return;
+    GlTextures::Delete(TextTexture);
+    TextTexture = GlTextures::Generate();
+    textureStale_ = TextTexture != 0;
+    clearRenderedGeometry();
 }
 
 void PageElement::ClearMemory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/PageElementFormat.h"
 
@@ -34,7 +35,8 @@ class Page;
 // it one later.
 //
 // Textures: the texture name is 0 when no OpenGL context is current at
-// construction; the element then draws no bitmaps at all.
+// construction; the element then draws no bitmaps at all. The texture is
+// drawn when the element is first shown (PrepareTexture).
 class PageElement
 {
 public:
@@ -144,6 +146,9 @@ public:
     std::vector<PageElement*> GetNeighbors() const;
     // Caches the area of the outline at the element's size (read by the page's sort).
     void ComputeArea();
+    // The shape's outline at the element's place and size (empty without a
+    // shape), kept until the shape, place or size changes.
+    const Polygon& GetOutline() const;
     // Moves by the differences, with every unselected nested child (route:
     // as MoveTo). moved, when given, collects every element that moved.
     void MoveToNested(double diffX, double diffY, bool route = true, std::vector<PageElement*>* moved = nullptr);
@@ -164,6 +169,21 @@ public:
     QImage DecodeImage() const;
     // The same for any picture bytes: what an element would show of them.
     static QImage DecodeImageBytes(const std::vector<std::uint8_t>& image);
+
+    // The texture is drawn when it is first shown, not when the element
+    // changes: SetText, SetSize and SetData only mark it to be drawn.
+    // PrepareTexture draws a marked texture (a chart's legend as the editor
+    // shows it) and needs the current OpenGL context, or one sharing its
+    // textures; every drawing of the element calls it first.
+    void PrepareTexture();
+    // Whether the texture waits to be drawn.
+    bool IsTextureStale() const { return textureStale_; }
+    // Draws the texture at once as things are now: a chart's legend as the
+    // running presentation shows it.
+    void DrawTextureNow();
+    // Gives a drawn texture's memory back; it is drawn again when next shown.
+    // Needs a current OpenGL context.
+    void ReleaseTexture();
 
     // Frees the format, the picture and the texture and empties the connection
     // and nesting lists (not the objects in them).
@@ -192,7 +212,7 @@ private:
     // Tells the page that what it shows changed.
     void clearRenderedGeometry();
     void uploadBitmap(const QImage& bitmap);
-    void drawTexture();
+    void drawTexture(bool asInEditor);
 
     std::string text_;
     double width_ = 0.0;
@@ -219,4 +239,9 @@ private:
     int elementId_ = 0;
     int selectCount_ = 0;
     PageElement* jumpElement_ = nullptr;
+    bool textureStale_ = false;
+    // GetOutline's polygon and what it was made for.
+    mutable Polygon outline_;
+    mutable const Element* outlineShape_ = nullptr;
+    mutable double outlineBox_[4] = {0.0, 0.0, 0.0, 0.0};
 };

@@ -260,7 +260,10 @@ void Presentation::SetIsStopped(bool isStopped)
 
     // The chart of the step's element shows the presentation's row.
     if (current && current->TheElement && current->TheElement->RequiresData)
+    {
         current->SetData(current->GetData());
+        current->DrawTextureNow();
+    }
 
     if (is2dRender_)
     {

@@ -60,6 +60,9 @@ public:
     // The bitmap (32-bit ARGB) with the element's data legend, or a null image
     // for shapes that show no data.
     virtual QImage CreateDataTexture(PageElement* pageElement) const = 0;
+    // The bitmap CreateDataTexture draws when nothing is being presented,
+    // whatever is being presented now (a legend drawn later than asked for).
+    virtual QImage CreateEditorDataTexture(PageElement* pageElement) const { return CreateDataTexture(pageElement); }
     // The 3D extrusion: polygons of x, y, z triples (z is depth, 0 at the
     // element's front), all side quads first, then the back faces.
     virtual std::vector<std::vector<double>> Get3dPolygons(double x, double y, double width,

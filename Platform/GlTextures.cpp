@@ -3,11 +3,25 @@
 #include "Platform/GlTextures.h"
 #include "Platform/OpenGlContext.h"
 
+#include <unordered_map>
+
 namespace GlTextures
 {
 namespace
 {
 std::uint64_t changes = 0;
+// The change count of each texture's last upload, by name.
+std::unordered_map<unsigned int, std::uint64_t>& uploads()
+{
+    static std::unordered_map<unsigned int, std::uint64_t> map;
+    return map;
+}
+}
+
+std::uint64_t GetTextureChange(unsigned int texture)
+{
+    const auto found = uploads().find(texture);
+    return found == uploads().end() ? 0 : found->second;
 }
 
 std::uint64_t GetChangeCount()
@@ -31,6 +45,7 @@ void Delete(unsigned int texture)
     GLuint name = texture;
     glDeleteTextures(1, &name);
     ++changes;
+    uploads().erase(texture);
 }
 
 void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int height, int rowLengthPixels)
@@ -47,6 +62,6 @@ void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    ++changes;
+    uploads()[texture] = ++changes;
 }
 }

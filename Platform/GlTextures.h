@@ -17,4 +17,8 @@ void UploadBgra(unsigned int texture, const std::uint8_t* pixels, int width, int
 // Counts every upload and deletion: a picture made from textures that were
 // drawn at one count may differ at another.
 std::uint64_t GetChangeCount();
+// The change count of the texture's last upload, 0 when it has none (never
+// uploaded here, or deleted since): the same non-zero value means the same
+// content.
+std::uint64_t GetTextureChange(unsigned int texture);
 }

@@ -503,7 +503,8 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
     }
     std::unordered_map<unsigned int, AtlasCell> cells;
     unsigned int atlas = 0;
-    RenderPageGeometry::BuildAtlas(atlasTextures, 1 << std::max(0, state.DetailLevel - 3), cells, atlas);
+    RenderPageGeometry::BuildAtlas(atlasTextures, state.DetailLevel, 1 << std::max(0, state.DetailLevel - 3), cells,
+                                   atlas);
 
     std::vector<GeometryVertex> vertices;
     vertices.reserve(state.Vertices.size() * 2);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "BaseEngine/Book.h"
 #include "BaseEngine/Data.h"
 #include "BaseEngine/DataRow.h"
 #include "BaseEngine/HyperConnection.h"
@@ -23,6 +24,7 @@
 #include "RenderEngine/RenderTessellation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -243,6 +245,8 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
         return;
     }
 
+    if (!isFolderSolidPart)
+        pageElement->PrepareTexture();
     std::vector<VertexCoordinates> vertices;
     vertices.reserve(polygon.size() / 2);
     for (std::size_t i = 0; i + 1 < polygon.size(); i += 2) {
@@ -435,8 +439,32 @@ void RenderEngine::renderBranchLine(const HyperConnectionBranch& branch, HyperCo
 
 // ---- The editor view ----
 
+namespace
+{
+// The editor gives back the textures of a page it has not shown for a while;
+// it looks at most every few seconds.
+constexpr std::chrono::seconds kUnshownTime(30);
+constexpr std::chrono::seconds kReleaseInterval(5);
+std::chrono::steady_clock::time_point lastRelease{};
+} // namespace
+
+void RenderEngine::ReleaseTexturesOfUnshownPages(Page* shown, std::chrono::steady_clock::time_point now)
+{
+    if (!shown)
+        return;
+    shown->SetLastShown(now);
+    const Book* book = shown->GetBook();
+    if (!book || (now >= lastRelease && now - lastRelease < kReleaseInterval))
+        return;
+    lastRelease = now;
+    for (const std::unique_ptr<Page>& other : book->GetPages())
+        if (other.get() != shown && now - other->GetLastShown() >= kUnshownTime)
+            other->ReleaseTextures();
+}
+
 void RenderEngine::RenderPage(Page* page)
 {
+    ReleaseTexturesOfUnshownPages(page, std::chrono::steady_clock::now());
     std::unique_ptr<TalvermindColor> defaultColor;
     const TalvermindColor* background = page ? page->GetEditorAnd2dBackgroundColor() : nullptr;
     if (!background) {
@@ -455,9 +483,15 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
     glLoadIdentity();
     glOrtho(orthoLeft, orthoRight, orthoBottom, orthoTop, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
-    glClearColor(bgR / 255.0f, bgG / 255.0f, bgB / 255.0f, bgA);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Textures drawn after the frame has begun cost the software rasteriser
+    // a pass over what the frame holds so far, each: they are drawn first.
+    const auto clear = [&] {
+        glClearColor(bgR / 255.0f, bgG / 255.0f, bgB / 255.0f, bgA);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
 
+    if (!page)
+        clear();
     if (page) {
         // Recorded and drawn with few switches between fills and lines when
         // the page is drawn straight (page units in the orthographic view).
@@ -496,6 +530,7 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
                 RenderBatch::EndCompile(key);
                 RenderTessellation::AdvanceFrame();
             }
+            clear();
             // While nothing changes, the frame drawn last is copied.
             PageFrameKey frame;
             frame.Geometry = key;
@@ -522,6 +557,8 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
             renderDragConnectors(page);
         }
         else {
+            prepareTextures(page);
+            clear();
             if (batch)
                 RenderBatch::Begin(orthoLeft, orthoRight, orthoBottom, orthoTop, pixelSize);
             // The batch ends (drawing what it holds) however this block is left.
@@ -537,6 +574,15 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
         }
     }
     finishFrame(openGlContext, swapBuffers);
+}
+
+void RenderEngine::prepareTextures(Page* page)
+{
+    for (const std::unique_ptr<PageElement>& pageElement : page->PageElements)
+        if (pageElement->TheElement)
+            pageElement->PrepareTexture();
+    for (HyperConnectionBranch* branch : labelledBranches(page))
+        branch->PrepareLabelTexture();
 }
 
 void RenderEngine::renderElements(Page* page)

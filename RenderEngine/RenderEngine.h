@@ -15,6 +15,7 @@
 #include "BaseEngine/GeometryToolbox.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -69,6 +70,11 @@ public:
     // default one, then the buffers are swapped. While it records, shapes
     // draw only through the primitives (no direct OpenGL calls).
     static void RenderPage(Page* page);
+    // What the editor frame does first: notes that the page is shown now and,
+    // at most every 5 seconds, gives back the textures of the other pages of
+    // its book that were not shown in the last 30 seconds (they are drawn
+    // again when shown). Needs the editor's context current.
+    static void ReleaseTexturesOfUnshownPages(Page* shown, std::chrono::steady_clock::time_point now);
     // The full pipeline over the given page rectangle. bgR, bgG, bgB are colour
     // bytes as floats (0..255), bgA an alpha 0..1. openGlContext null means the
     // context current on this thread (the editor's). With swapBuffers the
@@ -114,6 +120,8 @@ private:
     static void renderDragPolygonWithTexture(const Polygon& polygon, DragConnector* dragConnector);
 
     // Steps of the editor frame.
+    // Draws the textures of the page's elements and labels that wait to be drawn.
+    static void prepareTextures(Page* page);
     static void renderElements(Page* page);
     static void renderLabels(Page* page);
     static void renderConnections(Page* page);

@@ -2,17 +2,21 @@
 
 #include <GL/glew.h>
 
+#include "Platform/GlTextures.h"
 #include "Platform/OpenGlContext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 PageGeometryKey RenderPageGeometry::key_;
 bool RenderPageGeometry::valid_ = false;
 unsigned int RenderPageGeometry::buffer_ = 0;
 unsigned int RenderPageGeometry::atlas_ = 0;
 std::uint64_t RenderPageGeometry::atlasContext_ = 0;
+std::size_t RenderPageGeometry::atlasBuilds_ = 0;
+std::size_t RenderPageGeometry::atlasCellDraws_ = 0;
 std::vector<GeometryCommand> RenderPageGeometry::commands_;
 std::size_t RenderPageGeometry::buildCount_ = 0;
 unsigned int RenderPageGeometry::frameTexture_ = 0;
@@ -48,98 +52,168 @@ bool RenderPageGeometry::CanKeepFor(std::uint64_t contextSerial)
     return contextSerial != 0;
 }
 
-void RenderPageGeometry::deleteAtlas()
+namespace
 {
-    if (atlas_ != 0 && atlasContext_ != 0 && atlasContext_ == currentSerial())
-        glDeleteTextures(1, &atlas_);
-    atlas_ = 0;
-    atlasContext_ = 0;
+// Cells lie in shelves, two texels apart (and from the atlas's edges) so
+// that filtering at a cell's edge never reaches its neighbour.
+constexpr int kAtlasGap = 2;
+
+// A row of cells of one height; Free holds the gaps left by freed cells
+// (x, width, each with the gap after it).
+struct AtlasShelf
+{
+    int Y = 0;
+    int Height = 0;
+    int End = kAtlasGap;
+    std::vector<std::pair<int, int>> Free;
+};
+
+// A texture's cell as kept: where it lies (X, Y; Width texels of shelf Shelf
+// reserved), the texture's size in the atlas (FullW, FullH),
+// the part of it copied (UsedU, UsedT) and the texture's content it shows
+// (Change, GlTextures::GetTextureChange).
+struct KeptCell
+{
+    std::size_t Shelf = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    double FullW = 0.0;
+    double FullH = 0.0;
+    double UsedU = 0.0;
+    double UsedT = 0.0;
+    std::uint64_t Change = 0;
+    bool Wanted = false;
+};
+
+// The kept atlas: its size, what it was made for and where its cells are.
+struct AtlasLayout
+{
+    int Width = 0;
+    int Height = 0;
+    int HeightLimit = 0;
+    int DetailLevel = -1;
+    int Shrink = 0;
+    std::vector<AtlasShelf> Shelves;
+    std::unordered_map<unsigned int, KeptCell> Cells;
+
+    void Reset()
+    {
+        Shelves.clear();
+        Cells.clear();
+        DetailLevel = -1;
+        Shrink = 0;
+    }
+
+    int Top() const { return Shelves.empty() ? kAtlasGap : Shelves.back().Y + Shelves.back().Height + kAtlasGap; }
+
+    // Reserves width by height texels within the given height of the atlas:
+    // in a gap of a shelf high enough (the lowest such shelf first), at the
+    // end of one, or on a new shelf; false when there is no room.
+    bool Place(int width, int height, int atlasHeight, KeptCell& cell)
+    {
+        if (width + 2 * kAtlasGap > Width)
+            return false;
+        const int needed = width + kAtlasGap;
+        std::size_t best = Shelves.size();
+        int bestFree = -1;
+        for (std::size_t i = 0; i < Shelves.size(); ++i) {
+            const AtlasShelf& shelf = Shelves[i];
+            // A shelf much higher than the cell would waste its room.
+            if (shelf.Height < height || shelf.Height > 2 * height + 8)
+                continue;
+            if (best < Shelves.size() && Shelves[best].Height <= shelf.Height)
+                continue;
+            int found = -1;
+            for (std::size_t k = 0; k < shelf.Free.size() && found < 0; ++k)
+                if (shelf.Free[k].second >= needed)
+                    found = static_cast<int>(k);
+            if (found >= 0 || shelf.End + needed <= Width) {
+                best = i;
+                bestFree = found;
+            }
+        }
+        if (best == Shelves.size()) {
+            // The topmost shelf grows when it has room; else a new shelf.
+            if (!Shelves.empty() && Shelves.back().End + needed <= Width && Shelves.back().Height < height &&
+                Shelves.back().Y + height + kAtlasGap <= atlasHeight && Shelves.back().Height * 2 + 8 >= height) {
+                Shelves.back().Height = height;
+                best = Shelves.size() - 1;
+            }
+            else {
+                const int y = Top();
+                if (y + height + kAtlasGap > atlasHeight)
+                    return false;
+                AtlasShelf shelf;
+                shelf.Y = y;
+                shelf.Height = height;
+                Shelves.push_back(shelf);
+                best = Shelves.size() - 1;
+            }
+            bestFree = -1;
+        }
+        AtlasShelf& shelf = Shelves[best];
+        cell.Shelf = best;
+        cell.Y = shelf.Y;
+        cell.Width = width;
+        if (bestFree >= 0) {
+            std::pair<int, int>& gap = shelf.Free[static_cast<std::size_t>(bestFree)];
+            cell.X = gap.first;
+            gap.first += needed;
+            gap.second -= needed;
+            if (gap.second <= kAtlasGap)
+                shelf.Free.erase(shelf.Free.begin() + bestFree);
+        }
+        else {
+            cell.X = shelf.End;
+            shelf.End += needed;
+        }
+        return true;
+    }
+
+    // Gives the cell's room back to its shelf.
+    void Release(const KeptCell& cell)
+    {
+        if (cell.Shelf >= Shelves.size())
+            return;
+        AtlasShelf& shelf = Shelves[cell.Shelf];
+        shelf.Free.emplace_back(cell.X, cell.Width + kAtlasGap);
+        std::sort(shelf.Free.begin(), shelf.Free.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& gap : shelf.Free) {
+            if (!merged.empty() && merged.back().first + merged.back().second == gap.first)
+                merged.back().second += gap.second;
+            else
+                merged.push_back(gap);
+        }
+        if (!merged.empty() && merged.back().first + merged.back().second == shelf.End) {
+            shelf.End = merged.back().first;
+            merged.pop_back();
+        }
+        shelf.Free = std::move(merged);
+    }
+};
+
+AtlasLayout atlasLayout;
+
+// The size of a texture's level 0 (0 by 0 without content).
+void textureSize(unsigned int texture, int& width, int& height)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    width = w;
+    height = h;
 }
 
-bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, int shrink,
-                                    std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas)
+// Draws the textures into their cells of the atlas through a framebuffer:
+// with clearAll the whole atlas is cleared first, else each cell's column of
+// its shelf with the gaps around it. False when the framebuffer is not complete.
+bool drawCells(unsigned int atlas, const std::vector<std::pair<unsigned int, const KeptCell*>>& cells, bool clearAll)
 {
-    cells.clear();
-    atlas = 0;
-    deleteAtlas();
-    const std::uint64_t serial = currentSerial();
-    if (serial == 0 || requests.empty() || shrink < 1 || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object))
-        return false;
-
-    // Cells in shelves, two texels apart so that filtering at a cell's edge
-    // never reaches its neighbour.
-    constexpr int kGap = 2;
-    GLint maximumSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maximumSide);
-    // At most 4096 by 6144 texels (96 MiB), enough for the used parts of the
-    // textures of a page at the limits.
-    const int width = std::min(4096, static_cast<int>(maximumSide));
-    const int heightLimit = std::min(6144, static_cast<int>(maximumSide));
-    if (width < 64)
-        return false;
-    // W, H: the whole texture's size in the atlas; UsedU, UsedT: the part
-    // copied (one texel more than used, for filtering), UsedW, UsedH its size.
-    struct Placed
-    {
-        unsigned int Texture;
-        int X, Y;
-        double W, H, UsedU, UsedT;
-        int UsedW, UsedH;
-    };
-    std::vector<Placed> placed;
-    int x = kGap;
-    int y = kGap;
-    int shelf = 0;
-    GLint previousTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    for (const AtlasRequest& request : requests) {
-        const unsigned int texture = request.Texture;
-        if (texture == 0 || cells.count(texture))
-            continue;
-        glBindTexture(GL_TEXTURE_2D, texture);
-        GLint tw = 0;
-        GLint th = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
-        if (tw <= 0 || th <= 0)
-            continue;
-        const double usedU = std::min(1.0, std::max(0.0, request.MaxU) + 1.0 / tw);
-        const double usedT = std::min(1.0, std::max(0.0, request.MaxT) + 1.0 / th);
-        const double fullW = static_cast<double>(tw) / shrink;
-        const double fullH = static_cast<double>(th) / shrink;
-        const int w = std::max(1, static_cast<int>(std::ceil(usedU * fullW)));
-        const int h = std::max(1, static_cast<int>(std::ceil(usedT * fullH)));
-        if (w + 2 * kGap > width)
-            continue;
-        if (x + w + kGap > width) {
-            x = kGap;
-            y += shelf + kGap;
-            shelf = 0;
-        }
-        if (y + h + kGap > heightLimit)
-            break;
-        placed.push_back({texture, x, y, fullW, fullH, usedU, usedT, w, h});
-        cells[texture] = AtlasCell();
-        x += w + kGap;
-        shelf = std::max(shelf, h);
-    }
-    cells.clear();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    if (placed.empty())
-        return false;
-    const int height = y + shelf + kGap;
-
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    if (texture == 0)
-        return false;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-
+    const AtlasLayout& layout = atlasLayout;
     GLint previousFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     GLint viewport[4] = {0, 0, 0, 0};
@@ -147,33 +221,48 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
-        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT);
-        glViewport(0, 0, width, height);
+        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT |
+                     GL_SCISSOR_BIT);
+        glViewport(0, 0, layout.Width, layout.Height);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+        glOrtho(0.0, layout.Width, 0.0, layout.Height, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
-        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_LINE_SMOOTH);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (clearAll) {
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        else {
+            glEnable(GL_SCISSOR_TEST);
+            for (const auto& entry : cells) {
+                const KeptCell& cell = *entry.second;
+                const AtlasShelf& shelf = layout.Shelves[cell.Shelf];
+                glScissor(cell.X - kAtlasGap, shelf.Y - kAtlasGap, cell.Width + 2 * kAtlasGap,
+                          shelf.Height + 2 * kAtlasGap);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glColor4ub(255, 255, 255, 255);
-        for (const Placed& cell : placed) {
-            glBindTexture(GL_TEXTURE_2D, cell.Texture);
+        for (const auto& entry : cells) {
+            const KeptCell& cell = *entry.second;
+            glBindTexture(GL_TEXTURE_2D, entry.first);
             // The texture laid at its (shrunk) size from the cell's corner;
             // only the used part is drawn.
-            const double right = cell.X + cell.UsedU * cell.W;
-            const double top = cell.Y + cell.UsedT * cell.H;
+            const double right = cell.X + cell.UsedU * cell.FullW;
+            const double top = cell.Y + cell.UsedT * cell.FullH;
             glBegin(GL_QUADS);
             glTexCoord2d(0.0, 0.0);
             glVertex2d(cell.X, cell.Y);
@@ -184,11 +273,6 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             glTexCoord2d(0.0, cell.UsedT);
             glVertex2d(cell.X, top);
             glEnd();
-            AtlasCell& kept = cells[cell.Texture];
-            kept.U0 = static_cast<double>(cell.X) / width;
-            kept.T0 = static_cast<double>(cell.Y) / height;
-            kept.UScale = static_cast<double>(cell.W) / width;
-            kept.TScale = static_cast<double>(cell.H) / height;
         }
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -199,15 +283,227 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glDeleteFramebuffers(1, &framebuffer);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    if (!complete) {
-        glDeleteTextures(1, &texture);
-        cells.clear();
+    return complete;
+}
+} // namespace
+
+void RenderPageGeometry::deleteAtlas()
+{
+    if (atlas_ != 0 && atlasContext_ != 0 && atlasContext_ == currentSerial())
+        glDeleteTextures(1, &atlas_);
+    atlas_ = 0;
+    atlasContext_ = 0;
+    atlasLayout.Reset();
+}
+
+bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, int detailLevel, int shrink,
+                                    std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas)
+{
+    cells.clear();
+    atlas = 0;
+    const std::uint64_t serial = currentSerial();
+    if (serial == 0 || requests.empty() || shrink < 1 || !(GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object)) {
+        deleteAtlas();
         return false;
     }
-    atlas_ = texture;
-    atlasContext_ = serial;
-    atlas = texture;
+    AtlasLayout& layout = atlasLayout;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+
+    // What each wanted texture needs: its content, its size in the atlas and
+    // the part copied (one texel more than used, for filtering).
+    struct Wanted
+    {
+        unsigned int Texture;
+        KeptCell Cell;
+        int W, H;
+    };
+    auto describe = [shrink](unsigned int texture, const AtlasRequest& request, int tw, int th, Wanted& wanted) {
+        wanted.Texture = texture;
+        wanted.Cell.FullW = static_cast<double>(tw) / shrink;
+        wanted.Cell.FullH = static_cast<double>(th) / shrink;
+        wanted.Cell.UsedU = std::min(1.0, std::max(0.0, request.MaxU) + 1.0 / tw);
+        wanted.Cell.UsedT = std::min(1.0, std::max(0.0, request.MaxT) + 1.0 / th);
+        wanted.W = std::max(1, static_cast<int>(std::ceil(wanted.Cell.UsedU * wanted.Cell.FullW)));
+        wanted.H = std::max(1, static_cast<int>(std::ceil(wanted.Cell.UsedT * wanted.Cell.FullH)));
+    };
+
+    const bool keep = atlas_ != 0 && atlasContext_ == serial && layout.DetailLevel == detailLevel &&
+                      layout.Shrink == shrink;
+    std::vector<std::pair<unsigned int, const KeptCell*>> toDraw;
+    bool rebuild = !keep;
+    if (keep) {
+        for (auto& entry : layout.Cells)
+            entry.second.Wanted = false;
+        std::vector<Wanted> changed;
+        for (const AtlasRequest& request : requests) {
+            const unsigned int texture = request.Texture;
+            if (texture == 0)
+                continue;
+            const std::uint64_t change = GlTextures::GetTextureChange(texture);
+            const auto found = layout.Cells.find(texture);
+            if (found != layout.Cells.end()) {
+                KeptCell& kept = found->second;
+                if (kept.Wanted)
+                    continue;
+                // The same content whose copied part covers what is used now.
+                if (change != 0 && kept.Change == change && kept.FullW > 0.0 &&
+                    std::min(1.0, request.MaxU + 1.0 / (kept.FullW * shrink)) <= kept.UsedU &&
+                    std::min(1.0, request.MaxT + 1.0 / (kept.FullH * shrink)) <= kept.UsedT) {
+                    kept.Wanted = true;
+                    continue;
+                }
+            }
+            int tw = 0;
+            int th = 0;
+            textureSize(texture, tw, th);
+            if (tw <= 0 || th <= 0) {
+                if (found != layout.Cells.end()) {
+                    layout.Release(found->second);
+                    layout.Cells.erase(found);
+                }
+                continue;
+            }
+            Wanted wanted;
+            describe(texture, request, tw, th, wanted);
+            wanted.Cell.Change = change;
+            if (found != layout.Cells.end()) {
+                KeptCell& kept = found->second;
+                if (wanted.W <= kept.Width && wanted.H <= layout.Shelves[kept.Shelf].Height) {
+                    // Drawn again in its own room.
+                    wanted.Cell.Shelf = kept.Shelf;
+                    wanted.Cell.X = kept.X;
+                    wanted.Cell.Y = kept.Y;
+                    wanted.Cell.Width = kept.Width;
+                    wanted.Cell.Wanted = true;
+                    kept = wanted.Cell;
+                    toDraw.emplace_back(texture, &kept);
+                    continue;
+                }
+                layout.Release(kept);
+                layout.Cells.erase(found);
+            }
+            changed.push_back(wanted);
+        }
+        // The cells no longer wanted give their room back before new ones are placed.
+        for (auto it = layout.Cells.begin(); it != layout.Cells.end();) {
+            if (!it->second.Wanted) {
+                layout.Release(it->second);
+                it = layout.Cells.erase(it);
+            }
+            else {
+                ++it;
+            }
+        }
+        for (Wanted& wanted : changed) {
+            if (layout.Cells.count(wanted.Texture))
+                continue;
+            if (!layout.Place(wanted.W, wanted.H, layout.Height, wanted.Cell)) {
+                rebuild = true;
+                break;
+            }
+            wanted.Cell.Wanted = true;
+            KeptCell& kept = layout.Cells[wanted.Texture] = wanted.Cell;
+            toDraw.emplace_back(wanted.Texture, &kept);
+        }
+    }
+
+    if (rebuild) {
+        // Made anew: every wanted texture in order, the atlas as high as they
+        // need with room for a quarter more, at least 512 rows, for cells
+        // that change later (at most 4096 by 6144 texels, 96 MiB, enough for
+        // the used parts of the textures of a page at the limits).
+        deleteAtlas();
+        toDraw.clear();
+        GLint maximumSide = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maximumSide);
+        layout.Width = std::min(4096, static_cast<int>(maximumSide));
+        layout.HeightLimit = std::min(6144, static_cast<int>(maximumSide));
+        if (layout.Width < 64) {
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+            return false;
+        }
+        for (const AtlasRequest& request : requests) {
+            const unsigned int texture = request.Texture;
+            if (texture == 0 || layout.Cells.count(texture))
+                continue;
+            int tw = 0;
+            int th = 0;
+            textureSize(texture, tw, th);
+            if (tw <= 0 || th <= 0)
+                continue;
+            Wanted wanted;
+            describe(texture, request, tw, th, wanted);
+            wanted.Cell.Change = GlTextures::GetTextureChange(texture);
+            if (wanted.W + 2 * kAtlasGap > layout.Width)
+                continue;
+            // In order, shelf after shelf, as far as the atlas reaches.
+            AtlasShelf* shelf = layout.Shelves.empty() ? nullptr : &layout.Shelves.back();
+            if (!shelf || shelf->End + wanted.W + kAtlasGap > layout.Width) {
+                const int y = layout.Top();
+                if (y + wanted.H + kAtlasGap > layout.HeightLimit)
+                    break;
+                layout.Shelves.push_back(AtlasShelf());
+                layout.Shelves.back().Y = y;
+                shelf = &layout.Shelves.back();
+            }
+            if (shelf->Y + wanted.H + kAtlasGap > layout.HeightLimit)
+                break;
+            shelf->Height = std::max(shelf->Height, wanted.H);
+            wanted.Cell.Shelf = layout.Shelves.size() - 1;
+            wanted.Cell.X = shelf->End;
+            wanted.Cell.Y = shelf->Y;
+            wanted.Cell.Width = wanted.W;
+            wanted.Cell.Wanted = true;
+            shelf->End += wanted.W + kAtlasGap;
+            layout.Cells[texture] = wanted.Cell;
+        }
+        if (layout.Cells.empty()) {
+            layout.Reset();
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+            return false;
+        }
+        const int used = layout.Top();
+        layout.Height = std::min(layout.HeightLimit, used + std::max(512, used / 4));
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        if (texture == 0) {
+            layout.Reset();
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+            return false;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layout.Width, layout.Height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        atlas_ = texture;
+        atlasContext_ = serial;
+        layout.DetailLevel = detailLevel;
+        layout.Shrink = shrink;
+        for (const auto& entry : layout.Cells)
+            toDraw.emplace_back(entry.first, &entry.second);
+        ++atlasBuilds_;
+    }
+
+    if (!toDraw.empty() && !drawCells(atlas_, toDraw, rebuild)) {
+        deleteAtlas();
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+        return false;
+    }
+    atlasCellDraws_ += toDraw.size();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    for (const auto& entry : layout.Cells) {
+        const KeptCell& kept = entry.second;
+        AtlasCell& cell = cells[entry.first];
+        cell.U0 = static_cast<double>(kept.X) / layout.Width;
+        cell.T0 = static_cast<double>(kept.Y) / layout.Height;
+        cell.UScale = kept.FullW / layout.Width;
+        cell.TScale = kept.FullH / layout.Height;
+    }
+    atlas = atlas_;
     return true;
 }
 

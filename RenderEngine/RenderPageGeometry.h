@@ -117,13 +117,24 @@ public:
     // Zoomed out, every texture a page shows (element texts, labels) would be
     // bound once per frame, which costs the software rasteriser far more than
     // drawing them. Copies the used parts of the textures, each shrunk by
-    // shrink (a power of two), into one atlas texture kept with the geometry
-    // (the one kept before is freed), and tells each texture's cell. Textures
-    // that do not fit, or have no content, get no cell. Needs framebuffer
-    // objects; false (and no atlas) without them. Restores the framebuffer,
-    // viewport, matrices and the state it changes.
-    static bool BuildAtlas(const std::vector<AtlasRequest>& requests, int shrink,
+    // shrink (a power of two), into one atlas texture kept with the geometry,
+    // and tells each texture's cell. Textures that do not fit, or have no
+    // content, get no cell. Needs framebuffer objects; false (and no atlas)
+    // without them. Restores the framebuffer, viewport, matrices and the state
+    // it changes.
+    //
+    // The atlas is kept from one call to the next for the same context,
+    // level of detail and shrink: a texture whose content
+    // (GlTextures::GetTextureChange) and used part are unchanged keeps its
+    // cell as it is, a new or changed one is drawn into its cell (or another
+    // free one), and the cells of textures no longer asked for are freed. Only
+    // when a cell finds no room, or the context or the level changed, is the
+    // atlas made anew.
+    static bool BuildAtlas(const std::vector<AtlasRequest>& requests, int detailLevel, int shrink,
                            std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas);
+    // Atlases made anew, and cells drawn into an atlas (tests and benchmarks).
+    static std::size_t GetAtlasBuildCount() { return atlasBuilds_; }
+    static std::size_t GetAtlasCellDrawCount() { return atlasCellDraws_; }
 
     // True when the kept geometry was built for this key (and its buffer is usable).
     static bool Matches(const PageGeometryKey& key);
@@ -161,6 +172,8 @@ private:
     static unsigned int buffer_;
     static unsigned int atlas_;
     static std::uint64_t atlasContext_;
+    static std::size_t atlasBuilds_;
+    static std::size_t atlasCellDraws_;
     static void deleteAtlas();
     // The kept frame: a texture in a framebuffer, its size and what it shows.
     static unsigned int frameTexture_;

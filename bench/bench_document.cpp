@@ -11,6 +11,12 @@
 // without the outline, label textures drawn when shown, folders listed once
 // for nesting and connection ends ordered without allocating: 38.6 / 42.1 /
 // 55.1 ms (3.8x at the median).
+//
+// Later, at a load of 25-30 on the shared 8 cores (one run each side): the
+// limit page 69 MB/s (before 33), the structure-only limit book 33 MB/s
+// (before 24), after the first routing pass fixed only the sides, labels of
+// one line were measured with the font's metrics, element outlines were kept
+// and the overlap test answered clear cases itself.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Data.h"

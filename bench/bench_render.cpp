@@ -34,6 +34,12 @@
 // the kept geometry alone: whole 24 ms against 54-63 ms, zoom 1 7 ms against
 // 12.6-13.9 ms. Whole, most of a drawn frame is the driver's per-segment work
 // for about 43,000 smoothed line segments on the calling thread.
+// Zoomed out to the whole limit page while the hover moves or an element is
+// dragged, every frame builds the kept geometry again. With the texture
+// atlas made anew at each build: 1.2-2.9 s per frame (0.55-0.99 s of main
+// thread); with the atlas kept and only changed cells drawn: 130-365 ms per
+// frame, 39-50 ms of main thread (2 alternating runs at a load of 25-30 on 8
+// cores, where a pan alone took 140-300 ms).
 // Counters: builds (kept geometry built in the timed frames), copies (kept
 // frames drawn).
 
@@ -291,6 +297,55 @@ void BM_LimitPageZoomOneMoving(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Zoomed out to the whole page while the mouse moves over it: every frame
+// the hover passes from one element to another, so the page's geometry is
+// built again each frame.
+void BM_LimitPageWholeHover(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    Page* page = limitPage().page;
+    PageElement* first = page->PageElements[page->PageElements.size() / 3].get();
+    PageElement* second = page->PageElements[page->PageElements.size() / 2].get();
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    bool onFirst = false;
+    for (auto _ : state) {
+        onFirst = !onFirst;
+        first->SetIsHovered(onFirst);
+        second->SetIsHovered(!onFirst);
+        renderFrame(page, left, right, bottom, top);
+    }
+    first->SetIsHovered(false);
+    second->SetIsHovered(false);
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Zoomed out to the whole page while an element is dragged: it moves every
+// frame (and its connections are routed again).
+void BM_LimitPageWholeMoving(benchmark::State& state)
+{
+    double left, right, bottom, top;
+    limitPageWhole(left, right, bottom, top);
+    Page* page = limitPage().page;
+    PageElement* moved = page->PageElements.back().get();
+    RenderBatch::SetEnabled(state.range(0) != 0);
+    renderFrame(page, left, right, bottom, top);
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    double step = 4.0;
+    for (auto _ : state) {
+        moved->MoveTo(moved->GetX() + step, moved->GetY());
+        step = -step;
+        renderFrame(page, left, right, bottom, top);
+    }
+    RenderBatch::SetEnabled(true);
+    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_EmptyFrame(benchmark::State& state)
 {
     runFrames(state, nullptr, 0.0, kWidth, 0.0, kHeight);
@@ -306,6 +361,8 @@ BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::k
 BENCHMARK(BM_LimitPageWholePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOnePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholeHover)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimitPageWholeMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

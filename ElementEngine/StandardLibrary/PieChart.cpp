@@ -404,6 +404,14 @@ QImage PieChart::CreateDataTexture(PageElement* pageElement) const
                               pageElement->GetData(), GetPresentationState());
 }
 
+QImage PieChart::CreateEditorDataTexture(PageElement* pageElement) const
+{
+    if (pageElement == nullptr)
+        return QImage();
+    return CreateLegendBitmap(pageElement->GetTextTextureWidth(), pageElement->GetTextTextureHeight(),
+                              pageElement->GetData(), PresentationState());
+}
+
 QImage PieChart::CreateLegendBitmap(int width, int height, const Data* data, const PresentationState& state)
 {
     QImage bitmap(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);

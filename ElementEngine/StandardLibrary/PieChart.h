@@ -76,6 +76,7 @@ public:
     // The legend bitmap of the element's texture size (32-bit ARGB),
     // transparent where nothing is drawn; a null image without an element.
     QImage CreateDataTexture(PageElement* pageElement) const override;
+    QImage CreateEditorDataTexture(PageElement* pageElement) const override;
     // The legend bitmap of that size for a data source (null: empty bitmap)
     // and presentation state, at the display's pixel scale and font size.
     static QImage CreateLegendBitmap(int width, int height, const Data* data, const PresentationState& state);

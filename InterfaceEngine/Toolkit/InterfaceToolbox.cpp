@@ -3,11 +3,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QRawFont>
 #include <QtGui/QGradient>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
@@ -22,7 +25,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
@@ -649,29 +654,106 @@ QImage InterfaceToolbox::ConvertTextToBitmapTexture(std::string_view text, doubl
     return finish(canvas);
 }
 
-void InterfaceToolbox::MeasureLabel(std::string_view text, float fontSize, HyperConnectionBranch* branch)
+namespace
 {
-    if (!branch)
-        return;
-    const QString string = toQString(text);
+// A label font as measured on the scratch bitmap, with what its texts measured.
+struct LabelFont
+{
+    double Size;
+    int Style;
+    int Side;
+    QFont Font;
+    QFontMetricsF Metrics;
+    // The font alone, without the fonts that stand in for its missing letters.
+    QRawFont Raw;
+    // The height of one line of text in this font alone.
+    double LineHeight;
+    QHash<QString, QSizeF> Measured;
+};
 
+// Whether a full layout of the text would be one line of this font alone,
+// measured as the font's advance: an upright font (a slanted line's width
+// takes in its last letter's overhang), letters of the Latin-1 range that the
+// font itself has (others may come from another, higher font), no ligature
+// (f before f, i or l), no line breaks, tabs or other control characters, no
+// trailing space (a line's width leaves it out), and narrower than the line.
+bool measureOneLine(const QString& text, const LabelFont& font, QSizeF& size)
+{
+    if (text.isEmpty() || text.back().isSpace() || (font.Style & 2) != 0)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c > 0xff || !font.Raw.supportsCharacter(QChar(c)))
+            return false;
+        if (c == u'f' && i + 1 < text.size() &&
+            (text[i + 1] == QLatin1Char('f') || text[i + 1] == QLatin1Char('i') || text[i + 1] == QLatin1Char('l')))
+            return false;
+    }
+    const double width = font.Metrics.horizontalAdvance(text);
+    if (!(width < font.Side))
+        return false;
+    size = QSizeF(width, font.LineHeight);
+    return true;
+}
+}
+
+QSizeF InterfaceToolbox::MeasureLabelText(std::string_view text, float fontSize, bool isBold, bool isItalic,
+                                          bool isUnderline, bool isStrikethrough, bool fullLayout)
+{
     // Measured on a square scratch bitmap, kept for the next label (nothing
     // is drawn into it).
     const int side = std::max(1, static_cast<int>(256.0 * PrimaryWindow::GetPixelScale()) - 1);
     static QImage scratch;
+    static std::vector<std::unique_ptr<LabelFont>> fonts;
     if (scratch.isNull() || scratch.width() != side)
-        scratch = makeCanvas(side, side);
-    const QFont scratchFont = makeFont(fontSize, scratch, branch->LabelIsBold, branch->LabelIsItalic,
-                                       branch->LabelIsUnderline, branch->LabelIsStrikethrough);
-    double measuredWidth = 0.0;
-    double measuredHeight = 0.0;
-    if (!string.isEmpty())
     {
-        TextBlock block(string, scratchFont, &scratch, side, Qt::AlignLeft);
-        measuredWidth = std::min<double>(block.NaturalWidth(), side);
-        measuredHeight = std::min<double>(block.Height(), side);
+        scratch = makeCanvas(side, side);
+        fonts.clear();
     }
-    branch->SetLabelSize(static_cast<int>(1.0 + measuredWidth), static_cast<int>(1.0 + measuredHeight));
+    const QString string = toQString(text);
+    if (string.isEmpty())
+        return QSizeF(0.0, 0.0);
+    const int style = (isBold ? 1 : 0) | (isItalic ? 2 : 0) | (isUnderline ? 4 : 0) | (isStrikethrough ? 8 : 0);
+    auto measureFully = [&](const QFont& font) {
+        TextBlock block(string, font, &scratch, side, Qt::AlignLeft);
+        return QSizeF(std::min<double>(block.NaturalWidth(), side), std::min<double>(block.Height(), side));
+    };
+    if (fullLayout)
+        return measureFully(makeFont(fontSize, scratch, isBold, isItalic, isUnderline, isStrikethrough));
+
+    LabelFont* font = nullptr;
+    for (const auto& candidate : fonts)
+        if (candidate->Size == fontSize && candidate->Style == style && candidate->Side == side)
+            font = candidate.get();
+    if (!font)
+    {
+        const QFont made = makeFont(fontSize, scratch, isBold, isItalic, isUnderline, isStrikethrough);
+        TextBlock one(QStringLiteral("X"), made, &scratch, side, Qt::AlignLeft);
+        fonts.push_back(std::unique_ptr<LabelFont>(
+            new LabelFont{fontSize, style, side, made, QFontMetricsF(made, &scratch), QRawFont::fromFont(made), one.Height(), {}}));
+        font = fonts.back().get();
+    }
+    const auto found = font->Measured.constFind(string);
+    if (found != font->Measured.constEnd())
+        return *found;
+    QSizeF size;
+    if (!measureOneLine(string, *font, size))
+        size = measureFully(font->Font);
+    // Labels repeat (the same few words on many branches); the memory stays small.
+    if (font->Measured.size() >= 4096)
+        font->Measured.clear();
+    font->Measured.insert(string, size);
+    return size;
+}
+
+void InterfaceToolbox::MeasureLabel(std::string_view text, float fontSize, HyperConnectionBranch* branch)
+{
+    if (!branch)
+        return;
+    const QSizeF size = MeasureLabelText(text, fontSize, branch->LabelIsBold, branch->LabelIsItalic,
+                                         branch->LabelIsUnderline, branch->LabelIsStrikethrough, false);
+    branch->SetLabelSize(static_cast<int>(1.0 + size.width()), static_cast<int>(1.0 + size.height()));
 }
 
 QImage InterfaceToolbox::ConvertLabelToBitmapTexture(std::string_view text, float fontSize,

@@ -13,6 +13,7 @@
 //
 // The themed message box has its own header (InterfaceEngine/Toolkit/MessageBox.h).
 // This header includes no Qt widget header.
+#include <QtCore/QSizeF>
 #include <QtGui/QImage>
 
 #include <cstdint>
@@ -95,6 +96,13 @@ public:
     // Only the measuring and SetLabelSize of ConvertLabelToBitmapTexture
     // (the same size), without drawing.
     static void MeasureLabel(std::string_view text, float fontSize, HyperConnectionBranch* branch);
+    // The size MeasureLabel finds for a text in a label font: the widest
+    // line's text width and the lines' height, each at most the measuring
+    // square's side. A text that is one line in the font alone is measured
+    // with the font's metrics, which give the same size as a full layout;
+    // fullLayout lays every text out.
+    static QSizeF MeasureLabelText(std::string_view text, float fontSize, bool isBold, bool isItalic,
+                                   bool isUnderline, bool isStrikethrough, bool fullLayout);
 
     // ---- Textures (no-ops without a current OpenGL context) ----
     // Uploads the bitmap into the texture (clamped edges, linear filters).

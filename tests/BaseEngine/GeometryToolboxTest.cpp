@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <array>
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 #include <limits>
 #include <stdexcept>
 
@@ -247,6 +255,67 @@ INSTANTIATE_TEST_SUITE_P(
                       DisjointCase{squareCounterClockwise, 5, 5, 10, 10, false},
                       DisjointCase{square, 15, 15, -10, -10, false}, // a rectangle given from its far corner
                       DisjointCase{{0, 0, infinity, 10, 10, 10, 10, 0}, 5, 5, 1, 1, true})); // unusable input
+
+// The overlap test answers the clear cases itself: the same answers as the
+// geometry library's, for outlines of many points and rectangles placed at
+// random, on the outline's corners and edges, and around it.
+TEST(GeometryToolboxTest, PolygonRectangleDisjointAgreesWithTheGeometryLibrary)
+{
+    namespace bg = boost::geometry;
+    using Point = bg::model::d2::point_xy<double>;
+    using Shape = bg::model::polygon<Point>;
+    auto library = [](const Polygon& polygon, double x, double y, double w, double h) {
+        Shape shape;
+        for (std::size_t i = 0; i + 1 < polygon.size(); i += 2)
+            shape.outer().emplace_back(polygon[i], polygon[i + 1]);
+        shape.outer().emplace_back(polygon[0], polygon[1]);
+        bg::correct(shape);
+        Shape box;
+        for (const auto& corner : {std::pair<double, double>{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}, {x, y}})
+            box.outer().emplace_back(corner.first, corner.second);
+        bg::correct(box);
+        return bg::disjoint(shape, box);
+    };
+    std::vector<Polygon> outlines;
+    Polygon circle;
+    Polygon star;
+    for (int i = 0; i < 72; ++i) {
+        const double angle = i * 2.0 * M_PI / 72.0;
+        circle.push_back(400.0 + 150.0 * std::cos(angle));
+        circle.push_back(300.0 + 100.0 * std::sin(angle));
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double angle = i * M_PI / 5.0;
+        const double radius = i % 2 ? 40.0 : 100.0;
+        star.push_back(400.0 + radius * std::cos(angle));
+        star.push_back(300.0 + radius * std::sin(angle));
+    }
+    outlines.push_back(circle);
+    outlines.push_back(star);
+    outlines.push_back({250, 200, 250, 400, 550, 400, 550, 200});
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(150.0, 650.0);
+    std::uniform_real_distribution<double> size(0.5, 300.0);
+    int overlapping = 0;
+    int apart = 0;
+    for (const Polygon& outline : outlines) {
+        std::vector<std::array<double, 4>> rectangles;
+        for (int i = 0; i < 3000; ++i)
+            rectangles.push_back({place(random), place(random), size(random), size(random)});
+        // Rectangles whose corner or edge lies on a corner of the outline.
+        for (std::size_t i = 0; i + 1 < outline.size(); i += 2)
+            for (double w : {10.0, -10.0})
+                rectangles.push_back({outline[i], outline[i + 1], w, 25.0});
+        for (const auto& r : rectangles) {
+            const bool expected = library(outline, r[0], r[1], r[2], r[3]);
+            EXPECT_EQ(GeometryToolbox::IsPolygonRectangleDisjoint(outline, r[0], r[1], r[2], r[3]), expected)
+                << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+            ++(expected ? apart : overlapping);
+        }
+    }
+    EXPECT_GT(apart, 1000);
+    EXPECT_GT(overlapping, 1000);
+}
 
 struct IntersectionCase
 {

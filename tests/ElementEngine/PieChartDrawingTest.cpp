@@ -578,6 +578,54 @@ TEST_F(PieChartRenderTest, SlicesLegendAndRadiusLinesIn2d)
     EXPECT_TRUE(Near(ReadPixel(110, 90), kBlack)) << ReadPixel(110, 90);
 }
 
+// The texture's pixels as an ARGB32 image (blue, green, red, alpha in memory).
+QImage TexturePixels(unsigned int texture, int width, int height)
+{
+    QImage pixels(width, height, QImage::Format_ARGB32);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.bits());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
+TEST_F(PieChartRenderTest, ALegendDrawnWhenFirstShownIsTheEditorsAndAPresentationStepDrawsItsOwn)
+{
+    const Rows rows = Numbered(4);
+    PageElement* element = AddChart(0, 0, 200, 100, &rows);
+    ASSERT_NE(element->TextTexture, 0u);
+    EXPECT_TRUE(element->IsTextureStale()) << "a new chart's legend waits until it is shown";
+    const QImage editorLegend = PieChart::CreateLegendBitmap(element->GetTextTextureWidth(),
+                                                             element->GetTextTextureHeight(), element->GetData(), State());
+
+    // First shown while a presentation stops on row 2: still the editor's legend.
+    Presentation presentation;
+    auto step = std::make_unique<Navigation>(book_.get());
+    step->SetDataRowIndex(2);
+    step->SetPageElements({element});
+    presentation.AddNavigation(std::move(step));
+    presentation.SetIsStopped(false);
+    presentation.SetIsStopped(true);
+    // Marked as a document's chart is when it is read.
+    element->SetData(element->GetData());
+    ASSERT_TRUE(element->IsTextureStale());
+    InteractionEngine::SetIsVideoRendering(true, &presentation, nullptr);
+    const QImage presentingLegend = Chart().CreateDataTexture(element);
+    element->PrepareTexture();
+    EXPECT_FALSE(element->IsTextureStale());
+    const QImage late =
+        TexturePixels(element->TextTexture, element->GetTextTextureWidth(), element->GetTextTextureHeight());
+    // The presentation's step draws its own legend at once.
+    element->DrawTextureNow();
+    const QImage stepped =
+        TexturePixels(element->TextTexture, element->GetTextTextureWidth(), element->GetTextTextureHeight());
+    InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
+
+    ASSERT_NE(editorLegend, presentingLegend);
+    EXPECT_EQ(late, editorLegend.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(stepped, presentingLegend.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(PieChartRenderTest, WhiteDiscForNoSourceNoRowsAndValuesAddingUpToNothing)
 {
     const Rows none;

@@ -665,6 +665,41 @@ private:
     std::unique_ptr<HyperConnectionBranch> branch_;
 };
 
+// Labels are measured with the font's metrics where that gives what a full
+// text layout gives: for every text, font size and style of the table the
+// two measures are the same, also for texts the metrics leave to the layout
+// (line breaks, tabs, trailing spaces, characters from other fonts, wrapped
+// lines), and at two screen resolutions.
+TEST(InterfaceToolboxLabelTest, MeasuredLabelSizesAreThoseOfTheFullLayout)
+{
+    const char* texts[] = {"Label 12", "Yes", "No", "L", "AV To Wa Yo", "WAVE", "office flight", "a  b",
+                           " leading", "trailing ", "Ünïcödé ß é", "0123456789", "Line\nbreak", "Tab\there",
+                           "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "smile \xf0\x9f\x98\x80",
+                           "A long label that is far too wide for one line of the measuring square, so it wraps",
+                           "Mixed (brackets), dots... and \"quotes\"", "iiiiiiiiiiiiiiii", "MMMMMMMMMMMM"};
+    for (double dpi : {96.0, 192.0}) {
+        PrimaryWindow::SetPixelScale(dpi);
+        for (float size : {PrimaryWindow::GetFontSizeLabel(), 11.0f, 18.5f, 30.0f})
+            for (int style = 0; style < 16; ++style)
+                for (const char* text : texts) {
+                    const bool bold = style & 1;
+                    const bool italic = style & 2;
+                    const bool underline = style & 4;
+                    const bool strikethrough = style & 8;
+                    const QSizeF measured =
+                        InterfaceToolbox::MeasureLabelText(text, size, bold, italic, underline, strikethrough, false);
+                    const QSizeF laidOut =
+                        InterfaceToolbox::MeasureLabelText(text, size, bold, italic, underline, strikethrough, true);
+                    EXPECT_EQ(measured, laidOut) << text << " at " << size << " style " << style << " dpi " << dpi;
+                    // Asked again (remembered), the same.
+                    EXPECT_EQ(InterfaceToolbox::MeasureLabelText(text, size, bold, italic, underline, strikethrough,
+                                                                 false),
+                              laidOut);
+                }
+    }
+    PrimaryWindow::SetPixelScale();
+}
+
 bool isPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/GlTextures.h"
@@ -65,9 +66,16 @@ TEST(OpenGlContext, TextureNamesComeFromTheCurrentContext)
     unsigned int name = GlTextures::Generate();
     EXPECT_NE(name, 0u);
     std::vector<unsigned char> pixels(4 * 4 * 4, 200);
+    EXPECT_EQ(GlTextures::GetTextureChange(name), 0u) << "no content yet";
     GlTextures::UploadBgra(name, pixels.data(), 4, 4, 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Each upload gives the texture a new change; a deleted name has none.
+    const std::uint64_t first = GlTextures::GetTextureChange(name);
+    EXPECT_NE(first, 0u);
+    GlTextures::UploadBgra(name, pixels.data(), 4, 4, 4);
+    EXPECT_GT(GlTextures::GetTextureChange(name), first);
     GlTextures::Delete(name);
+    EXPECT_EQ(GlTextures::GetTextureChange(name), 0u);
     context->DoneCurrent();
     EXPECT_FALSE(OpenGlContext::HasCurrent());
 }

@@ -6,6 +6,9 @@
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderPageGeometry.h"
 
+#include "Platform/GlTextures.h"
+
+#include <chrono>
 #include <functional>
 
 using namespace rendertest;
@@ -261,5 +264,137 @@ TEST_F(RenderPageGeometryTest, LabelTexturesAreDrawnWhenFirstShown)
     EXPECT_FALSE(label->IsLabelTextureStale());
     label->SetLabelText("Changed", true);
     EXPECT_TRUE(label->IsLabelTextureStale());
+}
+TEST_F(RenderPageGeometryTest, ElementTexturesAreDrawnWhenTheirPageIsFirstShown)
+{
+    Page* first = page_;
+    BuildGrid(4, 3);
+    const std::vector<PageElement*> firstGrid = grid_;
+    page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+    BuildGrid(3, 2);
+    const std::vector<PageElement*> secondGrid = grid_;
+    for (const std::vector<PageElement*>* grid : {&firstGrid, &secondGrid})
+        for (PageElement* element : *grid) {
+            EXPECT_TRUE(element->IsTextureStale());
+            EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "nothing drawn yet";
+        }
+    page_ = first;
+    Frame(true, 0, 200, 0, 200);
+    for (PageElement* element : firstGrid) {
+        EXPECT_FALSE(element->IsTextureStale());
+        EXPECT_NE(GlTextures::GetTextureChange(element->TextTexture), 0u);
+    }
+    for (PageElement* element : secondGrid)
+        EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "the other page is not shown";
+}
+
+TEST_F(RenderPageGeometryTest, TexturesOfAPageNotShownForAWhileAreGivenBackAndDrawnAgainAlike)
+{
+    Page* shown = page_;
+    BuildGrid(2, 2);
+    page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+    BuildGrid(4, 3);
+    HyperConnectionBranch* label = grid_[3]->GetInConnections()[0]->Branches[0].get();
+    ASSERT_FALSE(label->GetLabelText().empty());
+    const std::vector<Rgba> before = Frame(false, 0, 400, 0, 400);
+    ASSERT_FALSE(grid_[0]->IsTextureStale());
+    ASSERT_FALSE(label->IsLabelTextureStale());
+
+    // The editor showed the grid's page, then went to the other page.
+    const auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    RenderEngine::ReleaseTexturesOfUnshownPages(page_, now);
+    RenderEngine::ReleaseTexturesOfUnshownPages(shown, now + std::chrono::seconds(10));
+    EXPECT_FALSE(grid_[0]->IsTextureStale()) << "shown 10 seconds ago";
+    RenderEngine::ReleaseTexturesOfUnshownPages(shown, now + std::chrono::seconds(40));
+    for (PageElement* element : grid_) {
+        EXPECT_TRUE(element->IsTextureStale());
+        EXPECT_EQ(GlTextures::GetTextureChange(element->TextTexture), 0u) << "its memory is given back";
+    }
+    EXPECT_TRUE(label->IsLabelTextureStale());
+    EXPECT_EQ(GlTextures::GetTextureChange(label->LabelTexture), 0u);
+
+    // Shown again, it looks the same.
+    const std::vector<Rgba> after = Frame(false, 0, 400, 0, 400);
+    EXPECT_EQ(CountFar(before, after, 0), 0);
+    EXPECT_FALSE(grid_[0]->IsTextureStale());
+}
+
+struct AtlasChange
+{
+    const char* Name;
+    std::function<void(Page* page, const std::vector<PageElement*>& grid)> Apply;
+    // Cells the next frame draws into the kept atlas.
+    std::size_t CellsDrawn;
+};
+
+TEST_F(RenderPageGeometryTest, ZoomedOutTheAtlasKeepsItsCellsAndDrawsOnlyWhatChanged)
+{
+    const AtlasChange changes[] = {
+        {"hover an element", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetIsHovered(true); }, 0},
+        {"select an element", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetIsSelected(true); }, 0},
+        {"move an element",
+         [](Page*, const std::vector<PageElement*>& g) { g[13]->MoveTo(g[13]->GetX() + 45, g[13]->GetY() + 30); },
+         0},
+        {"change a text", [](Page*, const std::vector<PageElement*>& g) { g[13]->SetText("WWWW WWWW"); }, 1},
+        {"change a fill",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[13]->SetFormat(SolidFormat(TalvermindColor(0.15, 1.0, 1.0, 255)));
+             g[13]->SetText(g[13]->GetText());
+         },
+         1},
+        {"change a label",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[15]->GetInConnections()[0]->Branches[0]->SetLabelText("WWWWWWWWWWWW", true);
+         },
+         1},
+        {"grow an element past its texture",
+         [](Page*, const std::vector<PageElement*>& g) { g[13]->SetSize(380, 380); }, 1},
+        {"add an element",
+         [this](Page*, const std::vector<PageElement*>&) {
+             AddElement("Square", 400, 850, 250, 160, TalvermindColor(0.5, 0.8, 0.8, 255), "New text");
+         },
+         1},
+        {"delete an element", [](Page* page, const std::vector<PageElement*>& g) { page->DeletePageElement(g[13]); }, 0},
+    };
+    // Page units per pixel 6 (level 3) and 16 (level 4, textures at half size).
+    for (double width : {1200.0, 3200.0}) {
+        for (const AtlasChange& change : changes) {
+            RenderPageGeometry::Clear();
+            book_ = std::make_unique<Book>();
+            page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+            BuildGrid(12, 10, 100.0, 80.0);
+            // Large enough to show its text zoomed out.
+            grid_[13]->SetSize(250, 160);
+            const std::vector<Rgba> before = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+            const std::size_t cells = RenderPageGeometry::GetAtlasCellDrawCount();
+            change.Apply(page_, grid_);
+            const std::vector<Rgba> kept = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases) << change.Name << " at " << width;
+            EXPECT_EQ(RenderPageGeometry::GetAtlasCellDrawCount() - cells, change.CellsDrawn)
+                << change.Name << " at " << width;
+            // The same picture as an atlas made anew for the changed page.
+            RenderPageGeometry::Clear();
+            const std::vector<Rgba> fresh = Frame(true, -5.0, width - 5.0, -5.0, width - 5.0);
+            EXPECT_GT(CountFar(before, fresh, 8), 0) << change.Name << " at " << width << ": the change shows";
+            EXPECT_EQ(CountFar(kept, fresh, 8), 0) << change.Name << " at " << width;
+        }
+    }
+}
+
+TEST_F(RenderPageGeometryTest, AnotherLevelOfDetailMakesTheAtlasAnew)
+{
+    BuildGrid(12, 10, 100.0, 80.0);
+    Frame(true, -5.0, 1195.0, -5.0, 1195.0);
+    std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    // A pan within the level keeps it; a zoom to another level makes it anew,
+    // and so does the way back.
+    Frame(true, 5.0, 1205.0, -5.0, 1195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases);
+    Frame(true, -5.0, 3195.0, -5.0, 3195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), ++atlases);
+    const std::vector<Rgba> back = Frame(true, -5.0, 1195.0, -5.0, 1195.0);
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), ++atlases);
+    EXPECT_LE(CountFar(Frame(false, -5.0, 1195.0, -5.0, 1195.0), back, 8), kSize * kSize / 100);
 }
 } // namespace
