@@ -232,7 +232,17 @@ TEST_F(WaitWindowTest, AVrGenerationKeepsNothingOnceItsWindowHasClosed)
     auto* wait = new WaitWindow();
     wait->SetSizes(128, 96, 128, 48, 64, 48);
     ASSERT_TRUE(wait->Show("Generating video file, please wait...", build(true), path, "", false));
-    EXPECT_GT(Vr360Resampler::KeptBytes(), 0u);
+    // The set-up follows the window's first paint; the resampling map is
+    // made with it.
+    std::size_t keptWhileGenerating = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (WaitWindow::GetCurrent() && keptWhileGenerating == 0 && timer.elapsed() < 60000)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        keptWhileGenerating = Vr360Resampler::KeptBytes();
+    }
+    EXPECT_GT(keptWhileGenerating, 0u);
     waitForTheEnd();
     ASSERT_EQ(WaitWindow::GetCurrent(), nullptr);
     EXPECT_EQ(messages_, std::vector<std::string>{"Attention: 360 VR video generated successfully"});
