@@ -224,6 +224,47 @@ TEST_F(ShellTest, WebPageQuestionsOpenTheConfiguredHttpsPagesOnlyOnOk)
     }
 }
 
+// No browser could be started: OK on the question is answered with an error
+// that gives the address; Cancel still opens nothing and says nothing more.
+TEST_F(ShellTest, WebPageThatNoBrowserOpensIsReportedWithItsAddress)
+{
+    WebPage::SetOpener([this](const std::string& address) {
+        OpenedPages.push_back(address);
+        return false;
+    });
+    struct Case
+    {
+        void (*handler)(ButtonInfo*);
+        int answer;
+        std::string address; // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {OnHelpWebPageMenuClick, MessageBox::ID_OK, WebPage::DefaultHelpWebPage},
+        {OnWebsiteMenuClick, MessageBox::ID_OK, WebPage::DefaultWebsite},
+        {OnHelpWebPageMenuClick, MessageBox::ID_CANCEL, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Boxes.clear();
+        OpenedPages.clear();
+        Answer = c.answer;
+        c.handler(nullptr);
+        if (c.address.empty())
+        {
+            EXPECT_EQ(Boxes.size(), 1u);
+            EXPECT_TRUE(OpenedPages.empty());
+            continue;
+        }
+        EXPECT_EQ(OpenedPages, std::vector<std::string>{c.address});
+        ASSERT_EQ(Boxes.size(), 2u) << c.address;
+        EXPECT_EQ(Boxes[1].Caption, "Error");
+        EXPECT_EQ(Boxes[1].Text,
+                  "Unable to open the web page in a web browser. Its address is:\r\n\r\n" + c.address);
+        EXPECT_EQ(Boxes[1].Type & MessageBox::ICON_MASK, MessageBox::ICON_ERROR);
+        EXPECT_EQ(Boxes[1].Owner, PrimaryWindow::GetHwnd());
+    }
+}
+
 TEST_F(ShellTest, WebPageSettingThatIsNotHttpsIsNeverOpened)
 {
     struct Case
@@ -255,6 +296,33 @@ TEST_F(ShellTest, FullScreenWarnsThenOpensOnTheCurrentPage)
     EXPECT_EQ(Boxes[0].Text, "Use Esc key to exit full screen");
     EXPECT_EQ(Boxes[0].Caption, "Attention");
     EXPECT_EQ(shownPage, 1);
+}
+
+// With no current page (the current page was deleted) the menu item and F5
+// say so instead of the Esc hint, and open nothing.
+TEST_F(ShellTest, FullScreenWithNoCurrentPageSaysThereIsNone)
+{
+    bool opened = false;
+    ShellSlots::ShowFullScreen = [&](int) { opened = true; };
+    InteractionEngine::SetPage(nullptr);
+    Answer = MessageBox::ID_OK;
+    const std::function<void()> triggers[] = {
+        [] { OnFullScreenMenuClick(nullptr); },
+        [] {
+            KeyboardShortcuts::OnKeyDown(Qt::Key_F5, false, false);
+            KeyboardShortcuts::OnKeyUp(Qt::Key_F5, false, false);
+        },
+    };
+    for (const auto& trigger : triggers)
+    {
+        Boxes.clear();
+        trigger();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, "There is no page to show in full screen.");
+        EXPECT_EQ(Boxes[0].Caption, "Attention");
+        EXPECT_EQ(Boxes[0].Owner, PrimaryWindow::GetHwnd());
+        EXPECT_FALSE(opened);
+    }
 }
 
 TEST_F(ShellTest, MinimiseCaptionIsLiftedToTheMiddle)
