@@ -3,6 +3,7 @@
 // before its failure is shown, and nothing touches it afterwards, whatever
 // the user does while the box is up (the box belongs to the main window, so
 // the output window still takes keys meanwhile).
+#include "MessageBoxTestSupport.h"
 #include "OutputWindowTestSupport.h"
 #include "ShellTestSupport.h"
 
@@ -14,13 +15,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,21 +27,7 @@
 
 namespace
 {
-// Runs the action on the message box once it is up, inside its event loop.
-void whenBoxShows(std::function<void(ThemedMessageBox*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* box = qobject_cast<ThemedMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(box);
-    });
-    timer->start();
-}
+using messageboxtest::WhenBoxShows;
 
 // A left click on the button, as the mouse gives it.
 void click(QPushButton* button)
@@ -160,7 +145,7 @@ TEST_P(OutputWindowLifecycleTest, AFailingFrameClosesTheWindowBeforeItsMessageAn
     MessageBox::SetAnswerer({});
     bool openWhileBoxShown = true;
     QString caption;
-    whenBoxShows([&](ThemedMessageBox* box) {
+    WhenBoxShows([&](ThemedMessageBox* box) {
         openWhileBoxShown = kind.Registered() != nullptr || (surface && surface->isVisible());
         caption = box->windowTitle();
         if (surface)
@@ -215,7 +200,7 @@ TEST_F(OutputSurfaceLifecycleTest, AFailingHandlerClosesFirstAndTheSurfaceOutliv
     MessageBox::SetAnswerer({});
     bool visibleWhileBoxShown = true;
     QString text;
-    whenBoxShows([&](ThemedMessageBox* box) {
+    WhenBoxShows([&](ThemedMessageBox* box) {
         visibleWhileBoxShown = surface && surface->isVisible();
         if (surface)
             QTest::keyClick(surface.data(), Qt::Key_Escape);
