@@ -23,6 +23,25 @@ const char* const kErrorCaption = "Error";
 
 std::string OutputSurface::FailingStepForTesting;
 
+class OutputSurface::HandlerScope
+{
+public:
+    explicit HandlerScope(OutputSurface& surface) : surface_(surface) { ++surface_.runningHandlers_; }
+    ~HandlerScope()
+    {
+        if (--surface_.runningHandlers_ == 0 && surface_.isDismissed_)
+        {
+            surface_.isDismissed_ = false;
+            surface_.deleteLater();
+        }
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    OutputSurface& surface_;
+};
+
 OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
 {
     setSurfaceType(QSurface::OpenGLSurface);
@@ -82,7 +101,10 @@ void OutputSurface::Dismiss(OutputSurface*& surface)
     surface->OnMouseWheel = nullptr;
     surface->OnClose = nullptr;
     surface->hide();
-    surface->deleteLater();
+    if (surface->runningHandlers_ > 0)
+        surface->isDismissed_ = true;
+    else
+        surface->deleteLater();
     surface = nullptr;
 }
 
@@ -101,17 +123,20 @@ void OutputSurface::guarded(const std::function<void()>& handler)
     }
     catch (...)
     {
-        // Qt cannot carry an exception through its event loop: tell the
-        // user and close; the closing steps give the editor back.
-        if (!FailureText.empty())
-            ReportFailure(FailureText);
+        // Qt cannot carry an exception through its event loop. Closed first
+        // (the closing steps give the editor back and delete the owner),
+        // then told: the message box runs an event loop of its own.
+        const std::string text = FailureText;
         if (!isClosing_)
             close();
+        if (!text.empty())
+            ReportFailure(text);
     }
 }
 
 void OutputSurface::keyReleaseEvent(QKeyEvent* event)
 {
+    const HandlerScope scope(*this);
     event->accept();
     if (event->isAutoRepeat())
         return;
@@ -126,6 +151,7 @@ void OutputSurface::keyReleaseEvent(QKeyEvent* event)
 
 void OutputSurface::mouseMoveEvent(QMouseEvent* event)
 {
+    const HandlerScope scope(*this);
     event->accept();
     // Window pixels, as the frames are drawn (the device's, not Qt's logical ones).
     const QPointF position = event->position() * devicePixelRatio();
@@ -139,6 +165,7 @@ void OutputSurface::mouseMoveEvent(QMouseEvent* event)
 
 void OutputSurface::wheelEvent(QWheelEvent* event)
 {
+    const HandlerScope scope(*this);
     event->accept();
     const int delta = event->angleDelta().y();
     // A purely horizontal wheel gives no vertical step.
@@ -153,6 +180,7 @@ void OutputSurface::wheelEvent(QWheelEvent* event)
 
 void OutputSurface::closeEvent(QCloseEvent* event)
 {
+    const HandlerScope scope(*this);
     event->accept();
     if (isClosing_)
         return;

@@ -4,7 +4,14 @@
 // window, drawn only by the main loop. It hands its input to the functions
 // its owner sets: keys on their real release (auto-repeat releases are
 // dropped), mouse moves, wheel steps and close requests. No exception leaves
-// an event handler: a failing handler is reported and the window closes.
+// an event handler: the window closes (its owner's closing steps run), then
+// the failure is reported.
+//
+// The surface outlives every one of its event handlers: when its owner
+// dismisses it from inside one (Esc, a close request, a failure), it is
+// hidden at once and deleted only after that handler has returned, even
+// when a message box runs the deferred deletions of its own event loop
+// meanwhile.
 //
 // Also the shared steps of both windows: finding the monitor, and disabling
 // and enabling the main window while they are open.
@@ -42,7 +49,8 @@ public:
     static void EnableMainWindow();
     // Closing steps of both windows: makes the editor's context current again
     // (or, without the editor's, the one that was current before), and
-    // drops a window's handlers, hides it and deletes it through Qt.
+    // drops a window's handlers, hides it and deletes it through Qt (once
+    // none of its handlers is running); the pointer is cleared.
     static void RestoreEditorContext(OpenGlContext* previousContext);
     static void Dismiss(OutputSurface*& surface);
     // Tells the user about a failure (the main window owns the box).
@@ -58,7 +66,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Runs a handler; a failure is reported and closes the window.
+    // Counts a running event handler for its whole run.
+    class HandlerScope;
+    // Runs a handler; a failure closes the window and is then reported.
     void guarded(const std::function<void()>& handler);
     bool isClosing_ = false;
+    int runningHandlers_ = 0;
+    // Dismissed while a handler ran: deleted when the last one returns.
+    bool isDismissed_ = false;
 };

@@ -8,19 +8,16 @@
 // Use: PresentationWindow::Start(presentation) with a built presentation.
 // The window owns the presentation; closing (Esc or any close request) frees
 // both and gives the editor back. A window that cannot be set up reports
-// why, frees what it made and leaves the editor as it was.
-#include "InteractionEngine/OutputWindow.h"
+// why, frees what it made and leaves the editor as it was. The lifecycle is
+// MonitorOutputWindow's.
+#include "InterfaceEngine/OutputWindows/MonitorOutputWindow.h"
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
-#include <string>
 
-class OpenGlContext;
-class OutputSurface;
 class Presentation;
 
-class PresentationWindow : public OutputWindow
+class PresentationWindow : public MonitorOutputWindow
 {
 public:
     static constexpr const char* ClassName = "PresentationWindow";
@@ -32,51 +29,32 @@ public:
 
     explicit PresentationWindow(std::unique_ptr<Presentation> presentation);
     ~PresentationWindow() override;
-    PresentationWindow(const PresentationWindow&) = delete;
-    PresentationWindow& operator=(const PresentationWindow&) = delete;
 
     // Creates a window for the presentation and shows it. true: playing (the
     // window deletes itself when it closes); false: the failure was shown to
     // the user and the presentation freed. Null plays nothing.
     static bool Start(std::unique_ptr<Presentation> presentation);
 
-    // Creates the window over the monitor with its context sharing the
-    // editor's textures, registers it with the interaction engine and enters
-    // the first stop. false, with the failure shown to the user and
-    // everything undone (the presentation freed, the editor's context
-    // current, the main window enabled): the caller then deletes the object.
-    bool Show();
     // Advances the presentation by the time since the previous call and
     // draws it.
     void UpdateTimer();
     // Enter: pause or resume.
     void StopResumeKeyPressed();
-    // The closing steps (also run by Esc and by any close request): the
-    // editor's context current again, the presentation freed, the main
-    // window enabled; then the object is deleted.
-    void Close();
 
-    void RenderFrame() override;
     Presentation* GetPresentation() const override { return presentation_.get(); }
-    OpenGlContext* GetOpenGlHdc() const { return hglrc_.get(); }
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
+
+protected:
+    // The animation renders at the monitor's size.
+    void onSized() override;
+    void onContextCurrent() override;
+    // The first stop through a real phase change (pie-chart rows, a 2D frame).
+    void onShown() override;
+    void advance() override { UpdateTimer(); }
+    void onKeyUp(int key) override;
+    // The pie charts get their editor textures back; the presentation is freed.
+    void onClosing() override;
 
 private:
-    // Undoes what Show made, frees the presentation; nothing is deleted.
-    void tearDown();
-    bool fail(const std::string& text);
-
-    OutputSurface* hwnd_ = nullptr; // deleted through Qt once closed
-    int width_ = 0;
-    int height_ = 0;
-    std::unique_ptr<OpenGlContext> hglrc_;
     std::chrono::steady_clock::time_point lastTime_;
     std::unique_ptr<Presentation> presentation_;
-    // The context current before Show, made current again when there is no
-    // editor context (tests, tools); not owned.
-    OpenGlContext* previousContext_ = nullptr;
-    bool isRegistered_ = false;
-    bool isMainWindowDisabled_ = false;
-    bool isTornDown_ = false;
 };

@@ -24,9 +24,13 @@ void showWindow(const Slot& slot, Args&&... args)
 void openWebPage(const char* question, const std::string& address)
 {
     TheMenu::HideSelectedExpandedMenu();
-    if (MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), question, WebPageCaption, MessageBox::OK_CANCEL) ==
+    if (MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), question, WebPageCaption, MessageBox::OK_CANCEL) !=
         MessageBox::ID_OK)
-        WebPage::Open(address);
+        return;
+    // No browser could be started: the user can still go there by hand.
+    if (!WebPage::Open(address))
+        MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), WebPageErrorText + address, ErrorCaption,
+                                    MessageBox::OK | MessageBox::ICON_ERROR);
 }
 } // namespace
 
@@ -48,10 +52,15 @@ void OnFullScreenMenuClick(ButtonInfo*)
 {
     TheMenu::HideSelectedExpandedMenu();
     const Book* book = InteractionEngine::GetBook();
-    if (!book)
+    const int pageIndex = book ? BookFile::FindPageIndex(*book, InteractionEngine::GetPage()) : -1;
+    // No current page (it was deleted): nothing to show, and no Esc to explain.
+    if (pageIndex < 0)
+    {
+        MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), NoPageText, FullScreenCaption, MessageBox::OK);
         return;
+    }
     MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), FullScreenText, FullScreenCaption, MessageBox::OK);
-    ShellSlots::Call(ShellSlots::ShowFullScreen, BookFile::FindPageIndex(*book, InteractionEngine::GetPage()));
+    ShellSlots::Call(ShellSlots::ShowFullScreen, pageIndex);
 }
 
 

@@ -39,7 +39,11 @@ namespace MenuCommandTexts
 {
 constexpr const char* FullScreenText = "Use Esc key to exit full screen";
 constexpr const char* FullScreenCaption = "Attention";
+constexpr const char* NoPageText = "There is no page to show in full screen.";
 constexpr const char* HelpWebPageText = "Help web page will open in your web browser, Do you want to continue?";
 constexpr const char* WebsiteText = "Talvermind Zavu website will open in your web browser, Do you want to continue?";
 constexpr const char* WebPageCaption = "Web page opening";
+// Followed by the page's address.
+constexpr const char* WebPageErrorText = "Unable to open the web page in a web browser. Its address is:\r\n\r\n";
+constexpr const char* ErrorCaption = "Error";
 } // namespace MenuCommandTexts

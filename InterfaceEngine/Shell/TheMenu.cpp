@@ -13,9 +13,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 std::vector<std::unique_ptr<MenuInfo>> TheMenu::expandedMenus_;
 MenuInfo* TheMenu::selectedExpandedMenu_ = nullptr;
@@ -88,6 +92,24 @@ QPointer<QWidget>& titleBarWidget()
 {
     static QPointer<QWidget> widget;
     return widget;
+}
+
+// The drop-down items' left edge in their drop-down.
+constexpr int kItemLeft = 10;
+
+// A caption as the items draw it: "&&" shows one ampersand, a single "&"
+// only underlines the next character.
+QString shownCaption(const std::string& caption)
+{
+    const QString text = QString::fromStdString(caption);
+    QString shown;
+    for (int i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
 }
 } // namespace
 
@@ -178,6 +200,8 @@ void TheMenu::Initialize(QWidget* titleBar, QWidget* owner)
     addButtonToExpandedMenu(HELP_MENU, "Website", OnWebsiteMenuClick);
     addButtonToExpandedMenu(HELP_MENU, "License agreement", OnLicenseAgreementMenuClick);
     addButtonToExpandedMenu(HELP_MENU, "Third party libraries", OnThirdPartyLibrariesMenuClick);
+    for (int id = FILE_MENU; id <= HELP_MENU; ++id)
+        fitExpandedMenuWidth(id);
 
     if (QCoreApplication* application = QCoreApplication::instance())
     {
@@ -241,10 +265,44 @@ ButtonInfo* TheMenu::addButtonToExpandedMenu(int expandedMenuId, const std::stri
     const int gap = 4 * th / 100;
     const int top = (th + gap) * menu->NumberOfButtons + 10;
     ++menu->NumberOfButtons;
-    return ButtonCreator::CreateButton(menu->Hwnd, 10, top, width, th, handler, 2, false, Brushes::Brush3, nullptr,
-                                       nullptr, nullptr, Images::Image16, nullptr, nullptr, 0, 0, 0, 0, text, 5, 0,
-                                       false, Colors::Color1, false, Fonts::Font1Scaled, "", false, false, false,
-                                       false);
+    return ButtonCreator::CreateButton(menu->Hwnd, kItemLeft, top, width, th, handler, 2, false, Brushes::Brush3,
+                                       nullptr, nullptr, nullptr, Images::Image16, nullptr, nullptr, 0, 0, 0, 0, text,
+                                       5, 0, false, Colors::Color1, false, Fonts::Font1Scaled, "", false, false,
+                                       false, false);
+}
+
+void TheMenu::fitExpandedMenuWidth(int id)
+{
+    MenuInfo* menu = GetExpandedMenu(id);
+    if (!menu)
+        return;
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    const int layoutItemWidth = 758 * th / 100;
+    // The layout's space right of the items, kept.
+    const int rightMargin = menu->Hwnd->width() - kItemLeft - layoutItemWidth;
+    std::vector<ButtonInfo*> items;
+    for (ButtonInfo* item : ButtonCreator::GetGroup(2))
+        if (item->ParentHwnd == menu->Hwnd)
+            items.push_back(item);
+
+    int width = layoutItemWidth;
+    for (ButtonInfo* item : items)
+    {
+        const QFontMetrics metrics(item->Font ? *item->Font : QFont());
+        // The borders item shows either caption.
+        std::vector<std::string> captions{item->Text};
+        if (item == blackOrWhiteBordersAndConnectionsButton_)
+            captions = {BlackBordersText, DefaultBordersText};
+        // The caption's left margin on both sides.
+        for (const std::string& caption : captions)
+            width = std::max(width, 2 * item->TextLeftMargin + metrics.horizontalAdvance(shownCaption(caption)));
+    }
+    for (ButtonInfo* item : items)
+    {
+        item->Width = width;
+        item->Hwnd->resize(width, item->Height);
+    }
+    menu->Hwnd->resize(kItemLeft + width + rightMargin, menu->Hwnd->height());
 }
 
 MenuInfo* TheMenu::GetExpandedMenu(int id)

@@ -56,6 +56,9 @@ public:
 
 private:
     static void createExpandedMenu(int id, int left, int height);
+    // Widens the drop-down's items (all alike) to the longest caption they
+    // show, and the drop-down with them; never narrower than the layout's.
+    static void fitExpandedMenuWidth(int id);
     static ButtonInfo* addButtonToExpandedMenu(int expandedMenuId, const std::string& text,
                                                void (*handler)(ButtonInfo*));
 

@@ -99,17 +99,19 @@ InterfaceWindow::InterfaceWindow() = default;
 
 InterfaceWindow::~InterfaceWindow() = default;
 
-QRect InterfaceWindow::ComputeGeometry(int width, int height, bool isBottomLeft, int top, int mainWidth,
-                                       int mainHeight, double widgetHeight)
+QRect InterfaceWindow::ComputeGeometry(int width, int height, bool isBottomLeft, int top, const QRect& mainWindow,
+                                       double widgetHeight)
 {
-    int left = (mainWidth - width) / 2;
+    // Worked out on the main window, then placed where the main window is
+    // on the screen (the work area need not start at 0,0).
+    int left = (mainWindow.width() - width) / 2;
     if (isBottomLeft)
     {
         left = 7;
         const int bottomMargin = static_cast<int>(1.04 * widgetHeight);
-        top = std::max(0, mainHeight - bottomMargin - height);
+        top = std::max(0, mainWindow.height() - bottomMargin - height);
     }
-    return QRect(left, top, width, height);
+    return QRect(mainWindow.left() + left, mainWindow.top() + top, width, height);
 }
 
 bool InterfaceWindow::IsClassRegistered(const std::string& className)
@@ -125,14 +127,11 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
     height_ = height;
     registeredClasses().insert(className);
 
-    int mainWidth = PrimaryWindow::GetWidth();
-    int mainHeight = PrimaryWindow::GetHeight();
+    QRect mainWindow(PrimaryWindow::GetWorkAreaLeft(), PrimaryWindow::GetWorkAreaTop(), PrimaryWindow::GetWidth(),
+                     PrimaryWindow::GetHeight());
     if (QWidget* main = PrimaryWindow::GetHwnd())
-    {
-        mainWidth = main->width();
-        mainHeight = main->height();
-    }
-    const QRect geometry = ComputeGeometry(width, height, isBottomLeft_, top, mainWidth, mainHeight,
+        mainWindow = main->geometry();
+    const QRect geometry = ComputeGeometry(width, height, isBottomLeft_, top, mainWindow,
                                            PrimaryWindow::GetWidgetHeight());
 
     auto* window = new InterfaceWindowWidget(this, parentHwnd_);

@@ -58,9 +58,10 @@ public:
     // Sends the close request to the window, as the close box does.
     void Close();
 
-    // The window position Show computes for a dialog of this size on a main
-    // window of mainWidth x mainHeight with a bottom panel of widgetHeight.
-    static QRect ComputeGeometry(int width, int height, bool isBottomLeft, int top, int mainWidth, int mainHeight,
+    // The window position on the screen that Show computes for a dialog of
+    // this size on a main window at mainWindow (screen coordinates) with a
+    // bottom panel of widgetHeight; top is counted from the main window's top.
+    static QRect ComputeGeometry(int width, int height, bool isBottomLeft, int top, const QRect& mainWindow,
                                  double widgetHeight);
     // Whether a dialog kind has been shown before (its class is known).
     static bool IsClassRegistered(const std::string& className);

@@ -5,16 +5,10 @@
 
 #include "support/GlTestContext.h"
 
+#include "OutputWindowTestSupport.h"
+
 #include "BaseEngine/Book.h"
-#include "BaseEngine/Page.h"
-#include "BaseEngine/PageElement.h"
-#include "BaseEngine/PageElementFormat.h"
-#include "BaseEngine/TalvermindBrush.h"
-#include "BaseEngine/TalvermindColor.h"
-#include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/FullScreenWindow.h"
-#include "InterfaceEngine/OutputWindows/OutputSurface.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
@@ -30,16 +24,12 @@ namespace
 constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 
-class FullScreenWindowTest : public ::testing::Test
+class FullScreenWindowTest : public outputwindowtest::OutputWindowTest
 {
 protected:
     void SetUp() override
     {
-        MessageBox::SetAnswerer([this](QWidget*, const std::string& text, const std::string&, unsigned) {
-            Shown.push_back(text);
-            return static_cast<int>(MessageBox::ID_OK);
-        });
-        InteractionEngine::Initialize(800, 500);
+        OutputWindowTest::SetUp();
         Book* book = InteractionEngine::GetBook();
         // Three pages: the first with two elements, the second with one, the third empty.
         AddSquare(book->GetPages()[0].get(), 100, 50, 200, 100);
@@ -55,31 +45,12 @@ protected:
         InteractionEngine::ChangeOrigin(10, 20);
     }
 
-    void TearDown() override
-    {
-        if (auto* window = dynamic_cast<FullScreenWindow*>(InteractionEngine::GetFullScreenWindow()))
-            window->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OutputSurface::FailingStepForTesting.clear();
-        InteractionEngine::ClearMemory();
-        MessageBox::SetAnswerer({});
-        editor_.reset();
-    }
-
     static void AddSquare(Page* page, double x, double y, double width, double height)
     {
-        auto format = std::make_unique<PageElementFormat>();
-        format->Background = std::make_unique<TalvermindBrush>(
-            GradientStyle::SOLID, std::make_unique<TalvermindColor>(0.0, 0.9, 0.9, 255), nullptr);
-        Element* square = StandardElementLibrary::Instance().GetElementByName("Square");
-        page->PageElements.push_back(
-            std::make_unique<PageElement>(square, x, y, width, height, std::move(format), "", page, true));
+        outputwindowtest::AddSquare(page, x, y, width, height, TalvermindColor(0.0, 0.9, 0.9, 255));
     }
 
     static Page* PageAt(int index) { return InteractionEngine::GetBook()->GetPages()[index].get(); }
-
-    std::vector<std::string> Shown;
-    std::unique_ptr<OpenGlContext> editor_;
 };
 
 TEST_F(FullScreenWindowTest, StartsFromTheEditorsViewAndNeverChangesIt)
@@ -208,26 +179,5 @@ TEST_F(FullScreenWindowTest, ShownItDrawsThePageOnGreyUntilEscGivesTheEditorBack
     EXPECT_EQ(OpenGlContext::Current(), editor);
     EXPECT_DOUBLE_EQ(InteractionEngine::GetOriginX(), editorX);
     EXPECT_DOUBLE_EQ(InteractionEngine::GetOriginY(), editorY);
-}
-
-TEST_F(FullScreenWindowTest, ASetUpFailureIsShownAndTheEditorCarriesOn)
-{
-    REQUIRE_GL_CONTEXT(context, 16, 16);
-    // Kept by the fixture until any window left open is closed.
-    editor_ = std::move(context);
-    OpenGlContext* editor = editor_.get();
-    for (const char* failure : {FullScreenWindow::CreateErrorText, FullScreenWindow::ChoosePixelFormatErrorText,
-                                FullScreenWindow::SetPixelFormatErrorText})
-    {
-        SCOPED_TRACE(failure);
-        Shown.clear();
-        OutputSurface::FailingStepForTesting = failure;
-        EXPECT_FALSE(FullScreenWindow::ShowOnCurrentPage());
-        EXPECT_EQ(Shown, std::vector<std::string>{failure});
-        EXPECT_EQ(InteractionEngine::GetFullScreenWindow(), nullptr);
-        EXPECT_EQ(OpenGlContext::Current(), editor);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 }

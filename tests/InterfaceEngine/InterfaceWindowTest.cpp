@@ -19,11 +19,15 @@
 
 namespace
 {
+const QRect kMain(0, 0, 1920, 1040);
+const QRect kDocked(64, 40, 1856, 1000);
+
 struct PlacementCase
 {
     int width, height;
     bool bottomLeft;
     int top;
+    QRect mainWindow; // on the screen
     int expectedLeft, expectedTop;
 };
 
@@ -34,7 +38,7 @@ class InterfaceWindowPlacementTest : public ::testing::TestWithParam<PlacementCa
 TEST_P(InterfaceWindowPlacementTest, PlacesTheDialogOnTheMainWindow)
 {
     const PlacementCase& c = GetParam();
-    const QRect r = InterfaceWindow::ComputeGeometry(c.width, c.height, c.bottomLeft, c.top, 1920, 1040, 250.0);
+    const QRect r = InterfaceWindow::ComputeGeometry(c.width, c.height, c.bottomLeft, c.top, c.mainWindow, 250.0);
     EXPECT_EQ(r.left(), c.expectedLeft);
     EXPECT_EQ(r.top(), c.expectedTop);
     EXPECT_EQ(r.width(), c.width);
@@ -43,11 +47,16 @@ TEST_P(InterfaceWindowPlacementTest, PlacesTheDialogOnTheMainWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterfaceWindowPlacementTest,
-    ::testing::Values(PlacementCase{600, 400, false, 100, 660, 100},   // centred, top as given
-                      PlacementCase{601, 400, false, 100, 659, 100},   // integer division
-                      PlacementCase{500, 300, true, 100, 7, 1040 - 260 - 300},
-                      PlacementCase{500, 900, true, 100, 7, 0},        // taller than the space: at the top
-                      PlacementCase{2000, 300, false, 0, -40, 0}));
+    ::testing::Values(PlacementCase{600, 400, false, 100, kMain, 660, 100}, // centred, top as given
+                      PlacementCase{601, 400, false, 100, kMain, 659, 100}, // integer division
+                      PlacementCase{500, 300, true, 100, kMain, 7, 1040 - 260 - 300},
+                      PlacementCase{500, 900, true, 100, kMain, 7, 0}, // taller than the space: at the top
+                      PlacementCase{2000, 300, false, 0, kMain, -40, 0},
+                      // A main window on a work area after docks of 64 (left) and 40 (top):
+                      // placed on it, not on the screen's corner.
+                      PlacementCase{600, 400, false, 100, kDocked, 64 + 628, 40 + 100},
+                      PlacementCase{500, 300, true, 100, kDocked, 64 + 7, 40 + 1000 - 260 - 300},
+                      PlacementCase{500, 900, true, 100, kDocked, 64 + 7, 40 + 0}));
 
 // A dialog that keeps members of its own and counts its deletions.
 class CountingDialog : public InterfaceWindow

@@ -4,9 +4,14 @@
 #include "ShellTestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetrics>
+
+#include <algorithm>
+#include <functional>
 
 #include "BaseEngine/Page.h"
 #include "InterfaceEngine/Shell/MenuCommands.h"
+#include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 
@@ -59,7 +64,8 @@ TEST_P(MenuGeometryTest, TitlesLabelDropDownsAndItemsAreWhereTheLayoutPutsThem)
         TheMenu::ShowExpandedMenu(id);
         const QPoint origin = PrimaryWindow::GetHwnd()->mapToGlobal(QPoint(0, 0));
         EXPECT_EQ(menu->Hwnd->pos() - origin, QPoint(expected.DropDownLefts[id - 1], expected.DropDownTop)) << id;
-        EXPECT_EQ(menu->Hwnd->width(), expected.DropDownWidth);
+        // The layout's width, or wider where a caption needs it (MenuCaptionTest).
+        EXPECT_GE(menu->Hwnd->width(), expected.DropDownWidth);
     }
     // The File items: th high, one pitch apart, the first at y 10, x 10.
     const std::vector<ButtonInfo*> items = ButtonCreator::GetGroup(2);
@@ -79,6 +85,61 @@ INSTANTIATE_TEST_SUITE_P(
                                    {350, 490, 625, 535, 670}, 400, 45, 50, 52},
                       MenuGeometry{144.0, 37, {259, 359, 459, 559, 703}, {89, 89, 89, 133, 89}, 814, 444,
                                    {259, 362, 462, 395, 495}, 296, 34, 37, 38}));
+
+// Every drop-down item is as wide as the longest caption of its drop-down
+// needs (the borders item with either of its captions), never narrower than
+// the layout's 7.58 th; the drop-down grows with its items, keeping its
+// place and its margins.
+class MenuCaptionTest : public ShellTest, public ::testing::WithParamInterface<double>
+{
+protected:
+    double Dpi() const override { return GetParam(); }
+};
+
+TEST_P(MenuCaptionTest, EveryCaptionFitsItsItemWithTheLeftMarginOnBothSides)
+{
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    const int layoutItemWidth = 758 * th / 100;
+    const int rightMargin = 8 * th - 10 - layoutItemWidth;
+    for (int id = 1; id <= 5; ++id)
+    {
+        MenuInfo* menu = TheMenu::GetExpandedMenu(id);
+        ASSERT_NE(menu, nullptr);
+        int widest = 0;
+        std::vector<ButtonInfo*> items;
+        for (ButtonInfo* item : ButtonCreator::GetGroup(2))
+            if (item->ParentHwnd == menu->Hwnd)
+                items.push_back(item);
+        ASSERT_FALSE(items.empty());
+        for (ButtonInfo* item : items)
+        {
+            ASSERT_NE(item->Font, nullptr);
+            const QFontMetrics metrics(*item->Font);
+            std::vector<std::string> captions{item->Text};
+            if (item == TheMenu::GetBlackOrWhiteBordersAndConnectionsButton())
+                captions = {TheMenu::BlackBordersText, TheMenu::DefaultBordersText};
+            for (const std::string& caption : captions)
+            {
+                // "&&" is shown as one ampersand.
+                const QString shown =
+                    QString::fromStdString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
+                const int needed = 2 * item->TextLeftMargin + metrics.horizontalAdvance(shown);
+                widest = std::max(widest, needed);
+                EXPECT_LE(needed, item->Width) << caption << " at th " << th;
+            }
+        }
+        const int width = std::max(layoutItemWidth, widest);
+        for (ButtonInfo* item : items)
+        {
+            EXPECT_EQ(item->Width, width) << item->Text;
+            EXPECT_EQ(item->Hwnd->width(), width) << item->Text;
+            EXPECT_EQ(item->Hwnd->x(), 10) << item->Text;
+        }
+        EXPECT_EQ(menu->Hwnd->width(), 10 + width + rightMargin) << "menu " << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, MenuCaptionTest, ::testing::Values(192.0, 144.0, 96.0));
 
 TEST_F(ShellTest, TitleClickOpensItsDropDownAndAnyLeftReleaseClosesIt)
 {
@@ -163,6 +224,47 @@ TEST_F(ShellTest, WebPageQuestionsOpenTheConfiguredHttpsPagesOnlyOnOk)
     }
 }
 
+// No browser could be started: OK on the question is answered with an error
+// that gives the address; Cancel still opens nothing and says nothing more.
+TEST_F(ShellTest, WebPageThatNoBrowserOpensIsReportedWithItsAddress)
+{
+    WebPage::SetOpener([this](const std::string& address) {
+        OpenedPages.push_back(address);
+        return false;
+    });
+    struct Case
+    {
+        void (*handler)(ButtonInfo*);
+        int answer;
+        std::string address; // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {OnHelpWebPageMenuClick, MessageBox::ID_OK, WebPage::DefaultHelpWebPage},
+        {OnWebsiteMenuClick, MessageBox::ID_OK, WebPage::DefaultWebsite},
+        {OnHelpWebPageMenuClick, MessageBox::ID_CANCEL, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Boxes.clear();
+        OpenedPages.clear();
+        Answer = c.answer;
+        c.handler(nullptr);
+        if (c.address.empty())
+        {
+            EXPECT_EQ(Boxes.size(), 1u);
+            EXPECT_TRUE(OpenedPages.empty());
+            continue;
+        }
+        EXPECT_EQ(OpenedPages, std::vector<std::string>{c.address});
+        ASSERT_EQ(Boxes.size(), 2u) << c.address;
+        EXPECT_EQ(Boxes[1].Caption, "Error");
+        EXPECT_EQ(Boxes[1].Text,
+                  "Unable to open the web page in a web browser. Its address is:\r\n\r\n" + c.address);
+        EXPECT_EQ(Boxes[1].Type & MessageBox::ICON_MASK, MessageBox::ICON_ERROR);
+        EXPECT_EQ(Boxes[1].Owner, PrimaryWindow::GetHwnd());
+    }
+}
+
 TEST_F(ShellTest, WebPageSettingThatIsNotHttpsIsNeverOpened)
 {
     struct Case
@@ -194,6 +296,33 @@ TEST_F(ShellTest, FullScreenWarnsThenOpensOnTheCurrentPage)
     EXPECT_EQ(Boxes[0].Text, "Use Esc key to exit full screen");
     EXPECT_EQ(Boxes[0].Caption, "Attention");
     EXPECT_EQ(shownPage, 1);
+}
+
+// With no current page (the current page was deleted) the menu item and F5
+// say so instead of the Esc hint, and open nothing.
+TEST_F(ShellTest, FullScreenWithNoCurrentPageSaysThereIsNone)
+{
+    bool opened = false;
+    ShellSlots::ShowFullScreen = [&](int) { opened = true; };
+    InteractionEngine::SetPage(nullptr);
+    Answer = MessageBox::ID_OK;
+    const std::function<void()> triggers[] = {
+        [] { OnFullScreenMenuClick(nullptr); },
+        [] {
+            KeyboardShortcuts::OnKeyDown(Qt::Key_F5, false, false);
+            KeyboardShortcuts::OnKeyUp(Qt::Key_F5, false, false);
+        },
+    };
+    for (const auto& trigger : triggers)
+    {
+        Boxes.clear();
+        trigger();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, "There is no page to show in full screen.");
+        EXPECT_EQ(Boxes[0].Caption, "Attention");
+        EXPECT_EQ(Boxes[0].Owner, PrimaryWindow::GetHwnd());
+        EXPECT_FALSE(opened);
+    }
 }
 
 TEST_F(ShellTest, MinimiseCaptionIsLiftedToTheMiddle)

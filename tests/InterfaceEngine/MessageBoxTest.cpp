@@ -3,7 +3,6 @@
 // and answered by the test (a timer clicks its button inside the modal loop).
 #include <gtest/gtest.h>
 
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -19,8 +18,12 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
+#include "MessageBoxTestSupport.h"
+
 namespace
 {
+using messageboxtest::WhenBoxShows;
+
 void pressKey(QWidget* target, Qt::Key key)
 {
     const QString text = (key >= Qt::Key_A && key <= Qt::Key_Z) ? QString(QChar('a' + (key - Qt::Key_A))) : QString();
@@ -40,22 +43,6 @@ void clickButton(QPushButton* button)
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(button, &press);
     QApplication::sendEvent(button, &release);
-}
-
-// Runs `action` on the box as soon as it is shown modally.
-void whenBoxShows(std::function<void(ThemedMessageBox*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto* box = qobject_cast<ThemedMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(box);
-    });
-    timer->start();
 }
 
 QStringList buttonNames(const ThemedMessageBox& box)
@@ -113,7 +100,7 @@ TEST_F(MessageBoxTest, EveryButtonOfEveryKindOfQuestionGivesItsAnswer)
             for (const auto& [buttonName, answer] : kAnswerOfButton)
                 if (buttonName == name)
                     expected = answer;
-            whenBoxShows([name](ThemedMessageBox* box) {
+            WhenBoxShows([name](ThemedMessageBox* box) {
                 for (QPushButton* button : box->Buttons())
                     if (button->objectName() == name)
                         clickButton(button);
@@ -129,7 +116,7 @@ TEST_F(MessageBoxTest, EscapeAnswersCancelOrOkAndIsRefusedWhereABoxMustBeAnswere
     for (const Question& question : kQuestions)
     {
         int shown = 0;
-        whenBoxShows([&shown, question](ThemedMessageBox* box) {
+        WhenBoxShows([&shown, question](ThemedMessageBox* box) {
             ++shown;
             pressKey(box, Qt::Key_Escape);
             box->close();  // the close box behaves the same
@@ -163,7 +150,7 @@ TEST_F(MessageBoxTest, EnterPressesTheDefaultButtonAndLettersPressTheirButtons)
     };
     for (const Case& c : cases)
     {
-        whenBoxShows([c](ThemedMessageBox* box) {
+        WhenBoxShows([c](ThemedMessageBox* box) {
             QWidget* focus = QApplication::focusWidget();
             pressKey(focus && focus->window() == box ? focus : box, c.Key);
         });
@@ -201,7 +188,7 @@ TEST_F(MessageBoxTest, TheOwnerIsBlockedWhileTheBoxIsOpenAndFreedAfterwards)
     owner.show();
     bool ownerBlocked = false;
     QWidget* boxParent = nullptr;
-    whenBoxShows([&](ThemedMessageBox* box) {
+    WhenBoxShows([&](ThemedMessageBox* box) {
         ownerBlocked = QApplication::activeModalWidget() == box && box->windowModality() != Qt::NonModal &&
                        box->isModal();
         boxParent = box->parentWidget();
@@ -218,15 +205,15 @@ TEST_F(MessageBoxTest, ABoxClosedWithItsOwnerGivesTheCautiousAnswer)
 {
     auto* owner = new QWidget();
     owner->show();
-    whenBoxShows([owner](ThemedMessageBox*) { delete owner; });
+    WhenBoxShows([owner](ThemedMessageBox*) { delete owner; });
     EXPECT_EQ(MessageBox::FancyMessageBox(owner, "text", "caption", MessageBox::YES_NO), MessageBox::ID_NO);
 }
 
 TEST_F(MessageBoxTest, ASecondBoxOpenedFromInsideTheFirstIsAnsweredOnItsOwn)
 {
     int inner = 0;
-    whenBoxShows([&inner](ThemedMessageBox* outer) {
-        whenBoxShows([](ThemedMessageBox* box) { box->ButtonFor(MessageBox::ID_RETRY)->click(); });
+    WhenBoxShows([&inner](ThemedMessageBox* outer) {
+        WhenBoxShows([](ThemedMessageBox* box) { box->ButtonFor(MessageBox::ID_RETRY)->click(); });
         inner = MessageBox::FancyMessageBox(outer, "inner", "inner", MessageBox::RETRY_CANCEL);
         outer->ButtonFor(MessageBox::ID_YES)->click();
     });

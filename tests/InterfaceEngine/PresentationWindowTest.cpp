@@ -4,16 +4,8 @@
 // animation and gives the editor its context and frame step back.
 #include "support/GlTestContext.h"
 
-#include "BaseEngine/Book.h"
-#include "BaseEngine/Page.h"
-#include "BaseEngine/PageElement.h"
-#include "BaseEngine/PageElementFormat.h"
-#include "BaseEngine/Presentation.h"
-#include "BaseEngine/TalvermindBrush.h"
-#include "BaseEngine/TalvermindColor.h"
-#include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
-#include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/OutputWindows/OutputSurface.h"
+#include "OutputWindowTestSupport.h"
+
 #include "InterfaceEngine/OutputWindows/PresentationWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
@@ -34,58 +26,10 @@
 
 namespace
 {
-class PresentationWindowTest : public ::testing::Test
+class PresentationWindowTest : public outputwindowtest::OutputWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MessageBox::SetAnswerer([this](QWidget*, const std::string& text, const std::string&, unsigned) {
-            Shown.push_back(text);
-            return static_cast<int>(MessageBox::ID_OK);
-        });
-        InteractionEngine::Initialize(800, 500);
-    }
-
-    // Two connected elements, the first red (their textures are made in the
-    // context current now, which the window shares).
-    static void FillPage()
-    {
-        Page* page = InteractionEngine::GetPage();
-        PageElement* a = AddSquare(page, 0, 0, 300, 200, TalvermindColor(0.0, 0.9, 0.9, 255));
-        PageElement* b = AddSquare(page, 600, 0, 300, 200, TalvermindColor(0.6, 0.9, 0.9, 255));
-        b->AddConnectionFrom({a}, true);
-    }
-
-    void TearDown() override
-    {
-        // A window left open by a failed test is closed here.
-        if (auto* window = dynamic_cast<PresentationWindow*>(InteractionEngine::GetPresentationWindow()))
-            window->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OutputSurface::FailingStepForTesting.clear();
-        InteractionEngine::ClearMemory();
-        MessageBox::SetAnswerer({});
-        editor_.reset();
-    }
-
-    static PageElement* AddSquare(Page* page, double x, double y, double width, double height,
-                                  const TalvermindColor& fill)
-    {
-        auto format = std::make_unique<PageElementFormat>();
-        format->Background = std::make_unique<TalvermindBrush>(GradientStyle::SOLID, fill.Clone(), nullptr);
-        Element* square = StandardElementLibrary::Instance().GetElementByName("Square");
-        page->PageElements.push_back(
-            std::make_unique<PageElement>(square, x, y, width, height, std::move(format), "", page, true));
-        return page->PageElements.back().get();
-    }
-
-    // A stop of 5 s on each element.
-    static std::unique_ptr<Presentation> Build()
-    {
-        FillPage();
-        return Presentation::BuildPresentation(InteractionEngine::GetBook(), {InteractionEngine::GetPage()}, false,
-                                               true, 0, 1, 0, 5);
-    }
+    static std::unique_ptr<Presentation> Build() { return outputwindowtest::BuildOnCurrentPage(); }
 
     // The main loop: every pending event, then one frame step.
     static void Pass()
@@ -120,40 +64,12 @@ protected:
         RunUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
-
-    std::vector<std::string> Shown;
-    std::unique_ptr<OpenGlContext> editor_;
 };
 
 TEST_F(PresentationWindowTest, NothingToPlayOpensNothing)
 {
     EXPECT_FALSE(PresentationWindow::Start(nullptr));
     EXPECT_FALSE(InteractionEngine::IsPresenting());
-}
-
-TEST_F(PresentationWindowTest, ASetUpFailureIsShownAndTheEditorCarriesOn)
-{
-    REQUIRE_GL_CONTEXT(context, 16, 16);
-    // Kept by the fixture until any window left open is closed.
-    editor_ = std::move(context);
-    OpenGlContext* editor = editor_.get();
-    for (const char* failure : {PresentationWindow::CreateErrorText, PresentationWindow::ChoosePixelFormatErrorText,
-                                PresentationWindow::SetPixelFormatErrorText})
-    {
-        SCOPED_TRACE(failure);
-        Shown.clear();
-        OutputSurface::FailingStepForTesting = failure;
-        EXPECT_FALSE(PresentationWindow::Start(Build()));
-        EXPECT_EQ(Shown, std::vector<std::string>{failure});
-        EXPECT_FALSE(InteractionEngine::IsPresenting());
-        EXPECT_EQ(InteractionEngine::GetPresentation(), nullptr);
-        EXPECT_EQ(OpenGlContext::Current(), editor);
-        Pass();
-    }
-    // The next start works.
-    OutputSurface::FailingStepForTesting.clear();
-    ASSERT_TRUE(PresentationWindow::Start(Build()));
-    EXPECT_TRUE(InteractionEngine::IsPresenting());
 }
 
 TEST_F(PresentationWindowTest, PlaysInRealTimePausesAndClosesBackToTheEditor)

@@ -13,11 +13,16 @@
 
 namespace
 {
-// Every test starts from the display metrics' load values, so no test
-// depends on the DPI an earlier one set (the programs run shuffled).
-class MetricsReset : public ::testing::EmptyTestEventListener
+// Every test starts from a clean shell: the display metrics' load values and
+// no quit posted, so no test depends on the DPI an earlier one set or on an
+// Exit an earlier one ran (the programs run shuffled).
+class ShellStateReset : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo&) override { PrimaryWindow::ResetMetrics(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        PrimaryWindow::ResetMetrics();
+        PrimaryWindow::ResetQuitMessage();
+    }
 };
 
 // The OpenGL driver that the contexts loaded stays mapped until the process
@@ -41,7 +46,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    ::testing::UnitTest::GetInstance()->listeners().Append(new MetricsReset);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShellStateReset);
     const int result = RUN_ALL_TESTS();
     dl_iterate_phdr(keepDriverLoaded, nullptr);
     return result;
