@@ -135,7 +135,9 @@ TEST_P(BookFileVersionTest, TheSameContentReadsAlikeWithTheVersionsDifferences)
     EXPECT_EQ(read->GetHasImage(), version.HasPicture);
     EXPECT_FALSE(start->GetHasImage());
     if (version.HasPicture)
+    {
         EXPECT_EQ(read->GetImageSize(), 73);
+    }
     if (version.HasStopTime)
     {
         EXPECT_FALSE(read->IsUseAnimationDefaultStopTime());
@@ -231,7 +233,7 @@ struct AttributeCase
     const char* Name;
     Overrides Change;
     bool Opens;
-    std::function<void(const PageElement&)> Check;
+    std::function<void(const PageElement&)> Check = nullptr;
     std::string Children = "";
     const char* Why = nullptr; // "XML error" or "Content error" when refused for that reason
 };
@@ -254,7 +256,9 @@ TEST_P(BookFileAttributeTest, OneElement)
     {
         EXPECT_EQ(result.Message, BookFile::ErrorOpeningFile);
         if (c.Why)
+        {
             EXPECT_EQ(result.Detail, c.Why);
+        }
         return;
     }
     ASSERT_EQ(result.TheBook->GetPages()[0]->PageElements.size(), 1u);

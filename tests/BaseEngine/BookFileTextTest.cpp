@@ -53,7 +53,9 @@ TEST(BookFileTextTest, Integers)
         std::int32_t value = -99;
         EXPECT_EQ(BookFileText::ParseInteger(c.Text, value), c.Ok) << '"' << c.Text << '"';
         if (c.Ok)
+        {
             EXPECT_EQ(value, c.Value) << c.Text;
+        }
     }
 }
 
@@ -87,7 +89,9 @@ TEST(BookFileTextTest, Reals)
         double value = -99;
         EXPECT_EQ(BookFileText::ParseReal(c.Text, value), c.Ok) << '"' << c.Text << '"';
         if (c.Ok)
+        {
             EXPECT_DOUBLE_EQ(value, c.Value) << c.Text;
+        }
     }
     double value = 0;
     ASSERT_TRUE(BookFileText::ParseReal("inf", value));

@@ -228,7 +228,9 @@ TEST_F(EngineTest, HierarchicalAddAndConnectTable)
         EXPECT_EQ(s->GetInConnections().size(),
                   static_cast<std::size_t>(c.IncomingConnections == 0 && c.ExpectedBranchDelta == 1 ? 1 : c.IncomingConnections));
         if (c.IncomingConnections == 1)
+        {
             EXPECT_EQ(first->Branches.size(), 3u);
+        }
         EXPECT_TRUE(s->IsSelected());
     }
 }

@@ -185,7 +185,9 @@ TEST_F(BottomPanelTest, TheGeneralPanelFollowsTheSelection)
         EXPECT_EQ(shownGeneralControls(), c.shown) << c.name;
         EXPECT_EQ(PrimaryWindow::GetTextWhiteBox() != nullptr, c.whiteBox) << c.name;
         if (!c.text.empty())
+        {
             EXPECT_EQ(TheWidget::GetTextBox()->GetText(), c.text) << c.name;
+        }
     }
     select({}, branch);
     EXPECT_FALSE(TheWidget::GetShowArrowButton()->IsSelected) << "the connection shows no arrow";

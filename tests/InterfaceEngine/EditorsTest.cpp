@@ -362,7 +362,9 @@ TEST(EditDataCheckTest, NewRowsAreCheckedInOrderWithTheirMessages)
         EXPECT_EQ(check.Text, c.text) << "'" << c.value << "'";
         EXPECT_EQ(check.Caption, c.caption) << "'" << c.value << "'";
         if (check.Text.empty())
+        {
             EXPECT_EQ(check.Value, c.parsed) << "'" << c.value << "'";
+        }
     }
 }
 

@@ -138,7 +138,9 @@ TEST_F(ExportToImageWindowTest, AChosenNameClosesTheOptionsAndExportsWithTheChos
         EXPECT_EQ(image.height(), 141);
         EXPECT_EQ(qAlpha(image.pixel(2, 2)), transparent ? 0 : 255);
         if (!transparent)
+        {
             EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(73, 73, 73));
+        }
         EXPECT_EQ(qAlpha(image.pixel(70, 70)), 255) << "the element is opaque";
     }
 }

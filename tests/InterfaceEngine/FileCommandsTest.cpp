@@ -86,7 +86,9 @@ TEST_P(CloseQuestionTest, AsksTheRightQuestionAndGoesOnOnlyOnYes)
     EXPECT_EQ(Dialogs.size(), goesOn && c.showsDialog ? 1u : 0u);
     EXPECT_EQ(PrimaryWindow::IsQuitPosted(), goesOn && c.quits);
     if (!goesOn)
+    {
         EXPECT_EQ(CurrentBook()->GetIsDirty(), c.dirty);
+    }
 }
 
 constexpr int YES = MessageBox::ID_YES;

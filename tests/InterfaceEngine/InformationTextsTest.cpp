@@ -68,7 +68,7 @@ TEST(InformationTextsTest, NoticesListEveryLibraryAndQuoteItsLicense)
     for (std::size_t i = 0; i < firstFive.size(); ++i) {
         EXPECT_EQ(libraries[i].Name, firstFive[i]);
     }
-    for (const std::string& linked : {"Qt", "FFmpeg", "libglvnd", "Mesa GLU", "Boost", "Crypto++", "RapidXml"}) {
+    for (const char* linked : {"Qt", "FFmpeg", "libglvnd", "Mesa GLU", "Boost", "Crypto++", "RapidXml"}) {
         bool listed = false;
         for (const auto& library : libraries) {
             listed = listed || library.Name.rfind(linked, 0) == 0;

@@ -109,7 +109,9 @@ TEST(InterfaceToolboxTextTest, ArbitraryBytesGiveValidTextOfTheCountedLength)
         ASSERT_EQ(InterfaceToolbox::Utf8ToWideString(utf8), wide);
         // Valid input is decoded as Qt decodes it.
         if (QString::fromUtf8(text.data(), static_cast<int>(text.size())).toUtf8().toStdString() == text)
+        {
             ASSERT_EQ(wide, QString::fromUtf8(text.data(), static_cast<int>(text.size())).toStdU16String());
+        }
     }
 }
 
@@ -400,7 +402,9 @@ TEST(InterfaceToolboxTextBitmapTest, TextColourIsUsedWhereTheGlyphsAre)
         {
             const QRgb pixel = image.pixel(x, y);
             if (qAlpha(pixel) > 128)
+            {
                 EXPECT_TRUE(near(pixel, qRgba(0, 0, 255, qAlpha(pixel)), 3)) << x << "," << y;
+            }
         }
 }
 
@@ -764,8 +768,10 @@ TEST_P(LabelColourTest, TextIsBlackOnBlackBorderedPagesAndWhiteOtherwise)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) > 0)
+            {
                 ASSERT_EQ(qRgb(qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))),
                           qRgb(qRed(textColor), qGreen(textColor), qBlue(textColor)));
+            }
     // Near (left) aligned, inside the label rectangle.
     EXPECT_LE(ink.left, 3);
     EXPECT_LE(ink.right, branch.GetLabelWidth());

@@ -129,7 +129,9 @@ TEST_F(MessageBoxTest, EscapeAnswersCancelOrOkAndIsRefusedWhereABoxMustBeAnswere
         const int answer = MessageBox::FancyMessageBox(nullptr, "text", "caption", question.Type);
         EXPECT_EQ(shown, 1);
         if (question.CloseAnswer != 0)
+        {
             EXPECT_EQ(answer, question.CloseAnswer) << "type " << question.Type;
+        }
     }
 }
 

@@ -43,10 +43,14 @@ TEST(UpdateNoticeStartupTest, TheStoredNoticeIsOfferedAndOtherwiseTheCheckStarts
         ASSERT_TRUE(Settings::WriteText(ReleaseInfo::RegistryKey, UpdateManager::UpdateListUrlSetting,
                                         "https://127.0.0.1:1/update-list.txt"));
         if (c.stored)
+        {
             ASSERT_TRUE(Settings::WriteValue(ReleaseInfo::RegistryKey, UpdateManager::HasUpdate, 1));
+        }
         if (!c.downloadPage.empty())
+        {
             ASSERT_TRUE(Settings::WriteText(ReleaseInfo::RegistryKey, UpdateManager::DownloadPageUrlSetting,
                                             c.downloadPage));
+        }
 
         std::vector<std::string> captions;
         std::vector<std::string> opened;

@@ -216,8 +216,10 @@ TEST_F(PresentationRenderTest, FlipAngleTurnsAndFadesOrdinaryElements)
             EXPECT_TRUE(Near(frame.At(x, y), background, 0)) << c.Rotate << " at " << x << ", " << y << ": "
                                                               << frame.At(x, y);
         if (c.Alpha == 0.0)
+        {
             for (const int x : {27, 29, 35, 37})
                 EXPECT_TRUE(Near(frame.At(x, 24), background, 0)) << "edge-on at " << x << ": " << frame.At(x, 24);
+        }
     }
 }
 

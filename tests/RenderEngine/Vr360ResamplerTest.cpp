@@ -209,8 +209,10 @@ TEST(Vr360ResamplerTest, NeighbouringPixelsAcrossAFaceSeamLieOnTheFacesMeetingEd
                 EXPECT_LT(std::abs(b.Row - c.UpRowAtSeam), step) << "column " << c.J;
             }
             if (a.Face != b.Face)
+            {
                 EXPECT_TRUE((a.Face == 2 && b.Face == c.Horizontal) || (a.Face == c.Horizontal && b.Face == 3))
                     << "column " << c.J << " row " << i << ": " << a.Face << " -> " << b.Face;
+            }
         }
     }
 }
