@@ -68,8 +68,6 @@ public:
     void SetBranchingPoint(Point point);
     ConnectionDirection GetTargetConnectionDirection() const { return targetConnectionDirection_; }
     void SetTargetConnectionDirection(ConnectionDirection direction);
-    ConnectionLimitation GetTargetConnectionLimitation() const { return targetConnectionLimitation_; }
-    void SetTargetConnectionLimitation(ConnectionLimitation limitation) { targetConnectionLimitation_ = limitation; }
 
     // Where the branches end: the target point with one branch, the branching
     // point with more.

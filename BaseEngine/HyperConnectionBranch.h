@@ -31,8 +31,6 @@ public:
     void SetSourceConnectionPoint(Point point);
     ConnectionDirection GetSourceConnectionDirection() const { return sourceConnectionDirection_; }
     void SetSourceConnectionDirection(ConnectionDirection direction);
-    ConnectionLimitation GetSourceConnectionLimitation() const { return sourceConnectionLimitation_; }
-    void SetSourceConnectionLimitation(ConnectionLimitation limitation) { sourceConnectionLimitation_ = limitation; }
 
     // The route's corner points, source side first: x0, y0, x1, y1, ...
     const std::vector<double>& GetMidPoints() const { return midPoints_; }

@@ -11,7 +11,6 @@ std::function<void()> InterfaceHooks::RefillMovementList;
 std::function<void(Page*)> InterfaceHooks::SelectPageTile;
 std::function<void(const std::string&)> InterfaceHooks::OnFileNameTextChanged;
 std::function<void()> InterfaceHooks::OnCursorChanged;
-std::function<void()> InterfaceHooks::HideSelectedExpandedMenu;
 std::function<bool(int width, int height)> InterfaceHooks::ActivateHiddenRenderWindow;
 std::function<void()> InterfaceHooks::DeactivateHiddenRenderWindow;
 
@@ -28,7 +27,6 @@ void InterfaceHooks::Clear()
     SelectPageTile = nullptr;
     OnFileNameTextChanged = nullptr;
     OnCursorChanged = nullptr;
-    HideSelectedExpandedMenu = nullptr;
     ActivateHiddenRenderWindow = nullptr;
     DeactivateHiddenRenderWindow = nullptr;
 }

@@ -38,8 +38,6 @@ public:
     static std::function<void(const std::string&)> OnFileNameTextChanged;
     // The cursor kind changed outside a mouse event: the view sets its cursor again.
     static std::function<void()> OnCursorChanged;
-    // A left-button release: the menu closes its open drop-down.
-    static std::function<void()> HideSelectedExpandedMenu;
 
     // Opens the hidden render window of width x height pixels and makes its context current; false on failure.
     static std::function<bool(int width, int height)> ActivateHiddenRenderWindow;

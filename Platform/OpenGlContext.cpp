@@ -218,12 +218,6 @@ void OpenGlContext::SwapBuffers()
     }
 }
 
-void OpenGlContext::BindFramebuffer()
-{
-    if (impl_->framebuffer)
-        impl_->framebuffer->bind();
-}
-
 int OpenGlContext::FramebufferWidth() const { return impl_->framebuffer ? impl_->framebuffer->width() : 0; }
 int OpenGlContext::FramebufferHeight() const { return impl_->framebuffer ? impl_->framebuffer->height() : 0; }
 bool OpenGlContext::IsOffscreen() const { return impl_->offscreen != nullptr; }

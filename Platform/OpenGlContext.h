@@ -22,8 +22,6 @@ public:
     bool MakeCurrent();
     void DoneCurrent();
     void SwapBuffers();
-    // Off-screen contexts: binds the framebuffer object again (after a caller bound another).
-    void BindFramebuffer();
     // Off-screen contexts: replaces the framebuffer object by one of a new size.
     bool ResizeFramebuffer(int width, int height);
     int FramebufferWidth() const;

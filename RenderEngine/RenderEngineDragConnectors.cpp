@@ -1,14 +1,11 @@
 // The connection drag handles of the editor view.
 #include "RenderEngine/RenderEngine.h"
 
-
 #include "BaseEngine/Page.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "RenderEngine/RenderBatch.h"
-#include "RenderEngine/RenderEngineEditorLink.h"
 #include "RenderEngine/RenderTessellation.h"
 
-#if ZAVU_RENDER_USES_INTERACTION_ENGINE
 #include "BaseEngine/DragConnector.h"
 #include "InteractionEngine/InteractionEngine.h"
 
@@ -49,8 +46,3 @@ void RenderEngine::renderDragConnectors(Page* page)
     }
     TheDragConnector = nullptr;
 }
-#else
-void RenderEngine::renderDragPolygonWithTexture(const Polygon&, DragConnector*) {}
-
-void RenderEngine::renderDragConnectors(Page*) {}
-#endif

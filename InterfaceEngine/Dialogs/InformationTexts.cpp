@@ -192,15 +192,3 @@ std::string InformationTexts::ToCrLfLines(std::string_view text)
     }
     return result;
 }
-
-std::string InformationTexts::PlainLines(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        result.push_back(text[i]);
-    }
-    return result;
-}

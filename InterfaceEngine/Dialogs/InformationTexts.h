@@ -54,6 +54,4 @@ public:
     // Every line ending (LF, CR LF or a lone CR) becomes CR LF, and the text
     // ends with one.
     static std::string ToCrLfLines(std::string_view text);
-    // The text with CR LF line ends as the text boxes take it: LF only.
-    static std::string PlainLines(std::string_view text);
 };

@@ -23,5 +23,5 @@ void ThirdPartyLibrariesWindow::Show()
     // Read only, yet the keyboard moves, scrolls and selects as the mouse does.
     if (auto* edit = qobject_cast<QPlainTextEdit*>(textBox_->GetHwnd()))
         edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    textBox_->SetText(InformationTexts::PlainLines(InformationTexts::ThirdPartyLibrariesText()));
+    textBox_->SetText(InformationTexts::ThirdPartyLibrariesText());
 }

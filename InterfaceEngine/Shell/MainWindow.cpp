@@ -2,7 +2,6 @@
 
 #include "BaseEngine/Book.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -189,7 +188,6 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
     {
-        InterfaceHooks::Call(InterfaceHooks::HideSelectedExpandedMenu);
         InteractionEngine::SetIsDraggingElementButton(false);
     }
     QWidget::mouseReleaseEvent(event);

@@ -1,6 +1,5 @@
 #include "InterfaceEngine/Shell/OpenGlView.h"
 
-#include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Shell/KeyboardShortcuts.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Cursors.h"
@@ -95,7 +94,6 @@ void OpenGlView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
     {
-        InterfaceHooks::Call(InterfaceHooks::HideSelectedExpandedMenu);
         const QPointF position = event->position();
         InteractionEngine::OnLeftMouseUp(position.x(), viewY(position.y()),
                                          MakeInputState(event->buttons(), event->modifiers(), false));
