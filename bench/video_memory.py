@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 # The animation settings dialog: 1200 wide, centred on the 1920-pixel main
 # window, top 100; points in its client area.
 DIALOG_LEFT = (1920 - 1200) // 2
@@ -64,22 +66,6 @@ def frames_of(path):
                             "stream=nb_read_frames", "-of", "csv=p=0", path],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return probe.stdout.strip() if probe.returncode == 0 else ""
-
-
-def start_display():
-    """An Xvfb on a free display number; returns (process, display)."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return xvfb, ":" + number.decode().strip()
 
 
 def generate(env, pid, path, timeout):
@@ -127,7 +113,7 @@ def main():
             sys.exit(f"{tool} is needed")
 
     home = tempfile.mkdtemp(prefix="zavu_video_memory_")
-    xvfb, display = start_display()
+    xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_RUNTIME_DIR=home,
                TALVERMIND_ZAVU_TEST_ANSWERS="Sample Talvermind book=yes;Very important warning=ok;Attention=ok")
