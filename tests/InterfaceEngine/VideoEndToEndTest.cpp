@@ -151,6 +151,25 @@ protected:
     }
     static int pick(int normal, int small) { return PrimaryWindow::UseSmallFontForForms() ? small : normal; }
 
+    // Types the path into the save dialog once it is shown; false when the
+    // dialog never took it.
+    bool saveAs(const QString& path) const
+    {
+        // The save dialog takes the name once its name box has the focus.
+        for (int attempt = 0; attempt < 3 && !waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty();
+             ++attempt)
+        {
+            QThread::msleep(1500);
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+            keys({QStringLiteral("Return")});
+            QThread::msleep(2000);
+            if (shownWindow(QStringLiteral("Generate video file")).isEmpty())
+                return true;
+            keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        }
+        return shownWindow(QStringLiteral("Generate video file")).isEmpty();
+    }
+
     // What ffprobe reads of the file's video stream; empty while the file
     // is unfinished.
     static std::map<std::string, std::string> probe(const QString& path)
@@ -209,10 +228,11 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     const int frames = expectedFrames();
     ASSERT_GT(frames, 1) << "the sample has no pie chart page";
     start();
-    QThread::msleep(8000);
-    ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
+    ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
+        << editor_->readAll().toStdString();
+    QThread::msleep(4000);
     openAnimationSettings();
-    QThread::msleep(1500);
+    ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
 
     click(80, 145); // "Pages interval:"
     click(pick(286, 206) + 100, pick(126, 131) + 20); // from: the pie chart page
@@ -227,12 +247,8 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     click(pick(820, 695) + 30, 546); // a one-second stop
     keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
     click(600, 685); // Ok
-    QThread::msleep(1500);
-
-    // The save dialog has the file name's box focused.
     const QString path = home_.path() + QStringLiteral("/made.webm");
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(saveAs(path)) << "the file name was not taken";
 
     std::map<std::string, std::string> fields;
     QElapsedTimer timer;
@@ -276,19 +292,7 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
     keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
     click(600, 685); // Ok
     const QString path = home_.path() + QStringLiteral("/full.webm");
-    // The save dialog takes the name once its name box has the focus.
-    for (int attempt = 0; attempt < 3 && !waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty();
-         ++attempt)
-    {
-        QThread::msleep(1500);
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-        keys({QStringLiteral("Return")});
-        QThread::msleep(2000);
-        if (shownWindow(QStringLiteral("Generate video file")).isEmpty())
-            break;
-        keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-    }
-    ASSERT_TRUE(shownWindow(QStringLiteral("Generate video file")).isEmpty()) << "the file name was not taken";
+    ASSERT_TRUE(saveAs(path)) << "the file name was not taken";
 
     const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
     ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
