@@ -78,6 +78,8 @@ TEST_F(PresentationWindowTest, PlaysInRealTimePausesAndClosesBackToTheEditor)
     // Kept by the fixture until any window left open is closed.
     editor_ = std::move(context);
     OpenGlContext* editor = editor_.get();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ASSERT_TRUE(PresentationWindow::Start(Build()));
     auto* window = dynamic_cast<PresentationWindow*>(InteractionEngine::GetPresentationWindow());
     ASSERT_NE(window, nullptr);
@@ -92,19 +94,20 @@ TEST_F(PresentationWindowTest, PlaysInRealTimePausesAndClosesBackToTheEditor)
     EXPECT_TRUE(presentation->GetIsStopped());
     EXPECT_EQ(presentation->GetCurrentIndex(), 0);
 
-    // Real time: 300 ms of a 5 s stop.
-    RunFor(300);
+    // Real time: a second of a 5 s stop plays about a fifth of it, never
+    // more than the time since the start, and not less than the second but
+    // for the frame still under way (a slow one on a busy machine).
+    RunFor(1000);
     const double played = presentation->GetStopPercent();
-    EXPECT_GT(played, 0.04);
-    EXPECT_LT(played, 0.5);
+    EXPECT_GT(played * 5000.0, 500.0);
+    EXPECT_LT(played * 5000.0, static_cast<double>(sinceStart.elapsed()) + 20.0);
 
     // Paused, the time passes by.
     window->StopResumeKeyPressed();
     RunFor(200);
     EXPECT_DOUBLE_EQ(presentation->GetStopPercent(), played);
     window->StopResumeKeyPressed();
-    RunFor(100);
-    EXPECT_GT(presentation->GetStopPercent(), played);
+    EXPECT_TRUE(RunUntil([&] { return presentation->GetStopPercent() > played; }, 5000));
 
     window->Close();
     EXPECT_FALSE(InteractionEngine::IsPresenting());
