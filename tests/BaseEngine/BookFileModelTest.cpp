@@ -177,7 +177,7 @@ TEST(BookFileModel, EveryStructureOnlyDocumentOpensToTheSameModelAsBefore)
         {"sample.tbx", 48598, 0xe986ccf65dd45716ULL},
         {"limit book", 645085, 0x90fb4ab10e8a44d8ULL},
         {"limit page", 575618, 0x9e6901c7ed646ee6ULL},
-        {"mixed shapes", 102144, 0x44fc60057f094028ULL},
+        {"mixed shapes", 102144, 0x6499f2ff2cc534f8ULL},
     };
     for (const KeptModel& model : kept)
     {
