@@ -17,7 +17,9 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -74,9 +76,108 @@ constexpr double DefaultFillBrightness = 0.72;
     throw std::runtime_error("Number error");
 }
 
-rapidxml::xml_attribute<char>* findAttribute(Node* node, const char* name)
+using Attribute = rapidxml::xml_attribute<char>;
+
+// The first attribute of each name of one node, found by a table built in one
+// pass over the node's attributes instead of a walk through them for every
+// name asked for (an element has some thirty). Names of up to seven bytes are
+// kept; longer ones and crowded nodes are looked up by walking.
+class AttributeTable
 {
-    return node->first_attribute(name, std::strlen(name));
+public:
+    // Forgets the node indexed last: nodes of a freed document may come back
+    // at the same addresses in the next.
+    void Reset()
+    {
+        node_ = nullptr;
+    }
+
+    Attribute* Find(Node* node, const char* name)
+    {
+        const std::size_t size = std::strlen(name);
+        if (node != node_)
+            index(node);
+        if (!indexed_ || size > kMaximumNameSize)
+            return node->first_attribute(name, size);
+        const std::uint64_t key = keyOf(name, size);
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kSlots)
+        {
+            const Slot& entry = slots_[slot];
+            if (entry.Stamp != stamp_)
+                return nullptr;
+            if (entry.Key == key)
+                return entry.TheAttribute;
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaximumNameSize = 7;
+    static constexpr std::size_t kSlots = 128;
+    // At most half the slots are filled, so every probe ends soon.
+    static constexpr std::size_t kMaximumAttributes = kSlots / 2;
+
+    struct Slot
+    {
+        std::uint64_t Key = 0;
+        std::uint32_t Stamp = 0;
+        Attribute* TheAttribute = nullptr;
+    };
+
+    // The name's bytes and its size in one number: equal names, equal keys.
+    static std::uint64_t keyOf(const char* name, std::size_t size)
+    {
+        std::uint64_t key = size;
+        for (std::size_t i = 0; i < size; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i + 1));
+        return key;
+    }
+
+    static std::size_t slotOf(std::uint64_t key)
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 57) % kSlots;
+    }
+
+    void index(Node* node)
+    {
+        node_ = node;
+        // A new stamp empties every slot at once.
+        if (++stamp_ == 0)
+        {
+            slots_.fill(Slot());
+            stamp_ = 1;
+        }
+        indexed_ = false;
+        std::size_t count = 0;
+        for (Attribute* attribute = node->first_attribute(); attribute; attribute = attribute->next_attribute())
+        {
+            if (attribute->name_size() > kMaximumNameSize)
+                continue;
+            if (++count > kMaximumAttributes)
+                return;
+            const std::uint64_t key = keyOf(attribute->name(), attribute->name_size());
+            std::size_t slot = slotOf(key);
+            while (slots_[slot].Stamp == stamp_ && slots_[slot].Key != key)
+                slot = (slot + 1) % kSlots;
+            // The first attribute of a name is the one found.
+            if (slots_[slot].Stamp != stamp_)
+                slots_[slot] = {key, stamp_, attribute};
+        }
+        indexed_ = true;
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    std::uint32_t stamp_ = 0;
+    Node* node_ = nullptr;
+    bool indexed_ = false;
+};
+
+// One reader runs at a time on a thread; it resets the table as it starts
+// and ends.
+thread_local AttributeTable attributeTable;
+
+Attribute* findAttribute(Node* node, const char* name)
+{
+    return attributeTable.Find(node, name);
 }
 
 std::string_view requiredValue(Node* node, const char* name)
@@ -177,6 +278,12 @@ public:
 
     std::unique_ptr<Book> Read()
     {
+        // The attribute table never outlives the document it indexed.
+        struct TableScope
+        {
+            TableScope() { attributeTable.Reset(); }
+            ~TableScope() { attributeTable.Reset(); }
+        } tableScope;
         book_ = std::make_unique<Book>();
         readDataSources(requiredChild(root_, "AD"));
         readPages(requiredChild(root_, "Ps"));

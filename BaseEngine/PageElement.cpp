@@ -450,7 +450,7 @@ std::vector<PageElement*> PageElement::GetNeighbors() const
 
 void PageElement::ComputeArea()
 {
-    area_ = TheElement ? GeometryToolbox::PolygonArea(TheElement->GetBoundaryPolygon(0.0, 0.0, width_, height_)) : 0.0;
+    area_ = TheElement ? TheElement->GetBoundaryArea(width_, height_) : 0.0;
 }
 
 void PageElement::MoveToNested(double diffX, double diffY, bool route, std::vector<PageElement*>* moved)
@@ -606,6 +606,7 @@ const Polygon& PageElement::GetOutline() const
     {
         outline_.clear();
         outlineShape_ = nullptr;
+        outlineSummary_ = PolygonSummary();
         return outline_;
     }
     if (outlineShape_ != TheElement || !std::equal(box, box + 4, outlineBox_))
@@ -613,8 +614,15 @@ const Polygon& PageElement::GetOutline() const
         outline_ = TheElement->GetBoundaryPolygon(x_, y_, width_, height_);
         outlineShape_ = TheElement;
         std::copy(box, box + 4, outlineBox_);
+        outlineSummary_ = GeometryToolbox::Summarize(outline_);
     }
     return outline_;
+}
+
+const PolygonSummary& PageElement::GetOutlineSummary() const
+{
+    GetOutline();
+    return outlineSummary_;
 }
 
 void PageElement::drawTexture(bool asInEditor)
