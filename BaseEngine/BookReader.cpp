@@ -92,14 +92,14 @@ public:
         node_ = nullptr;
     }
 
-    Attribute* Find(Node* node, const char* name)
+    Attribute* Find(Node* node, std::string_view name)
     {
-        const std::size_t size = std::strlen(name);
+        const std::size_t size = name.size();
         if (node != node_)
             index(node);
         if (!indexed_ || size > kMaximumNameSize)
-            return node->first_attribute(name, size);
-        const std::uint64_t key = keyOf(name, size);
+            return node->first_attribute(name.data(), size);
+        const std::uint64_t key = keyOf(name.data(), size);
         for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kSlots)
         {
             const Slot& entry = slots_[slot];
@@ -175,12 +175,12 @@ private:
 // and ends.
 thread_local AttributeTable attributeTable;
 
-Attribute* findAttribute(Node* node, const char* name)
+Attribute* findAttribute(Node* node, std::string_view name)
 {
     return attributeTable.Find(node, name);
 }
 
-std::string_view requiredValue(Node* node, const char* name)
+std::string_view requiredValue(Node* node, std::string_view name)
 {
     const auto* attribute = findAttribute(node, name);
     if (!attribute)
@@ -197,7 +197,7 @@ Node* requiredChild(Node* node, const char* name)
 }
 
 // A text value; it ends at its first NUL, as every text of the program does.
-std::string readText(Node* node, const char* name, std::uint64_t maximumUnits)
+std::string readText(Node* node, std::string_view name, std::uint64_t maximumUnits)
 {
     std::string_view value = requiredValue(node, name);
     value = value.substr(0, value.find('\0'));
@@ -206,7 +206,7 @@ std::string readText(Node* node, const char* name, std::uint64_t maximumUnits)
     return std::string(value);
 }
 
-int readInteger(Node* node, const char* name)
+int readInteger(Node* node, std::string_view name)
 {
     std::int32_t value = 0;
     if (!BookFileText::ParseInteger(requiredValue(node, name), value))
@@ -214,7 +214,7 @@ int readInteger(Node* node, const char* name)
     return value;
 }
 
-int readInteger(Node* node, const char* name, int minimum, int maximum)
+int readInteger(Node* node, std::string_view name, int minimum, int maximum)
 {
     const int value = readInteger(node, name);
     if (value < minimum || value > maximum)
@@ -222,7 +222,7 @@ int readInteger(Node* node, const char* name, int minimum, int maximum)
     return value;
 }
 
-bool readFlag(Node* node, const char* name)
+bool readFlag(Node* node, std::string_view name)
 {
     return readInteger(node, name) != 0;
 }
@@ -303,13 +303,13 @@ private:
         return value;
     }
 
-    static double readReal(Node* node, const char* name)
+    static double readReal(Node* node, std::string_view name)
     {
         return parseReal(requiredValue(node, name));
     }
 
-    static std::unique_ptr<TalvermindColor> readColor(Node* node, const char* hue, const char* saturation,
-                                               const char* brightness)
+    static std::unique_ptr<TalvermindColor> readColor(Node* node, std::string_view hue, std::string_view saturation,
+                                                      std::string_view brightness)
     {
         const double h = readReal(node, hue);
         const double s = readReal(node, saturation);
@@ -318,7 +318,7 @@ private:
     }
 
     // x or y in points: refused beyond +-990,000,001, clamped to +-990,000,000.
-    static double readPosition(Node* node, const char* name)
+    static double readPosition(Node* node, std::string_view name)
     {
         double value = readReal(node, name);
         if (value < -PositionRefusal || value > PositionRefusal)
@@ -330,7 +330,7 @@ private:
         return PrimaryWindow::PointToPixel(value);
     }
 
-    static double readSize(Node* node, const char* name)
+    static double readSize(Node* node, std::string_view name)
     {
         const double value = readReal(node, name);
         if (value < 0)
