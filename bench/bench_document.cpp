@@ -17,6 +17,15 @@
 // (before 24), after the first routing pass fixed only the sides, labels of
 // one line were measured with the font's metrics, element outlines were kept
 // and the overlap test answered clear cases itself.
+//
+// Later, without freeing the book read in the timing (BM_FreeDocument and
+// BM_FreeLimitPage time it), on a quiet machine (load about 1), medians of 5
+// repetitions in 2 alternating runs: the limit page 130-131 MB/s (before
+// 93-95), the structure-only limit book 117-122 MB/s (before 66), freeing the
+// limit page 0.64-0.67 ms (before 0.86-1.03), after attributes were found
+// through a table, the overlap test passed over runs of edges clear of the
+// label, rounded corners took their weights from a table and areas were
+// summed without building the outline.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Data.h"
