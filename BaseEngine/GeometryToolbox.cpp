@@ -312,14 +312,25 @@ bool segmentReachesBox(double x0, double y0, double x1, double y1, double minX, 
 // The answer for the clear cases, without the geometry library: 1 disjoint,
 // 0 overlapping, -1 when an edge passes within a hair of the rectangle's
 // outline (touching counts as overlapping there) or the input is not finite.
+// The rectangle's sides, false when one is not finite.
+struct RectangleSides
+{
+    double MinX, MaxX, MinY, MaxY;
+};
+
+bool sidesOf(double x, double y, double width, double height, RectangleSides& sides)
+{
+    sides = {std::min(x, x + width), std::max(x, x + width), std::min(y, y + height), std::max(y, y + height)};
+    return std::isfinite(sides.MinX) && std::isfinite(sides.MaxX) && std::isfinite(sides.MinY) &&
+           std::isfinite(sides.MaxY);
+}
+
 int clearDisjoint(const Polygon& polygon, double x, double y, double width, double height)
 {
-    const double minX = std::min(x, x + width);
-    const double maxX = std::max(x, x + width);
-    const double minY = std::min(y, y + height);
-    const double maxY = std::max(y, y + height);
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+    RectangleSides sides;
+    if (!sidesOf(x, y, width, height, sides))
         return -1;
+    const auto [minX, maxX, minY, maxY] = sides;
     double scale = std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
     for (double value : polygon) {
         if (!std::isfinite(value))
@@ -382,12 +393,10 @@ int clearDisjoint(const Polygon& polygon, const PolygonSummary& summary, double 
     const std::size_t runs = (points + PolygonSummary::RunEdges - 1) / PolygonSummary::RunEdges;
     if (!summary.Finite || summary.Runs.size() != runs)
         return clearDisjoint(polygon, x, y, width, height);
-    const double minX = std::min(x, x + width);
-    const double maxX = std::max(x, x + width);
-    const double minY = std::min(y, y + height);
-    const double maxY = std::max(y, y + height);
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+    RectangleSides sides;
+    if (!sidesOf(x, y, width, height, sides))
         return -1;
+    const auto [minX, maxX, minY, maxY] = sides;
     const double scale =
         std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY), summary.Magnitude});
     const double hair = scale * 1e-9;
