@@ -32,10 +32,13 @@ bool moveOwned(std::vector<std::unique_ptr<T>>& items, const T* item, int step)
 }
 }
 
-Book::Book()
+Book::Book() : idsInPool_(MaximumPageElementId + 1, 0)
 {
     for (int id = 1; id <= MaximumPageElementId; ++id)
+    {
         pageElementIds_.push_back(id);
+        idsInPool_[static_cast<std::size_t>(id)] = 1;
+    }
 }
 
 Book::~Book()
@@ -239,6 +242,8 @@ int Book::AssignPageElementId(PageElement* pageElement)
         return 0;
     const int id = pageElementIds_.front();
     pageElementIds_.pop_front();
+    if (id >= 1 && id <= MaximumPageElementId)
+        --idsInPool_[static_cast<std::size_t>(id)];
     pageElement->SetElementId(id);
     SetIsDirty(true, true);
     return id;
@@ -249,9 +254,19 @@ void Book::ReturnPageElementId(int id)
     if (id < 1 || id > MaximumPageElementId)
         return;
     // An id returned twice would later be handed to two elements.
-    if (std::find(pageElementIds_.begin(), pageElementIds_.end(), id) != pageElementIds_.end())
+    if (idsInPool_[static_cast<std::size_t>(id)] > 0)
         return;
     pageElementIds_.push_back(id);
+    ++idsInPool_[static_cast<std::size_t>(id)];
+}
+
+void Book::SetFreePageElementIds(std::deque<int> ids)
+{
+    pageElementIds_ = std::move(ids);
+    std::fill(idsInPool_.begin(), idsInPool_.end(), 0);
+    for (int id : pageElementIds_)
+        if (id >= 1 && id <= MaximumPageElementId)
+            ++idsInPool_[static_cast<std::size_t>(id)];
 }
 
 void Book::SetIsDirty(bool isDirty, bool setUndoActionNull)
@@ -315,18 +330,25 @@ void Book::ForgetPageElement(const PageElement* pageElement)
 
 void Book::ClearMemory()
 {
-    // Pages first: they return their ids and leave the sources and movements.
+    // The sources and movements are set aside and the undo step dropped
+    // first: the pages then find no list that could name the elements they
+    // free.
+    std::vector<std::unique_ptr<Data>> data = std::move(data_);
+    data_.clear();
+    std::vector<std::unique_ptr<Navigation>> navigations = std::move(navigations_);
+    navigations_.clear();
+    undoAction_.ClearMemory();
+    // The pages return their ids.
     for (auto& page : pages_)
         page->ClearMemory();
     pages_.clear();
-    for (auto& data : data_)
-        data->ClearMemory();
-    data_.clear();
-    for (auto& navigation : navigations_)
+    for (auto& source : data)
+        source->ClearMemory();
+    data.clear();
+    for (auto& navigation : navigations)
         navigation->ClearMemory();
-    navigations_.clear();
+    navigations.clear();
     fileName_.clear();
-    undoAction_.ClearMemory();
     allPageElementsCount_ = 0;
     allBranchesCount_ = 0;
 }

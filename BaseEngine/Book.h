@@ -89,7 +89,7 @@ public:
     // The free ids, front first.
     const std::deque<int>& GetFreePageElementIds() const { return pageElementIds_; }
     // Replaces the pool (the document readers rebuild it after reading ids).
-    void SetFreePageElementIds(std::deque<int> ids) { pageElementIds_ = std::move(ids); }
+    void SetFreePageElementIds(std::deque<int> ids);
 
     // Stores the unsaved flag (calling OnIsDirtyChanged when it changes) and
     // drops the undo step when setUndoActionNull.
@@ -122,6 +122,8 @@ private:
     int allPageElementsCount_ = 0;
     int allBranchesCount_ = 0;
     std::deque<int> pageElementIds_;
+    // How often each id of 1..1000 is in the pool.
+    std::vector<int> idsInPool_;
     bool isDirty_ = false;
     UndoAction undoAction_;
 };

@@ -346,7 +346,10 @@ bool BookFileText::IsNestingWithin(const char* text, int maximumDepth)
             const char quote = *p;
             if (quote != '"' && quote != '\'')
                 return false;
-            p = strchrnul(p + 1, quote);
+            // Values are short: a plain walk to the closing quote.
+            ++p;
+            while (*p != quote && *p != '\0')
+                ++p;
             if (*p == '\0')
                 return false;
             ++p;

@@ -17,7 +17,9 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -74,12 +76,111 @@ constexpr double DefaultFillBrightness = 0.72;
     throw std::runtime_error("Number error");
 }
 
-rapidxml::xml_attribute<char>* findAttribute(Node* node, const char* name)
+using Attribute = rapidxml::xml_attribute<char>;
+
+// The first attribute of each name of one node, found by a table built in one
+// pass over the node's attributes instead of a walk through them for every
+// name asked for (an element has some thirty). Names of up to seven bytes are
+// kept; longer ones and crowded nodes are looked up by walking.
+class AttributeTable
 {
-    return node->first_attribute(name, std::strlen(name));
+public:
+    // Forgets the node indexed last: nodes of a freed document may come back
+    // at the same addresses in the next.
+    void Reset()
+    {
+        node_ = nullptr;
+    }
+
+    Attribute* Find(Node* node, std::string_view name)
+    {
+        const std::size_t size = name.size();
+        if (node != node_)
+            index(node);
+        if (!indexed_ || size > kMaximumNameSize)
+            return node->first_attribute(name.data(), size);
+        const std::uint64_t key = keyOf(name.data(), size);
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kSlots)
+        {
+            const Slot& entry = slots_[slot];
+            if (entry.Stamp != stamp_)
+                return nullptr;
+            if (entry.Key == key)
+                return entry.TheAttribute;
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaximumNameSize = 7;
+    static constexpr std::size_t kSlots = 128;
+    // At most half the slots are filled, so every probe ends soon.
+    static constexpr std::size_t kMaximumAttributes = kSlots / 2;
+
+    struct Slot
+    {
+        std::uint64_t Key = 0;
+        std::uint32_t Stamp = 0;
+        Attribute* TheAttribute = nullptr;
+    };
+
+    // The name's bytes and its size in one number: equal names, equal keys.
+    static std::uint64_t keyOf(const char* name, std::size_t size)
+    {
+        std::uint64_t key = size;
+        for (std::size_t i = 0; i < size; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i + 1));
+        return key;
+    }
+
+    static std::size_t slotOf(std::uint64_t key)
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 57) % kSlots;
+    }
+
+    void index(Node* node)
+    {
+        node_ = node;
+        // A new stamp empties every slot at once.
+        if (++stamp_ == 0)
+        {
+            slots_.fill(Slot());
+            stamp_ = 1;
+        }
+        indexed_ = false;
+        std::size_t count = 0;
+        for (Attribute* attribute = node->first_attribute(); attribute; attribute = attribute->next_attribute())
+        {
+            if (attribute->name_size() > kMaximumNameSize)
+                continue;
+            if (++count > kMaximumAttributes)
+                return;
+            const std::uint64_t key = keyOf(attribute->name(), attribute->name_size());
+            std::size_t slot = slotOf(key);
+            while (slots_[slot].Stamp == stamp_ && slots_[slot].Key != key)
+                slot = (slot + 1) % kSlots;
+            // The first attribute of a name is the one found.
+            if (slots_[slot].Stamp != stamp_)
+                slots_[slot] = {key, stamp_, attribute};
+        }
+        indexed_ = true;
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    std::uint32_t stamp_ = 0;
+    Node* node_ = nullptr;
+    bool indexed_ = false;
+};
+
+// One reader runs at a time on a thread; it resets the table as it starts
+// and ends.
+thread_local AttributeTable attributeTable;
+
+Attribute* findAttribute(Node* node, std::string_view name)
+{
+    return attributeTable.Find(node, name);
 }
 
-std::string_view requiredValue(Node* node, const char* name)
+std::string_view requiredValue(Node* node, std::string_view name)
 {
     const auto* attribute = findAttribute(node, name);
     if (!attribute)
@@ -96,7 +197,7 @@ Node* requiredChild(Node* node, const char* name)
 }
 
 // A text value; it ends at its first NUL, as every text of the program does.
-std::string readText(Node* node, const char* name, std::uint64_t maximumUnits)
+std::string readText(Node* node, std::string_view name, std::uint64_t maximumUnits)
 {
     std::string_view value = requiredValue(node, name);
     value = value.substr(0, value.find('\0'));
@@ -105,7 +206,7 @@ std::string readText(Node* node, const char* name, std::uint64_t maximumUnits)
     return std::string(value);
 }
 
-int readInteger(Node* node, const char* name)
+int readInteger(Node* node, std::string_view name)
 {
     std::int32_t value = 0;
     if (!BookFileText::ParseInteger(requiredValue(node, name), value))
@@ -113,7 +214,7 @@ int readInteger(Node* node, const char* name)
     return value;
 }
 
-int readInteger(Node* node, const char* name, int minimum, int maximum)
+int readInteger(Node* node, std::string_view name, int minimum, int maximum)
 {
     const int value = readInteger(node, name);
     if (value < minimum || value > maximum)
@@ -121,7 +222,7 @@ int readInteger(Node* node, const char* name, int minimum, int maximum)
     return value;
 }
 
-bool readFlag(Node* node, const char* name)
+bool readFlag(Node* node, std::string_view name)
 {
     return readInteger(node, name) != 0;
 }
@@ -177,6 +278,12 @@ public:
 
     std::unique_ptr<Book> Read()
     {
+        // The attribute table never outlives the document it indexed.
+        struct TableScope
+        {
+            TableScope() { attributeTable.Reset(); }
+            ~TableScope() { attributeTable.Reset(); }
+        } tableScope;
         book_ = std::make_unique<Book>();
         readDataSources(requiredChild(root_, "AD"));
         readPages(requiredChild(root_, "Ps"));
@@ -196,13 +303,13 @@ private:
         return value;
     }
 
-    static double readReal(Node* node, const char* name)
+    static double readReal(Node* node, std::string_view name)
     {
         return parseReal(requiredValue(node, name));
     }
 
-    static std::unique_ptr<TalvermindColor> readColor(Node* node, const char* hue, const char* saturation,
-                                               const char* brightness)
+    static std::unique_ptr<TalvermindColor> readColor(Node* node, std::string_view hue, std::string_view saturation,
+                                                      std::string_view brightness)
     {
         const double h = readReal(node, hue);
         const double s = readReal(node, saturation);
@@ -211,7 +318,7 @@ private:
     }
 
     // x or y in points: refused beyond +-990,000,001, clamped to +-990,000,000.
-    static double readPosition(Node* node, const char* name)
+    static double readPosition(Node* node, std::string_view name)
     {
         double value = readReal(node, name);
         if (value < -PositionRefusal || value > PositionRefusal)
@@ -223,7 +330,7 @@ private:
         return PrimaryWindow::PointToPixel(value);
     }
 
-    static double readSize(Node* node, const char* name)
+    static double readSize(Node* node, std::string_view name)
     {
         const double value = readReal(node, name);
         if (value < 0)

@@ -152,20 +152,118 @@ std::vector<double> GeometryToolbox::CreateQuadraticBezierCurve(double startX, d
                                                                 int numberOfOutputPoints)
 {
     std::vector<double> points;
+    AppendQuadraticBezierCurve(points, startX, startY, controlX, controlY, endX, endY, numberOfOutputPoints);
+    return points;
+}
+
+namespace
+{
+// The weights of the start, control and end points at the i-th of count
+// points (t = i / (count + 1)).
+struct BezierWeights
+{
+    double A, B, C;
+};
+
+BezierWeights bezierWeights(int i, int count)
+{
+    const double parts = count + 1.0;
+    const double t = i / parts;
+    return {(1.0 - t) * (1.0 - t), 2.0 * (1.0 - t) * t, t * t};
+}
+
+// The weights of every curve of up to this many points, worked out once: the
+// corners of a page's connections are rounded with few points each.
+constexpr int kKeptBezierCounts = 64;
+
+const BezierWeights* keptBezierWeights(int count)
+{
+    static const std::vector<BezierWeights> kept = [] {
+        std::vector<BezierWeights> weights;
+        weights.reserve(kKeptBezierCounts * (kKeptBezierCounts + 1) / 2);
+        for (int n = 1; n <= kKeptBezierCounts; ++n)
+            for (int i = 1; i <= n; ++i)
+                weights.push_back(bezierWeights(i, n));
+        return weights;
+    }();
+    // The curves of 1 .. count - 1 points come first.
+    return kept.data() + static_cast<std::size_t>((count - 1) * count / 2);
+}
+} // namespace
+
+void GeometryToolbox::AppendQuadraticBezierCurve(std::vector<double>& points, double startX, double startY,
+                                                 double controlX, double controlY, double endX, double endY,
+                                                 int numberOfOutputPoints)
+{
     if (numberOfOutputPoints <= 0)
-        return points;
-    points.reserve(2 * static_cast<std::size_t>(numberOfOutputPoints));
-    const double parts = numberOfOutputPoints + 1.0;
+        return;
+    const std::size_t first = points.size();
+    points.resize(first + 2 * static_cast<std::size_t>(numberOfOutputPoints));
+    double* out = points.data() + first;
+    const BezierWeights* kept =
+        numberOfOutputPoints <= kKeptBezierCounts ? keptBezierWeights(numberOfOutputPoints) : nullptr;
     for (int i = 1; i <= numberOfOutputPoints; ++i)
     {
-        const double t = i / parts;
-        const double a = (1.0 - t) * (1.0 - t);
-        const double b = 2.0 * (1.0 - t) * t;
-        const double c = t * t;
-        points.push_back(a * startX + b * controlX + c * endX);
-        points.push_back(a * startY + b * controlY + c * endY);
+        const BezierWeights w = kept ? kept[i - 1] : bezierWeights(i, numberOfOutputPoints);
+        *out++ = w.A * startX + w.B * controlX + w.C * endX;
+        *out++ = w.A * startY + w.B * controlY + w.C * endY;
     }
-    return points;
+}
+
+PolygonBox GeometryToolbox::BoxOf(const Polygon& polygon)
+{
+    PolygonBox box;
+    if (polygon.size() < 6)
+        return box;
+    box.Valid = true;
+    box.MinX = box.MaxX = polygon[0];
+    box.MinY = box.MaxY = polygon[1];
+    for (std::size_t i = 2; i + 1 < polygon.size(); i += 2)
+    {
+        box.MinX = std::min(box.MinX, polygon[i]);
+        box.MaxX = std::max(box.MaxX, polygon[i]);
+        box.MinY = std::min(box.MinY, polygon[i + 1]);
+        box.MaxY = std::max(box.MaxY, polygon[i + 1]);
+    }
+    return box;
+}
+
+PolygonSummary GeometryToolbox::Summarize(const Polygon& polygon)
+{
+    PolygonSummary summary;
+    summary.Box = BoxOf(polygon);
+    double magnitude = 0.0;
+    for (double value : polygon)
+    {
+        if (!std::isfinite(value))
+            return summary;
+        magnitude = std::max(magnitude, std::fabs(value));
+    }
+    summary.Finite = true;
+    summary.Magnitude = magnitude;
+    const std::size_t points = polygon.size() / 2;
+    if (points == 0)
+        return summary;
+    summary.Runs.reserve((points + PolygonSummary::RunEdges - 1) / PolygonSummary::RunEdges);
+    for (std::size_t first = 0; first < points; first += PolygonSummary::RunEdges)
+    {
+        // The run's edges join its points and the point after its last edge.
+        const std::size_t last = std::min(first + PolygonSummary::RunEdges, points);
+        PolygonBox box;
+        box.Valid = true;
+        box.MinX = box.MaxX = polygon[2 * first];
+        box.MinY = box.MaxY = polygon[2 * first + 1];
+        for (std::size_t k = first + 1; k <= last; ++k)
+        {
+            const std::size_t point = k % points;
+            box.MinX = std::min(box.MinX, polygon[2 * point]);
+            box.MaxX = std::max(box.MaxX, polygon[2 * point]);
+            box.MinY = std::min(box.MinY, polygon[2 * point + 1]);
+            box.MaxY = std::max(box.MaxY, polygon[2 * point + 1]);
+        }
+        summary.Runs.push_back(box);
+    }
+    return summary;
 }
 
 double GeometryToolbox::PolygonArea(const Polygon& polygon)
@@ -214,14 +312,25 @@ bool segmentReachesBox(double x0, double y0, double x1, double y1, double minX, 
 // The answer for the clear cases, without the geometry library: 1 disjoint,
 // 0 overlapping, -1 when an edge passes within a hair of the rectangle's
 // outline (touching counts as overlapping there) or the input is not finite.
+// The rectangle's sides, false when one is not finite.
+struct RectangleSides
+{
+    double MinX, MaxX, MinY, MaxY;
+};
+
+bool sidesOf(double x, double y, double width, double height, RectangleSides& sides)
+{
+    sides = {std::min(x, x + width), std::max(x, x + width), std::min(y, y + height), std::max(y, y + height)};
+    return std::isfinite(sides.MinX) && std::isfinite(sides.MaxX) && std::isfinite(sides.MinY) &&
+           std::isfinite(sides.MaxY);
+}
+
 int clearDisjoint(const Polygon& polygon, double x, double y, double width, double height)
 {
-    const double minX = std::min(x, x + width);
-    const double maxX = std::max(x, x + width);
-    const double minY = std::min(y, y + height);
-    const double maxY = std::max(y, y + height);
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+    RectangleSides sides;
+    if (!sidesOf(x, y, width, height, sides))
         return -1;
+    const auto [minX, maxX, minY, maxY] = sides;
     double scale = std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
     for (double value : polygon) {
         if (!std::isfinite(value))
@@ -271,7 +380,80 @@ int clearDisjoint(const Polygon& polygon, double x, double y, double width, doub
     }
     return inside ? 0 : 1;
 }
+
+// clearDisjoint's answer from the polygon's summary: the same tests, in one
+// pass over the edges, passing over each run of edges whose box lies clear of
+// the rectangle (no corner inside, no edge near) and, when the run also lies
+// wholly above or wholly at or below the rectangle's bottom, crosses no ray
+// from its corner.
+int clearDisjoint(const Polygon& polygon, const PolygonSummary& summary, double x, double y, double width,
+                  double height)
+{
+    const std::size_t points = polygon.size() / 2;
+    const std::size_t runs = (points + PolygonSummary::RunEdges - 1) / PolygonSummary::RunEdges;
+    if (!summary.Finite || summary.Runs.size() != runs)
+        return clearDisjoint(polygon, x, y, width, height);
+    RectangleSides sides;
+    if (!sidesOf(x, y, width, height, sides))
+        return -1;
+    const auto [minX, maxX, minY, maxY] = sides;
+    const double scale =
+        std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY), summary.Magnitude});
+    const double hair = scale * 1e-9;
+    if (maxX - minX <= 2.0 * hair || maxY - minY <= 2.0 * hair)
+        return -1;
+    bool near = false;
+    bool inside = false;
+    for (std::size_t run = 0; run < runs; ++run)
+    {
+        const PolygonBox& box = summary.Runs[run];
+        const bool clear = box.MaxX < minX - hair || box.MinX > maxX + hair || box.MaxY < minY - hair ||
+                           box.MinY > maxY + hair;
+        if (clear && (box.MinY > minY || box.MaxY <= minY))
+            continue;
+        const std::size_t first = run * PolygonSummary::RunEdges;
+        const std::size_t last = std::min(first + PolygonSummary::RunEdges, points);
+        for (std::size_t i = first; i < last; ++i)
+        {
+            const std::size_t j = i + 1 == points ? 0 : i + 1;
+            const double x0 = polygon[2 * i];
+            const double y0 = polygon[2 * i + 1];
+            const double x1 = polygon[2 * j];
+            const double y1 = polygon[2 * j + 1];
+            if (!clear)
+            {
+                if (x0 > minX + hair && x0 < maxX - hair && y0 > minY + hair && y0 < maxY - hair)
+                    return 0;
+                if (!(std::max(x0, x1) < minX - hair || std::min(x0, x1) > maxX + hair ||
+                      std::max(y0, y1) < minY - hair || std::min(y0, y1) > maxY + hair))
+                {
+                    if (segmentReachesBox(x0, y0, x1, y1, minX + hair, minY + hair, maxX - hair, maxY - hair))
+                        return 0;
+                    if (segmentReachesBox(x0, y0, x1, y1, minX - hair, minY - hair, maxX + hair, maxY + hair))
+                        near = true;
+                }
+            }
+            // The ray test takes each edge from its end back to its start.
+            if ((y1 > minY) != (y0 > minY) && minX < (x0 - x1) * (minY - y1) / (y0 - y1) + x1)
+                inside = !inside;
+        }
+    }
+    if (near)
+        return -1;
+    return inside ? 0 : 1;
+}
 } // namespace
+
+bool GeometryToolbox::IsPolygonRectangleDisjoint(const Polygon& polygon, const PolygonSummary& summary, double x,
+                                                 double y, double width, double height)
+{
+    if (polygon.size() < 6)
+        return false;
+    const int clear = clearDisjoint(polygon, summary, x, y, width, height);
+    if (clear >= 0)
+        return clear == 1;
+    return IsPolygonRectangleDisjoint(polygon, x, y, width, height);
+}
 
 bool GeometryToolbox::IsPolygonRectangleDisjoint(const Polygon& polygon, double x, double y, double width,
                                                  double height)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,29 @@ enum class VectorOrientation : std::int32_t
 // The signed angle from u to v in radians, in -pi..pi (positive counter-clockwise).
 // A zero vector gives 0.
 double vectorAngle(double ux, double uy, double vx, double vy);
+
+// A polygon's bounding box; Valid is false for fewer than three points.
+struct PolygonBox
+{
+    bool Valid = false;
+    double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
+};
+
+// What the polygon-rectangle overlap test keeps of a polygon that it tests
+// against many rectangles (GeometryToolbox::Summarize).
+struct PolygonSummary
+{
+    // The edges of a run: run r holds the edges that start at points
+    // r * RunEdges up to (r + 1) * RunEdges - 1.
+    static constexpr std::size_t RunEdges = 8;
+    PolygonBox Box;
+    // Every value of the polygon is finite.
+    bool Finite = false;
+    // The largest magnitude of its values (when finite).
+    double Magnitude = 0.0;
+    // Each run's box: the points its edges join (when finite).
+    std::vector<PolygonBox> Runs;
+};
 
 // Plane geometry used by the model, the shapes, the renderer and the editor.
 // A segment is x1, y1, x2, y2 (at least four values).
@@ -42,6 +66,12 @@ public:
                                                           double controlX, double controlY,
                                                           double endX, double endY,
                                                           int numberOfOutputPoints);
+    // The same points appended to points.
+    static void AppendQuadraticBezierCurve(std::vector<double>& points, double startX, double startY,
+                                           double controlX, double controlY, double endX, double endY,
+                                           int numberOfOutputPoints);
+    static PolygonBox BoxOf(const Polygon& polygon);
+    static PolygonSummary Summarize(const Polygon& polygon);
     // Never negative, whatever the direction of the points.
     static double PolygonArea(const Polygon& polygon);
     // The two overlap tests take polygons in either direction. Disjoint is false
@@ -49,6 +79,10 @@ public:
     // rejects (infinite coordinates) counts as no overlap.
     static bool IsPolygonRectangleDisjoint(const Polygon& polygon, double x, double y,
                                            double width, double height);
+    // The same answer for a polygon and its Summarize, passing over the runs
+    // of edges that lie clear of the rectangle.
+    static bool IsPolygonRectangleDisjoint(const Polygon& polygon, const PolygonSummary& summary, double x,
+                                           double y, double width, double height);
     // 0 when either polygon has fewer than three points, and for rejected input.
     static double PolygonPolygonIntersectionArea(const Polygon& polygon1, const Polygon& polygon2);
 };

@@ -271,38 +271,43 @@ void HyperConnection::routeBranch(HyperConnectionBranch* branch, double bx, doub
     const double snap = PrimaryWindow::PointToPixel(kSnapPoints);
     auto [sx, sy] = branch->GetSourceConnectionPoint();
     const bool oneBranch = Branches.size() == 1;
-    std::vector<double> corners;
 
     switch (side)
     {
     case ConnectionDirection::LEFT:
     case ConnectionDirection::RIGHT:
         if (std::fabs(sy - by) < snap)
+        {
             branch->SetSourceConnectionPoint({sx, by});
+            branch->setCorners({});
+        }
         else if (oneBranch)
         {
             const double mx = (bx + sx) / 2.0;
-            corners = {mx, sy, mx, by};
+            branch->setCorners({mx, sy, mx, by});
         }
         else
-            corners = {bx, sy};
+            branch->setCorners({bx, sy});
         break;
     case ConnectionDirection::TOP:
     case ConnectionDirection::BOTTOM:
         if (std::fabs(sx - bx) < snap)
+        {
             branch->SetSourceConnectionPoint({bx, sy});
+            branch->setCorners({});
+        }
         else if (oneBranch)
         {
             const double my = (by + sy) / 2.0;
-            corners = {sx, my, bx, my};
+            branch->setCorners({sx, my, bx, my});
         }
         else
-            corners = {sx, by};
+            branch->setCorners({sx, by});
         break;
     case ConnectionDirection::STRAIGHT:
+        branch->setCorners({});
         break;
     }
-    branch->SetMidPoints(std::move(corners));
 }
 
 void HyperConnection::ConnectSourceToTarget(PageElement* source, PageElement* target)

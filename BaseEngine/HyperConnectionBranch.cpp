@@ -35,29 +35,24 @@ const Polygon& outlineOf(const PageElement* element)
     return element ? element->GetOutline() : none;
 }
 
+const PolygonSummary& outlineSummaryOf(const PageElement* element)
+{
+    static const PolygonSummary none;
+    return element ? element->GetOutlineSummary() : none;
+}
+
 // Whether the outline's bounding box and the rectangle share no point: then
 // the outline and the rectangle are disjoint too. False when unsure (NaN,
 // fewer than three points).
-bool boxesApart(const Polygon& outline, double x, double y, double width, double height)
+bool boxesApart(const PolygonBox& box, double x, double y, double width, double height)
 {
-    if (outline.size() < 6)
+    if (!box.Valid)
         return false;
-    double minX = outline[0];
-    double maxX = outline[0];
-    double minY = outline[1];
-    double maxY = outline[1];
-    for (std::size_t i = 2; i + 1 < outline.size(); i += 2)
-    {
-        minX = std::min(minX, outline[i]);
-        maxX = std::max(maxX, outline[i]);
-        minY = std::min(minY, outline[i + 1]);
-        maxY = std::max(maxY, outline[i + 1]);
-    }
     const double left = std::min(x, x + width);
     const double right = std::max(x, x + width);
     const double bottom = std::min(y, y + height);
     const double top = std::max(y, y + height);
-    return maxX < left || minX > right || maxY < bottom || minY > top;
+    return box.MaxX < left || box.MinX > right || box.MaxY < bottom || box.MinY > top;
 }
 
 bool isSmall(const PageElement* element)
@@ -143,6 +138,13 @@ void HyperConnectionBranch::SetMidPoints(std::vector<double> midPoints)
     clearRenderedGeometry();
 }
 
+void HyperConnectionBranch::setCorners(std::initializer_list<double> corners)
+{
+    midPoints_.assign(corners);
+    calculateMidPointsCurve();
+    clearRenderedGeometry();
+}
+
 void HyperConnectionBranch::calculateMidPointsCurve()
 {
     midPointsCurve_.clear();
@@ -151,6 +153,9 @@ void HyperConnectionBranch::calculateMidPointsCurve()
         return;
     const Point end = GetEndPoint();
     const double maxCut = kCornerRadius * PrimaryWindow::GetPixelScale();
+    // Room for every corner's two cut points and its curve between them.
+    if (maxCut >= 0.0 && maxCut < 1e6)
+        midPointsCurve_.reserve(corners * (4 + 2 * static_cast<std::size_t>(maxCut / 2.0)));
     for (size_t i = 0; i < corners; ++i)
     {
         const double kx = midPoints_[2 * i];
@@ -177,9 +182,8 @@ void HyperConnectionBranch::calculateMidPointsCurve()
         const double endY = ky + cut * (ny - ky) / d2;
         midPointsCurve_.push_back(startX);
         midPointsCurve_.push_back(startY);
-        const std::vector<double> curve = GeometryToolbox::CreateQuadraticBezierCurve(
-            startX, startY, kx, ky, endX, endY, static_cast<int>(std::trunc(cut / 2.0)));
-        midPointsCurve_.insert(midPointsCurve_.end(), curve.begin(), curve.end());
+        GeometryToolbox::AppendQuadraticBezierCurve(midPointsCurve_, startX, startY, kx, ky, endX, endY,
+                                                    static_cast<int>(std::trunc(cut / 2.0)));
         midPointsCurve_.push_back(endX);
         midPointsCurve_.push_back(endY);
     }
@@ -323,14 +327,15 @@ void HyperConnectionBranch::CalculateLabelPosition()
     double rx = 0.0;
     double ry = 0.0;
     ConnectionDirection side = ConnectionDirection::STRAIGHT;
-    const Polygon* outline = &outlineOf(nullptr);
+    // The element whose outline the label keeps clear of.
+    const PageElement* tested = nullptr;
     bool testOverlap = false;
     if (TheLabelPosition == LabelPosition::BEGINNING)
     {
         rx = sourceConnectionPoint_.first;
         ry = sourceConnectionPoint_.second;
         side = sourceConnectionDirection_;
-        outline = &outlineOf(Source);
+        tested = Source;
         testOverlap = true;
     }
     else
@@ -341,7 +346,7 @@ void HyperConnectionBranch::CalculateLabelPosition()
             ry = Connection->GetTargetConnectionPoint().second;
             if (Connection->ShowArrow)
                 margin1 += kArrowClearance;
-            outline = &outlineOf(Connection->Target);
+            tested = Connection->Target;
             testOverlap = true;
         }
         else if (midPoints_.size() >= 2)
@@ -359,8 +364,11 @@ void HyperConnectionBranch::CalculateLabelPosition()
 
     // The boxes first: most labels lie clear of the outline's box.
     auto overlaps = [&](double lx, double ly) {
-        return testOverlap && !boxesApart(*outline, lx, ly, w, h) &&
-               !GeometryToolbox::IsPolygonRectangleDisjoint(*outline, lx, ly, w, h);
+        if (!testOverlap)
+            return false;
+        const PolygonSummary& summary = outlineSummaryOf(tested);
+        return !boxesApart(summary.Box, lx, ly, w, h) &&
+               !GeometryToolbox::IsPolygonRectangleDisjoint(outlineOf(tested), summary, lx, ly, w, h);
     };
     double lx = labelX_;
     double ly = labelY_;

@@ -7,6 +7,7 @@
 // source's outgoing branches, clears the page's selected and hovered branch when
 // it was this one, and deletes the label texture, so freeing a branch leaves no
 // pointer to it in the model.
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,8 @@ public:
 
 private:
     friend class HyperConnection;
+    // SetMidPoints in the corner vector's own memory.
+    void setCorners(std::initializer_list<double> corners);
     void calculateMidPointsCurve();
     void drawLabel();
     void measureLabel();

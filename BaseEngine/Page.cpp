@@ -32,33 +32,8 @@ bool drawnBefore(const std::unique_ptr<PageElement>& a, const std::unique_ptr<Pa
     return sortKey(a->GetY()) < sortKey(b->GetY());
 }
 
-// An outline's bounding box; Valid is false for fewer than three points.
-struct OutlineBox
-{
-    bool Valid = false;
-    double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
-};
-
-OutlineBox boxOf(const Polygon& outline)
-{
-    OutlineBox box;
-    if (outline.size() < 6)
-        return box;
-    box.Valid = true;
-    box.MinX = box.MaxX = outline[0];
-    box.MinY = box.MaxY = outline[1];
-    for (std::size_t i = 2; i + 1 < outline.size(); i += 2)
-    {
-        box.MinX = std::min(box.MinX, outline[i]);
-        box.MaxX = std::max(box.MaxX, outline[i]);
-        box.MinY = std::min(box.MinY, outline[i + 1]);
-        box.MaxY = std::max(box.MaxY, outline[i + 1]);
-    }
-    return box;
-}
-
 // True only when both boxes are known and share no point.
-bool boxesApart(const OutlineBox& a, const OutlineBox& b)
+bool boxesApart(const PolygonBox& a, const PolygonBox& b)
 {
     return a.Valid && b.Valid && (a.MaxX < b.MinX || b.MaxX < a.MinX || a.MaxY < b.MinY || b.MaxY < a.MinY);
 }
@@ -218,10 +193,10 @@ void Page::SortPageElements()
                                ? element->TheElement->GetBoundaryPolygon(element->GetX(), element->GetY(),
                                                                          element->GetWidth(), element->GetHeight())
                                : Polygon{});
-    std::vector<OutlineBox> boxes;
+    std::vector<PolygonBox> boxes;
     boxes.reserve(outlines.size());
     for (const Polygon& outline : outlines)
-        boxes.push_back(boxOf(outline));
+        boxes.push_back(GeometryToolbox::BoxOf(outline));
 
     // An element lies in the last (smallest) folder before it that covers more
     // than half of its area.

@@ -318,16 +318,30 @@ double PageElement::GetConnectionPointPercent(ConnectionDirection direction, con
         double x;
         double y;
     };
-    // Kept between calls: routing a page asks this for every branch end.
-    thread_local std::vector<End> ends;
-    ends.clear();
+    // Most elements have few ends: they are ordered on the stack, and only
+    // more than fit there in a vector.
+    constexpr std::size_t kLocalEnds = 16;
+    End local[kLocalEnds];
+    std::vector<End> more;
+    std::size_t count = 0;
+    auto add = [&](const End& end) {
+        if (count < kLocalEnds)
+            local[count] = end;
+        else
+        {
+            if (more.empty())
+                more.assign(local, local + kLocalEnds);
+            more.push_back(end);
+        }
+        ++count;
+    };
     for (const HyperConnection* in : inConnections_)
     {
         if (!in || in->GetTargetConnectionDirection() != direction || in->Branches.empty())
             continue;
         const PageElement* source = in->Branches.front()->Source;
         if (source)
-            ends.push_back({in, source->GetX(), source->GetY() + source->GetHeight()});
+            add({in, source->GetX(), source->GetY() + source->GetHeight()});
     }
     for (const HyperConnectionBranch* out : outBranches_)
     {
@@ -335,36 +349,36 @@ double PageElement::GetConnectionPointPercent(ConnectionDirection direction, con
             continue;
         const PageElement* target = out->Connection->Target;
         if (target)
-            ends.push_back({out->Connection, target->GetX(), target->GetY() + target->GetHeight()});
+            add({out->Connection, target->GetX(), target->GetY() + target->GetHeight()});
     }
+    End* ends = count <= kLocalEnds ? local : more.data();
 
     auto byY = [](const End& a, const End& b) { return nanSafe(a.y) < nanSafe(b.y); };
     auto byX = [](const End& a, const End& b) { return nanSafe(a.x) < nanSafe(b.x); };
     // A stable insertion sort: an element has few ends, and this needs no
     // memory of its own.
-    auto stableSort = [](std::vector<End>& items, auto before) {
-        for (std::size_t i = 1; i < items.size(); ++i)
-            for (std::size_t j = i; j > 0 && before(items[j], items[j - 1]); --j)
-                std::swap(items[j], items[j - 1]);
+    auto stableSort = [ends, count](auto before) {
+        for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t j = i; j > 0 && before(ends[j], ends[j - 1]); --j)
+                std::swap(ends[j], ends[j - 1]);
     };
     switch (direction)
     {
-    case ConnectionDirection::LEFT: stableSort(ends, byY); break;
+    case ConnectionDirection::LEFT: stableSort(byY); break;
     case ConnectionDirection::RIGHT:
-        stableSort(ends, [&byY](const End& a, const End& b) { return byY(b, a); });
+        stableSort([&byY](const End& a, const End& b) { return byY(b, a); });
         break;
-    case ConnectionDirection::TOP: stableSort(ends, byX); break;
+    case ConnectionDirection::TOP: stableSort(byX); break;
     case ConnectionDirection::BOTTOM:
-        stableSort(ends, [&byX](const End& a, const End& b) { return byX(b, a); });
+        stableSort([&byX](const End& a, const End& b) { return byX(b, a); });
         break;
     case ConnectionDirection::STRAIGHT: break;
     }
 
     int index = -1;
-    for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         if (ends[i].connection == connection)
             index = static_cast<int>(i);
-    const int count = static_cast<int>(ends.size());
 
     const bool wraps = end < start;
     const double rangeEnd = wraps ? end + 1.0 : end;
@@ -373,7 +387,7 @@ double PageElement::GetConnectionPointPercent(ConnectionDirection direction, con
     if (count <= 1 || index < 0)
         percent = (rangeEnd - start) / 2.0 + start;
     else
-        percent = (rangeEnd - start) / (count - 1) * index + start;
+        percent = (rangeEnd - start) / (static_cast<int>(count) - 1) * index + start;
     if (wraps && percent > 1.0)
         percent -= 1.0;
     return percent;
@@ -450,7 +464,7 @@ std::vector<PageElement*> PageElement::GetNeighbors() const
 
 void PageElement::ComputeArea()
 {
-    area_ = TheElement ? GeometryToolbox::PolygonArea(TheElement->GetBoundaryPolygon(0.0, 0.0, width_, height_)) : 0.0;
+    area_ = TheElement ? TheElement->GetBoundaryArea(width_, height_) : 0.0;
 }
 
 void PageElement::MoveToNested(double diffX, double diffY, bool route, std::vector<PageElement*>* moved)
@@ -606,6 +620,7 @@ const Polygon& PageElement::GetOutline() const
     {
         outline_.clear();
         outlineShape_ = nullptr;
+        outlineSummary_ = PolygonSummary();
         return outline_;
     }
     if (outlineShape_ != TheElement || !std::equal(box, box + 4, outlineBox_))
@@ -613,8 +628,15 @@ const Polygon& PageElement::GetOutline() const
         outline_ = TheElement->GetBoundaryPolygon(x_, y_, width_, height_);
         outlineShape_ = TheElement;
         std::copy(box, box + 4, outlineBox_);
+        outlineSummary_ = GeometryToolbox::Summarize(outline_);
     }
     return outline_;
+}
+
+const PolygonSummary& PageElement::GetOutlineSummary() const
+{
+    GetOutline();
+    return outlineSummary_;
 }
 
 void PageElement::drawTexture(bool asInEditor)

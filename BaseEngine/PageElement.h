@@ -149,6 +149,8 @@ public:
     // The shape's outline at the element's place and size (empty without a
     // shape), kept until the shape, place or size changes.
     const Polygon& GetOutline() const;
+    // GeometryToolbox::Summarize of GetOutline's polygon, kept with it.
+    const PolygonSummary& GetOutlineSummary() const;
     // Moves by the differences, with every unselected nested child (route:
     // as MoveTo). moved, when given, collects every element that moved.
     void MoveToNested(double diffX, double diffY, bool route = true, std::vector<PageElement*>* moved = nullptr);
@@ -244,4 +246,5 @@ private:
     mutable Polygon outline_;
     mutable const Element* outlineShape_ = nullptr;
     mutable double outlineBox_[4] = {0.0, 0.0, 0.0, 0.0};
+    mutable PolygonSummary outlineSummary_;
 };

@@ -43,6 +43,11 @@ public:
 
     // The outline scaled into the box.
     virtual Polygon GetBoundaryPolygon(double x, double y, double width, double height) const = 0;
+    // GeometryToolbox::PolygonArea of GetBoundaryPolygon(0, 0, width, height).
+    virtual double GetBoundaryArea(double width, double height) const
+    {
+        return GeometryToolbox::PolygonArea(GetBoundaryPolygon(0.0, 0.0, width, height));
+    }
     // Draws the element described by the render info through the render
     // engine's primitives (RenderEngine::TheElementRenderInfo must point at the
     // same record) and returns its outline, GetBoundaryPolygon of its box.

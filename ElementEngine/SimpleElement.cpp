@@ -9,6 +9,7 @@
 #include "RenderEngine/RenderEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -74,6 +75,11 @@ void SimpleElement::computeRunningLengths()
                                                              boundaryPolygon_[2 * next + 1]);
         runningLengths_[k] = runningLength;
     }
+    runningPercents_.clear();
+    const double perimeter = count > 0 ? runningLengths_.back() : 0.0;
+    if (perimeter > 0.0 && std::isfinite(perimeter))
+        for (double length : runningLengths_)
+            runningPercents_.push_back(length / perimeter);
 }
 
 Polygon SimpleElement::GetBoundaryPolygon(double x, double y, double width, double height) const
@@ -84,6 +90,31 @@ Polygon SimpleElement::GetBoundaryPolygon(double x, double y, double width, doub
     for (std::size_t i = 0; i < boundaryPolygon_.size(); ++i)
         scaled[i] = (i % 2 == 0) ? x + boundaryPolygon_[i] * scaleX : y + boundaryPolygon_[i] * scaleY;
     return scaled;
+}
+
+double SimpleElement::GetBoundaryArea(double width, double height) const
+{
+    // The outline's points as GetBoundaryPolygon scales them at the origin,
+    // summed as GeometryToolbox::PolygonArea sums them, without the polygon.
+    const std::size_t count = boundaryPolygon_.size() / 2;
+    if (count == 0)
+        return 0.0;
+    const double scaleX = width / referenceWidth_;
+    const double scaleY = height / referenceHeight_;
+    auto pointX = [&](std::size_t k) { return 0.0 + boundaryPolygon_[2 * k] * scaleX; };
+    auto pointY = [&](std::size_t k) { return 0.0 + boundaryPolygon_[2 * k + 1] * scaleY; };
+    double previousX = pointX(count - 1);
+    double previousY = pointY(count - 1);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double x = pointX(i);
+        const double y = pointY(i);
+        sum += y * previousX - x * previousY;
+        previousX = x;
+        previousY = y;
+    }
+    return std::fabs(sum) / 2.0;
 }
 
 Polygon SimpleElement::Render(ElementRenderInfo* elementRenderInfo) const
@@ -146,22 +177,30 @@ std::pair<double, double> SimpleElement::GetPointOnBoundary(double percentOnRefe
     if (!(perimeter > 0.0))
         return scaled(0);
 
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t next = (k + 1) % count;
-        const double percentPrevious = (k == 0 ? 0.0 : runningLengths_[k - 1]) / perimeter;
-        const double percentNow = runningLengths_[k] / perimeter;
-        if (percentOnReference <= percentNow) {
-            // A zero-length edge (the circle repeats its first point) has no
-            // direction to walk along: its start is the point.
-            const double span = percentNow - percentPrevious;
-            const double t = span > 0.0 ? (percentOnReference - percentPrevious) / span : 0.0;
-            const auto [ax, ay] = scaled(k);
-            const auto [bx, by] = scaled(next);
-            return {ax + t * (bx - ax), ay + t * (by - ay)};
-        }
-    }
+    // The first edge whose end lies at or beyond the position, and the shares
+    // of the perimeter at its start and its end.
+    auto percentAt = [&](std::size_t k) {
+        return runningPercents_.size() == count ? runningPercents_[k] : runningLengths_[k] / perimeter;
+    };
+    std::size_t k = 0;
+    if (runningPercents_.size() == count)
+        k = static_cast<std::size_t>(
+            std::lower_bound(runningPercents_.begin(), runningPercents_.end(), percentOnReference) -
+            runningPercents_.begin());
+    while (k < count && !(percentOnReference <= percentAt(k)))
+        ++k;
     // Beyond the whole outline: the first vertex, where the outline ends.
-    return scaled(0);
+    if (k == count)
+        return scaled(0);
+    const double percentPrevious = k == 0 ? 0.0 : percentAt(k - 1);
+    const double percentNow = percentAt(k);
+    // A zero-length edge (the circle repeats its first point) has no
+    // direction to walk along: its start is the point.
+    const double span = percentNow - percentPrevious;
+    const double t = span > 0.0 ? (percentOnReference - percentPrevious) / span : 0.0;
+    const auto [ax, ay] = scaled(k);
+    const auto [bx, by] = scaled((k + 1) % count);
+    return {ax + t * (bx - ax), ay + t * (by - ay)};
 }
 
 double SimpleElement::GetDefaultAspectRatio() const

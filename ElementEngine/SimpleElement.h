@@ -24,6 +24,7 @@ public:
                   std::vector<double> directionPercents = {}, std::vector<ElementPart> elementParts = {});
 
     Polygon GetBoundaryPolygon(double x, double y, double width, double height) const override;
+    double GetBoundaryArea(double width, double height) const override;
     // In 2D every part is filled with the element's texture (a folder's body,
     // part 0, with the fill's first colour) and outlined in the colour of the
     // page behind it (black on black-border pages), 4 wide for folders and 2
@@ -78,5 +79,9 @@ private:
     // The reference outline's length up to the end of each edge (the last is
     // its perimeter), kept with the outline.
     std::vector<double> runningLengths_;
+    // Each running length as a share of a finite, positive perimeter (never
+    // decreasing, so an outline position's edge is found by halving); empty
+    // for other perimeters.
+    std::vector<double> runningPercents_;
     void computeRunningLengths();
 };

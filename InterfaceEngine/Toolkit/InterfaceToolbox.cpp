@@ -676,7 +676,10 @@ struct LabelFont
 // takes in its last letter's overhang), letters of the Latin-1 range that the
 // font itself has (others may come from another, higher font), no ligature
 // (f before f, i or l), no line breaks, tabs or other control characters, no
-// trailing space (a line's width leaves it out), and narrower than the line.
+// trailing space (a line's width leaves it out), no soft hyphen (shown only
+// where a line breaks), a last letter whose ink stays within its advance (a
+// line's width takes in the overhang of its last letter) and narrower than
+// the line.
 bool measureOneLine(const QString& text, const LabelFont& font, QSizeF& size)
 {
     if (text.isEmpty() || text.back().isSpace() || (font.Style & 2) != 0)
@@ -684,12 +687,14 @@ bool measureOneLine(const QString& text, const LabelFont& font, QSizeF& size)
     for (qsizetype i = 0; i < text.size(); ++i)
     {
         const char16_t c = text[i].unicode();
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c > 0xff || !font.Raw.supportsCharacter(QChar(c)))
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xad || c > 0xff || !font.Raw.supportsCharacter(QChar(c)))
             return false;
         if (c == u'f' && i + 1 < text.size() &&
             (text[i + 1] == QLatin1Char('f') || text[i + 1] == QLatin1Char('i') || text[i + 1] == QLatin1Char('l')))
             return false;
     }
+    if (!(font.Metrics.rightBearing(text.back()) >= 0.0))
+        return false;
     const double width = font.Metrics.horizontalAdvance(text);
     if (!(width < font.Side))
         return false;

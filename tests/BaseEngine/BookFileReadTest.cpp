@@ -531,6 +531,29 @@ TEST(BookFileReadTest, LexicalFreedoms)
     EXPECT_EQ(result.TheBook->GetPages()[0]->GetName(), "p");
 }
 
+// An attribute given twice counts with its first value, on elements of few
+// attributes and of very many, beside attributes with long names.
+TEST(BookFileReadTest, AnAttributeGivenTwiceCountsWithItsFirstValue)
+{
+    BookFile::ReadResult plain = BookFile::ReadText(OneElement());
+    ASSERT_TRUE(plain) << plain.Detail;
+    const PageElement& expected = *plain.TheBook->GetPages()[0]->PageElements[0];
+    for (int extra : {0, 10, 100}) {
+        std::string more;
+        for (int i = 0; i < extra; ++i)
+            more += " z" + std::to_string(i) + "=\"1\"";
+        more += " t=\"Second\" x=\"99\" anattributewithalongname=\"1\" ji=\"0\"";
+        std::string document = OneElement();
+        document.insert(document.find('>', document.find("<PE ")), more);
+        BookFile::ReadResult result = BookFile::ReadText(document);
+        ASSERT_TRUE(result) << extra << ": " << result.Detail;
+        const PageElement& element = *result.TheBook->GetPages()[0]->PageElements[0];
+        EXPECT_EQ(element.GetText(), expected.GetText()) << extra;
+        EXPECT_EQ(element.GetX(), expected.GetX()) << extra;
+        EXPECT_EQ(element.GetJumpElement(), nullptr) << extra;
+    }
+}
+
 TEST(BookFileReadTest, RowValuesAtTheirLimits)
 {
     BookFile::ReadResult result = BookFile::ReadText(

@@ -89,7 +89,9 @@ TEST(BookTest, ReturnedIdsOutsideThePoolOrAlreadyFreeAreIgnored)
     }
     book.SetFreePageElementIds({7, 9});
     book.ReturnPageElementId(8);
-    EXPECT_EQ(book.GetFreePageElementIds(), (std::deque<int>{7, 9, 8}));
+    book.ReturnPageElementId(9);
+    book.ReturnPageElementId(5);
+    EXPECT_EQ(book.GetFreePageElementIds(), (std::deque<int>{7, 9, 8, 5}));
 }
 
 TEST(BookTest, AssigningAnIdMarksTheBookDirty)

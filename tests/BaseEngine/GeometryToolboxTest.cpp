@@ -206,6 +206,28 @@ TEST_P(QuadraticBezierTest, PointsStrictlyBetweenStartAndEnd)
         EXPECT_NEAR(points[i], c.expected[i], 1e-12) << i;
 }
 
+// Curves of any number of points, few (as rounded corners have) or many,
+// are the points of the curve's formula exactly.
+TEST(GeometryToolboxTest, QuadraticBezierPointsAreThoseOfTheFormulaAtAnyCount)
+{
+    for (int count = 1; count <= 80; ++count) {
+        const std::vector<double> points = GeometryToolbox::CreateQuadraticBezierCurve(-3.5, 7.25, 11.0, -2.0, 40.125, 19.0, count);
+        ASSERT_EQ(points.size(), 2 * static_cast<std::size_t>(count));
+        std::vector<double> appended{1.0, 2.0};
+        GeometryToolbox::AppendQuadraticBezierCurve(appended, -3.5, 7.25, 11.0, -2.0, 40.125, 19.0, count);
+        ASSERT_EQ(appended.size(), points.size() + 2);
+        EXPECT_EQ(std::vector<double>(appended.begin() + 2, appended.end()), points);
+        for (int i = 1; i <= count; ++i) {
+            const double t = i / (count + 1.0);
+            const double a = (1.0 - t) * (1.0 - t);
+            const double b = 2.0 * (1.0 - t) * t;
+            const double c = t * t;
+            EXPECT_EQ(points[2 * static_cast<std::size_t>(i) - 2], a * -3.5 + b * 11.0 + c * 40.125) << count << " " << i;
+            EXPECT_EQ(points[2 * static_cast<std::size_t>(i) - 1], a * 7.25 + b * -2.0 + c * 19.0) << count << " " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, QuadraticBezierTest,
                          ::testing::Values(CurveCase{1, {2, 2}},                        // t = 0.5 only
                                            CurveCase{3, {1, 1.5, 2, 2, 3, 1.5}},         // t = 1/4, 1/2, 3/4
@@ -237,6 +259,9 @@ TEST_P(PolygonRectangleDisjointTest, Table)
 {
     const DisjointCase& c = GetParam();
     EXPECT_EQ(GeometryToolbox::IsPolygonRectangleDisjoint(c.polygon, c.x, c.y, c.width, c.height), c.disjoint);
+    EXPECT_EQ(GeometryToolbox::IsPolygonRectangleDisjoint(c.polygon, GeometryToolbox::Summarize(c.polygon), c.x, c.y,
+                                                          c.width, c.height),
+              c.disjoint);
 }
 
 const Polygon square{0, 0, 0, 10, 10, 10, 10, 0};
@@ -315,6 +340,54 @@ TEST(GeometryToolboxTest, PolygonRectangleDisjointAgreesWithTheGeometryLibrary)
     }
     EXPECT_GT(apart, 1000);
     EXPECT_GT(overlapping, 1000);
+}
+
+// With the polygon's summary the overlap test gives the same answer as
+// without, also where runs of edges lie clear of the rectangle but cross the
+// level of its bottom, for rectangles touching or a hair from the outline,
+// and for outlines with an odd value, a repeated point or a non-finite value.
+TEST(GeometryToolboxTest, PolygonRectangleDisjointWithTheSummaryGivesTheSameAnswers)
+{
+    std::vector<Polygon> outlines;
+    Polygon circle = GeometryToolbox::CreateCirclePolygon(150.0, 100.0);
+    for (std::size_t i = 0; i < circle.size(); i += 2) {
+        circle[i] += 300.0;
+        circle[i + 1] += 250.0;
+    }
+    outlines.push_back(circle);
+    Polygon comb;
+    for (int i = 0; i < 23; ++i) {
+        comb.push_back(200.0 + 10.0 * i);
+        comb.push_back(i % 2 ? 300.0 : 420.0);
+    }
+    comb.insert(comb.end(), {420.0, 200.0, 200.0, 200.0});
+    outlines.push_back(comb);
+    outlines.push_back({250, 200, 250, 400, 550, 400, 550, 200});
+    outlines.push_back({250, 200, 250, 400, 550, 400, 550, 200, 7});
+    outlines.push_back({250, 200, 250, 200, 250, 400, 550, 400, 550, 200});
+    outlines.push_back({250, 200, 250, std::numeric_limits<double>::quiet_NaN(), 550, 400, 550, 200});
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(150.0, 650.0);
+    std::uniform_real_distribution<double> size(0.5, 120.0);
+    for (const Polygon& outline : outlines) {
+        const PolygonSummary summary = GeometryToolbox::Summarize(outline);
+        std::vector<std::array<double, 4>> rectangles;
+        for (int i = 0; i < 4000; ++i)
+            rectangles.push_back({place(random), place(random), size(random), size(random)});
+        for (std::size_t i = 0; i + 1 < outline.size(); i += 2)
+            for (double offset : {0.0, 1e-7, 1e-3, 2.0}) {
+                // Beside each corner, touching it and a little apart, and
+                // with the bottom at its level.
+                rectangles.push_back({outline[i] + offset, outline[i + 1] + offset, 8.0, 6.0});
+                rectangles.push_back({outline[i] - offset, outline[i + 1] - offset, -8.0, -6.0});
+                rectangles.push_back({outline[i] + 40.0, outline[i + 1], 8.0, 6.0 + offset});
+                rectangles.push_back({outline[i] - 400.0, outline[i + 1] - offset, 30.0, 6.0});
+            }
+        for (const auto& r : rectangles)
+            EXPECT_EQ(GeometryToolbox::IsPolygonRectangleDisjoint(outline, summary, r[0], r[1], r[2], r[3]),
+                      GeometryToolbox::IsPolygonRectangleDisjoint(outline, r[0], r[1], r[2], r[3]))
+                << outline.size() << ": " << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+    }
 }
 
 struct IntersectionCase

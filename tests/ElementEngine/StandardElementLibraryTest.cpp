@@ -167,6 +167,12 @@ TEST(StandardElementLibraryTest, EveryShapeKeepsTheInvariants)
             EXPECT_NEAR(end.second, scaled[1], 1e-9);
         }
 
+        // The area at a size is exactly that of the outline's polygon there.
+        for (const auto& box : boxes)
+            EXPECT_EQ(element->GetBoundaryArea(box[2], box[3]),
+                      GeometryToolbox::PolygonArea(element->GetBoundaryPolygon(0, 0, box[2], box[3])))
+                << box[2] << " by " << box[3];
+
         // Cards have the square outline and the first table of positions.
         if (isCard) {
             EXPECT_EQ(outline, SQUARE);

@@ -704,6 +704,39 @@ TEST(InterfaceToolboxLabelTest, MeasuredLabelSizesAreThoseOfTheFullLayout)
     PrimaryWindow::SetPixelScale();
 }
 
+// Every printable Latin-1 letter, alone and at the end of a word, measures as
+// the full layout does: a letter whose ink reaches past its advance widens
+// the laid-out line.
+TEST(InterfaceToolboxLabelTest, LabelsEndingInAnyLatin1LetterMeasureAsTheFullLayout)
+{
+    std::vector<std::string> texts;
+    for (char32_t c = 0x21; c <= 0xff; ++c)
+    {
+        if (c >= 0x7f && c <= 0xa0)
+            continue;
+        const QString letter(QChar(static_cast<char16_t>(c)));
+        const std::string utf8 = letter.toStdString();
+        texts.push_back(utf8);
+        texts.push_back("Word" + utf8);
+    }
+    for (double dpi : {96.0, 192.0}) {
+        PrimaryWindow::SetPixelScale(dpi);
+        for (float size : {PrimaryWindow::GetFontSizeLabel(), 11.0f, 30.0f})
+            for (int style : {0, 1, 4, 8, 13})
+                for (const std::string& text : texts) {
+                    const bool bold = style & 1;
+                    const bool italic = style & 2;
+                    const bool underline = style & 4;
+                    const bool strikethrough = style & 8;
+                    EXPECT_EQ(
+                        InterfaceToolbox::MeasureLabelText(text, size, bold, italic, underline, strikethrough, false),
+                        InterfaceToolbox::MeasureLabelText(text, size, bold, italic, underline, strikethrough, true))
+                        << text << " at " << size << " style " << style << " dpi " << dpi;
+                }
+    }
+    PrimaryWindow::SetPixelScale();
+}
+
 bool isPowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
