@@ -151,6 +151,18 @@ protected:
     }
     static int pick(int normal, int small) { return PrimaryWindow::UseSmallFontForForms() ? small : normal; }
 
+    // Starts the editor (see start) and opens the animation settings once
+    // the sample is on screen.
+    void startWithSettingsOpen(rlim_t fileSizeLimit = 0)
+    {
+        start(fileSizeLimit);
+        ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
+            << editor_->readAll().toStdString();
+        QThread::msleep(4000);
+        openAnimationSettings();
+        ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
+    }
+
     // Types the path into the save dialog once it is shown; false when the
     // dialog never took it.
     bool saveAs(const QString& path) const
@@ -227,12 +239,7 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
 {
     const int frames = expectedFrames();
     ASSERT_GT(frames, 1) << "the sample has no pie chart page";
-    start();
-    ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
-        << editor_->readAll().toStdString();
-    QThread::msleep(4000);
-    openAnimationSettings();
-    ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen());
 
     click(80, 145); // "Pages interval:"
     click(pick(286, 206) + 100, pick(126, 131) + 20); // from: the pie chart page
@@ -277,12 +284,7 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
 TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
 {
     // Room for the program's settings but not for the video of a page.
-    start(64 * 1024);
-    ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
-        << editor_->readAll().toStdString();
-    QThread::msleep(4000);
-    openAnimationSettings();
-    ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen(64 * 1024));
 
     // The current page (the sample's first, with its moves), the default
     // times, 720p.
