@@ -38,6 +38,8 @@ const char* const kVrGenerationErrorText = "Error in generating 360 VR video fil
 const char* const kErrorCaption = "Error";
 // Frames that may wait for the encoder: enough to ride out a slow render.
 constexpr int kWriterQueueDepth = 3;
+// When memory freed after a generation's teardown is handed back again.
+constexpr int kReturnLateMemoryMilliseconds = 2000;
 
 // The event by which a tick that left work asks for the next one.
 QEvent::Type nextTickEvent()
@@ -403,7 +405,12 @@ void WaitWindow::tearDown()
     // What the generation's threads freed stays in their allocator arenas
     // (hundreds of MB after a 1080p video): hand it back.
     if (hadPresentation)
+    {
         ProcessMemory::ReturnFreeMemory();
+        // The driver frees some of the render context's memory a little
+        // later, on threads of its own: hand that back once it is free.
+        QTimer::singleShot(kReturnLateMemoryMilliseconds, [] { ProcessMemory::ReturnFreeMemory(); });
+    }
     if (current_ == this)
         current_ = nullptr;
 }
