@@ -41,15 +41,19 @@ protected:
         return std::make_unique<MainLoop>(std::move(hooks), period);
     }
 
-    // Passes until three in a row draw nothing (at most limit passes).
-    static void RunUntilQuiet(MainLoop& loop, int limit)
+    // Passes until no frame has been drawn for quietFor (at most 5 s). A pass
+    // that ends early on some stray event while a frame waits for its time
+    // draws nothing, so quiet is told by the clock, not by passes.
+    static void RunUntilQuiet(MainLoop& loop, Clock::duration quietFor)
     {
-        int quiet = 0;
-        for (int pass = 0; pass < limit && quiet < 3; ++pass)
+        const auto deadline = Clock::now() + 5s;
+        auto lastFrame = Clock::now();
+        while (Clock::now() < deadline && Clock::now() - lastFrame < quietFor)
         {
             const std::uint64_t before = loop.GetFrameCount();
             loop.RunPass();
-            quiet = loop.GetFrameCount() == before ? quiet + 1 : 0;
+            if (loop.GetFrameCount() != before)
+                lastFrame = Clock::now();
         }
     }
 
@@ -107,12 +111,12 @@ TEST_F(MainLoopTest, WhatMayChangeTheView)
 TEST_F(MainLoopTest, AnEventIsFollowedByAFrame)
 {
     auto loop = MakeLoop(1ms);
-    RunUntilQuiet(*loop, 50);
+    RunUntilQuiet(*loop, 20ms);
     const int before = Drawn;
     ASSERT_GE(before, 1) << "the first pass draws";
     QObject receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-    RunUntilQuiet(*loop, 50);
+    RunUntilQuiet(*loop, 20ms);
     EXPECT_GT(Drawn, before);
 }
 
@@ -121,7 +125,7 @@ TEST_F(MainLoopTest, FramesThatChangedAreFollowedByFramesAPeriodApartUntilOneIsA
     AtRestAfter = 3;
     auto loop = MakeLoop(30ms);
     const auto start = Clock::now();
-    RunUntilQuiet(*loop, 200);
+    RunUntilQuiet(*loop, 150ms);
     EXPECT_GE(Drawn, 3);
     // Three frames: two periods at least from the first to the third.
     EXPECT_GE(Clock::now() - start, 60ms);
@@ -147,7 +151,7 @@ TEST_F(MainLoopTest, EventsAreHandledAtOnceWhileAFrameWaitsForItsTime)
 TEST_F(MainLoopTest, ThePassInWhichTheQuitArrivesStillDrawsOnce)
 {
     auto loop = MakeLoop(1ms);
-    RunUntilQuiet(*loop, 50);
+    RunUntilQuiet(*loop, 20ms);
     const int before = Drawn;
     IsQuitPosted = true;
     EXPECT_FALSE(loop->RunPass());
