@@ -11,7 +11,7 @@ one line per buffer swap, with its time and the swapping context): the rate
 and the longest gaps between presented frames tell whether the animation
 still comes at the display's rate.
 
-    python3 bench/idle_cpu.py [--program build-rel/talvermind-zavu] [--seconds 20] [--runs 1]
+    python3 bench/idle_cpu.py [--program build/talvermind-zavu] [--seconds 20] [--runs 1]
 
 Needs Xvfb and xdotool (tools/setup.sh installs them). CPU figures are in %
 of one core: user and system time of every thread of the process.
@@ -150,7 +150,7 @@ def run_once(program, seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", default=os.path.join(HERE, "..", "build-rel", "talvermind-zavu"))
+    parser.add_argument("--program", default=os.path.join(HERE, "..", "build", "talvermind-zavu"))
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--runs", type=int, default=1)
     arguments = parser.parse_args()
