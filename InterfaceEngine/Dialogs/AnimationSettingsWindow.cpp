@@ -12,6 +12,7 @@
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Toolkit/PlainTextEdit.h"
 #include "Platform/OpenGlContext.h"
 
 #include <QtCore/QFileInfo>
@@ -239,7 +240,7 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
     videoOptionsComboBox_->setCurrentIndex(0);
 
     place(new QLabel(QStringLiteral("Beginning text for generated video file:"), w), 70, 285, 500, 50, labelFont);
-    beginningTextTextBox_ = place(new QPlainTextEdit(w), 70, 325, 1060, 150, Fonts::Font2);
+    beginningTextTextBox_ = place(new PlainTextEdit(w), 70, 325, 1060, 150, Fonts::Font2);
     beginningTextTextBox_->setFocusPolicy(Qt::ClickFocus);
     beginningTextTextBox_->setTabChangesFocus(true);
     // What goes past the limit is cut from what was just typed or pasted,

@@ -1,11 +1,11 @@
 #include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 
 #include "InterfaceEngine/Toolkit/Fonts.h"
+#include "InterfaceEngine/Toolkit/PlainTextEdit.h"
 #include "InterfaceEngine/Toolkit/TextLimit.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
-#include <QtWidgets/QPlainTextEdit>
 
 #include <stdexcept>
 
@@ -27,14 +27,15 @@ QString withoutCrLf(QString text)
 }
 } // namespace
 
-// The control: passes keys through the box's own rules first.
-class GoodMultiLineTextBoxEdit : public QPlainTextEdit
+// The control: passes keys through the box's own rules first; pastes and
+// drops take only text.
+class GoodMultiLineTextBoxEdit : public PlainTextEdit
 {
 public:
     // Enter goes to the dialog around a tab-stop box that does not want it;
     // any other box takes every key, and Enter breaks the line.
     GoodMultiLineTextBoxEdit(GoodMultiLineTextBox* owner, QWidget* parent, bool isTabStop, bool wantReturn)
-        : QPlainTextEdit(parent), owner_(owner), returnGoesToDialog_(isTabStop && !wantReturn)
+        : PlainTextEdit(parent), owner_(owner), returnGoesToDialog_(isTabStop && !wantReturn)
     {
     }
     void Detach() { owner_ = nullptr; }
@@ -54,11 +55,11 @@ protected:
             event->ignore();
             return;
         }
-        QPlainTextEdit::keyPressEvent(event);
+        PlainTextEdit::keyPressEvent(event);
     }
     void keyReleaseEvent(QKeyEvent* event) override
     {
-        QPlainTextEdit::keyReleaseEvent(event);
+        PlainTextEdit::keyReleaseEvent(event);
         if (owner_ && !event->isAutoRepeat())
             owner_->callTextChanged();
     }

@@ -13,10 +13,12 @@
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "tests/InterfaceEngine/PasteTestSupport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -252,6 +254,32 @@ TEST_F(AnimationSettingsWindowTest, TheBeginningTextTakesAThousandCharacters)
     EXPECT_EQ(box->toPlainText().size(), 1000);
     box->insertPlainText(QStringLiteral("y"));
     EXPECT_EQ(box->toPlainText(), QString(1000, QLatin1Char('x')));
+    dialog->Close();
+    flush();
+}
+
+// Paste and drop into the beginning text: what carries no text inserts
+// nothing, text goes in up to the limit.
+TEST_F(AnimationSettingsWindowTest, TheBeginningTextTakesOnlyTextFromPasteAndDrop)
+{
+    auto* dialog = new AnimationSettingsWindow();
+    dialog->Show(false, false);
+    QPlainTextEdit* box = dialog->GetBeginningTextTextBox();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->GetHwnd()));
+    std::vector<pastetest::Offer> offers = pastetest::OffersWithoutText();
+    offers.push_back({"a long text", [] { return pastetest::TextData(QString(1200, QLatin1Char('y'))); }});
+    for (pastetest::Way way : pastetest::Ways())
+        for (const pastetest::Offer& offer : offers)
+        {
+            SCOPED_TRACE(std::string(pastetest::WayName(way)) + ", " + offer.Name);
+            box->setPlainText(QStringLiteral("a"));
+            box->moveCursor(QTextCursor::End);
+            pastetest::Paste(box, way, offer);
+            const bool isText = offer.Make && std::unique_ptr<QMimeData>(offer.Make())->hasText();
+            EXPECT_EQ(box->toPlainText().size(), isText ? 1000 : 1);
+        }
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
     dialog->Close();
     flush();
 }

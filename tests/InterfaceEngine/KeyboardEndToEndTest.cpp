@@ -1,9 +1,10 @@
 // Keys in the running program, typed as real key events (xdotool) on the test
 // command's X display into an empty book: keys typed into the General panel's
 // text box stay in the box, text typed right after adding an element becomes
-// its text, Enter in the box starts a new line, and Alt+F4 asks the close
-// question instead of running F4's command. The book the program ends with
-// shows what the keys did.
+// its text, Enter in the box starts a new line, Ctrl+V and a middle click
+// with nothing on the clipboard insert nothing, and Alt+F4 asks the close question instead of
+// running F4's command. The book the program ends with shows what the keys
+// did.
 #include <gtest/gtest.h>
 
 #include "tests/InterfaceEngine/EndToEndSupport.h"
@@ -16,7 +17,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtGui/QClipboard>
 #include <QtGui/QColor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
 #include "BaseEngine/Book.h"
@@ -236,6 +239,8 @@ protected:
 
     QString BookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
     bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool EndsWithin(int milliseconds) { return editor_ && editor_->waitForFinished(milliseconds); }
+    std::string Output() const { return editor_ ? editor_->readAll().toStdString() : std::string(); }
     // The program ends (within a generous time: it runs slowly under the
     // sanitizers on a busy machine); a screenshot shows why it did not.
     bool Ends()
@@ -342,4 +347,26 @@ TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
     }
     ASSERT_TRUE(Ends()) << "Yes did not end the program";
     EXPECT_EQ(LeftTexts().size(), 1u);
+}
+
+// Ctrl+V and a middle click in the text box while no program owns the
+// clipboard or the selection (as on a fresh X session): nothing is inserted
+// and the program goes on.
+TEST_F(KeyboardEndToEndTest, PastingAnEmptyClipboardInsertsNothing)
+{
+    Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    QCoreApplication::processEvents();
+    AddWithTheAddTool(Canvas);
+    Type(QStringLiteral("Temp"));
+    Key(QStringLiteral("End"));
+    Key(QStringLiteral("ctrl+v"));
+    MoveTo(TextBox());
+    ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("2")}));
+    ASSERT_FALSE(EndsWithin(5000)) << "the program ended: " << Output();
+    Type(QStringLiteral("X"));
+    MoveTo(EmptyCanvas);
+    CloseWithTheCloseButton();
+    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"TempX"});
 }

@@ -1,6 +1,7 @@
 // The wrapped standard controls: text limits in UTF-16 units that never cut
 // the program's own text, the multi-line box's CR LF line breaks, Enter,
-// callbacks and Ctrl+S, radio groups per first button, and the table's rows.
+// callbacks and Ctrl+S, paste and drop of text only, radio groups per first
+// button, and the table's rows.
 #include <gtest/gtest.h>
 
 #include <QtGui/QInputMethodEvent>
@@ -18,6 +19,7 @@
 #include "InterfaceEngine/Toolkit/GoodRadioButton.h"
 #include "InterfaceEngine/Toolkit/GoodTextBox.h"
 #include "InterfaceEngine/Toolkit/TextLimit.h"
+#include "tests/InterfaceEngine/PasteTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -243,6 +245,79 @@ TEST(GoodTextBoxTest, LimitAppliesToTypingOnly)
     EXPECT_EQ(box.GetText(), std::string(8, 'a') + kClef.toStdString());
     typeText(box.GetHwnd(), "z");
     EXPECT_EQ(box.GetText(), std::string(8, 'a') + kClef.toStdString());
+}
+
+// Paste (Ctrl+V, a middle click) and drop into every kind of text box: what
+// carries no text inserts nothing and leaves the box working, text goes in
+// as plain text, cut to the box's limit.
+TEST(TextBoxPasteTest, OnlyTextGoesInCutToTheLimit)
+{
+    using pastetest::Offer;
+    struct Expectation
+    {
+        Offer What;
+        std::string Before;
+        std::string After;
+    };
+    std::vector<Expectation> expectations;
+    for (const Offer& offer : pastetest::OffersWithoutText())
+        expectations.push_back({offer, "Temp", "Temp"});
+    expectations.push_back({{"a short text", [] { return pastetest::TextData(QStringLiteral("Hi")); }}, "", "Hi"});
+    expectations.push_back(
+        {{"a text over the limit", [] { return pastetest::TextData(QStringLiteral("Hello, world!")); }},
+         "",
+         "Hello, wor"});
+    expectations.push_back({{"text with a picture",
+                             [] {
+                                 QMimeData* data = pastetest::TextData(QStringLiteral("Hi"));
+                                 data->setImageData(QImage(2, 2, QImage::Format_RGB32));
+                                 return data;
+                             }},
+                            "",
+                            "Hi"});
+    const char* const kinds[] = {"the General panel's box", "a dialog's multi-line box", "a single-line box"};
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        QWidget parent;
+        parent.resize(400, 200);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        for (pastetest::Way way : pastetest::Ways())
+            for (const Expectation& e : expectations)
+            {
+                SCOPED_TRACE(std::string(kinds[kind]) + ", " + pastetest::WayName(way) + ", " + e.What.Name);
+                GoodMultiLineTextBox multiLine;
+                GoodTextBox singleLine;
+                QWidget* control = nullptr;
+                std::function<std::string()> text;
+                if (kind < 2)
+                {
+                    multiLine.Show(&parent, 0, 0, 300, 100, true, false, kind == 1, true, false);
+                    multiLine.SetTextLimit(10);
+                    multiLine.SetText(e.Before);
+                    static_cast<QPlainTextEdit*>(multiLine.GetHwnd())->moveCursor(QTextCursor::End);
+                    control = multiLine.GetHwnd();
+                    text = [&multiLine] { return multiLine.GetText(); };
+                }
+                else
+                {
+                    singleLine.Show(&parent, 0, 0, 300, 40, true);
+                    singleLine.SetTextLimit(10);
+                    singleLine.SetText(e.Before);
+                    control = singleLine.GetHwnd();
+                    text = [&singleLine] { return singleLine.GetText(); };
+                }
+                pastetest::Paste(control, way, e.What);
+                EXPECT_EQ(text(), e.After);
+                // The box still takes typing.
+                control->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(control, Qt::Key_End);
+                typeText(control, "!");
+                EXPECT_EQ(text(), e.After + (e.After.size() < 10 ? "!" : ""));
+            }
+    }
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 TEST(GoodRadioButtonTest, EachFirstButtonStartsItsOwnGroup)
