@@ -120,7 +120,12 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Tooltips of the toolbar show also while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window itself never takes the keyboard from a control: a click on
+    // a button of the title bar, the toolbar or a panel (buttons take no
+    // focus, so Qt would hand it on to the window) leaves it in the text box
+    // that had it. Keys reach the window, and the editor's shortcuts, while
+    // no control has the focus; a click on the view clears it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void MainWindow::CreateParts()

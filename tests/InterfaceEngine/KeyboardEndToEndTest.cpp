@@ -1,8 +1,9 @@
 // Keys in the running program, typed as real key events (xdotool) on the test
 // command's X display into an empty book: keys typed into the General panel's
 // text box stay in the box, text typed right after adding an element becomes
-// its text, Enter in the box starts a new line, Ctrl+V and a middle click
-// with nothing on the clipboard insert nothing, and Alt+F4 asks the close question instead of
+// its text, Enter in the box starts a new line, a click on a panel button
+// leaves the keyboard in the box, Ctrl+V and a middle click with nothing on
+// the clipboard insert nothing, and Alt+F4 asks the close question instead of
 // running F4's command. The book the program ends with shows what the keys
 // did.
 #include <gtest/gtest.h>
@@ -170,6 +171,19 @@ protected:
         const int height = part(0.58);
         const int top = PrimaryWindow::GetHeight() - static_cast<int>((wh - height) / 2) - height;
         return QPoint(left + part(1.92) / 2, top + height / 2);
+    }
+
+    // The middle of a button of the General panel: column from the left, in
+    // the first or the second row.
+    static QPoint GeneralPanelButton(int column, bool isSecondRow)
+    {
+        const double wh = PrimaryWindow::GetWidgetHeight();
+        auto part = [wh](double fraction) { return static_cast<int>(fraction * wh); };
+        const int height = PrimaryWindow::GetHeight();
+        const int left = part(0.08) + column * (part(0.24) + part(0.04));
+        const int top = isSecondRow ? static_cast<int>(0.04 * wh + (height - wh + 0.06 * wh + 0.24 * wh))
+                                    : part(0.06) + (height - static_cast<int>(wh));
+        return QPoint(left + part(0.24) / 2, top + part(0.24) / 2);
     }
 
     // Whether a window of that name is shown (or, with shown false, none
@@ -347,6 +361,29 @@ TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
     }
     ASSERT_TRUE(Ends()) << "Yes did not end the program";
     EXPECT_EQ(LeftTexts().size(), 1u);
+}
+
+// The user types into the new element's text box and clicks the General
+// panel's buttons on the way: the box keeps the keyboard, so what is typed
+// after Italic goes into the box, Delete deletes no element, and after
+// Center the arrow keys move the text cursor, not the element.
+TEST_F(KeyboardEndToEndTest, AClickOnAPanelButtonLeavesTheKeyboardInTheTextBox)
+{
+    Start(QString::fromLatin1(kUnsavedCaption) + QStringLiteral("=yes"));
+    AddWithTheAddTool(Canvas);
+    Type(QStringLiteral("Temp"));
+    Click(GeneralPanelButton(1, true)); // Italic
+    Type(QStringLiteral("Y"));
+    Key(QStringLiteral("Delete"));
+    Click(GeneralPanelButton(1, false)); // Center
+    Key(QStringLiteral("Left"));
+    Type(QStringLiteral("Z"));
+    Key(QStringLiteral("Delete"));
+    KeepScreenshot("end-to-end-keys-after-panel-buttons.png");
+    ASSERT_TRUE(ShowsPageAt(Canvas, false, 0)) << "the element is gone";
+    MoveTo(EmptyCanvas);
+    CloseWithTheCloseButton();
+    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"TempZ"});
 }
 
 // Ctrl+V and a middle click in the text box while no program owns the

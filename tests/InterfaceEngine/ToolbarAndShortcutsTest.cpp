@@ -1,12 +1,15 @@
 // The toolbar's layout and tool group, and the shortcut table: each row, the
 // auto-repeat rules, F5 with and without Ctrl, Delete on release; keys typed
-// into a text control of the main window reach no row, and Alt+F4 closes the
-// window through its close request.
+// into a text control of the main window reach no row, a click on a button
+// leaves the keyboard where it was, and Alt+F4 closes the window through its
+// close request.
 #include "ShellTestSupport.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include "InterfaceEngine/Panel/TheWidget.h"
@@ -16,6 +19,7 @@
 #include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 #include "InterfaceEngine/Toolkit/GoodTextBox.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -297,6 +301,72 @@ TEST_F(ShortcutTest, KeysTypedIntoATextControlReachNoShortcut)
     Calls.clear();
     QTest::keyClick(&button, Qt::Key_Delete);
     EXPECT_EQ(Calls, std::vector<std::string>{"delete"});
+}
+
+// A click on any button of the title bar, the toolbar or the panels leaves
+// the keyboard where it was: in the text box that had it (Y is typed there,
+// Delete deletes no element), or with the editor's shortcuts when no control
+// had it. The buttons' handlers are left out: only the click is tried.
+TEST_F(ShortcutTest, AClickOnAButtonLeavesTheKeyboardWhereItWas)
+{
+    QWidget* window = PrimaryWindow::GetHwnd();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    GoodMultiLineTextBox* textBox = TheWidget::GetTextBox();
+    textBox->GetHwnd()->show();
+    std::vector<ButtonInfo*> buttons;
+    for (int group = 0; group < ButtonCreator::GetNumberOfGroups(); ++group)
+        for (ButtonInfo* button : ButtonCreator::GetGroup(group))
+            if (button->Hwnd && !button->Hwnd->isWindow() && button->Hwnd->window() == window &&
+                button->Hwnd->isVisibleTo(window))
+                buttons.push_back(button);
+    // The title bar's, the toolbar's and the shown panel's.
+    const auto has = [&buttons](const QWidget* parent) {
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [parent](ButtonInfo* b) { return b->Hwnd->parentWidget() == parent; });
+    };
+    ASSERT_TRUE(has(PrimaryWindow::GetTitleBar()));
+    ASSERT_TRUE(has(PrimaryWindow::GetToolbar()));
+    ASSERT_TRUE(std::find(buttons.begin(), buttons.end(), TheToolbar::AddToolButton) != buttons.end());
+    ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](ButtonInfo* b) {
+        return b->Hwnd->objectName() == QStringLiteral("CloseButton");
+    }));
+    ASSERT_TRUE(has(window)); // the panels' buttons sit on the window itself
+    for (const bool textBoxHasTheKeyboard : {true, false})
+        for (ButtonInfo* button : buttons)
+        {
+            SCOPED_TRACE(std::string(textBoxHasTheKeyboard ? "from the text box: " : "from no control: ") +
+                         button->Hwnd->objectName().toStdString() + " \"" + button->Text + "\" \"" +
+                         button->Tooltip + "\" group " + std::to_string(button->Group));
+            textBox->SetText("Temp");
+            static_cast<QPlainTextEdit*>(textBox->GetHwnd())->moveCursor(QTextCursor::End);
+            if (textBoxHasTheKeyboard)
+                textBox->GetHwnd()->setFocus(Qt::MouseFocusReason);
+            else if (QWidget* focused = window->focusWidget())
+                focused->clearFocus();
+            const ButtonClickCallBack handler = button->ClickCallBack;
+            button->ClickCallBack = nullptr;
+            QTest::mouseClick(button->Hwnd, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(button->Hwnd->width() / 2, button->Hwnd->height() / 2));
+            button->ClickCallBack = handler;
+            Calls.clear();
+            // The keys as the window system hands them to the window.
+            QTest::keyClick(window->windowHandle(), 'Y');
+            QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
+            if (textBoxHasTheKeyboard)
+            {
+                EXPECT_EQ(window->focusWidget(), textBox->GetHwnd());
+                EXPECT_EQ(textBox->GetText(), "TempY");
+                EXPECT_EQ(Calls, std::vector<std::string>{});
+            }
+            else
+            {
+                EXPECT_EQ(textBox->GetText(), "Temp");
+                EXPECT_EQ(Calls, std::vector<std::string>{"delete"});
+            }
+        }
 }
 
 TEST_F(ShortcutTest, AltF4ClosesTheWindowThroughItsCloseRequestAndRunsNoCommand)
