@@ -684,6 +684,14 @@ void RenderPageGeometry::Draw(double left, double right, double bottom, double t
     int textureOn = -1;
     long boundTexture = -1;
     float width = -1.0f;
+    // Mesa's software rasteriser copies its whole sampler state (about 40 KB)
+    // into the scene it bins at every change of texture, and fills new scenes
+    // while its threads rasterise the ones before; each scene keeps its memory
+    // until it is used again. A frame of thousands of labels left hundreds of
+    // MB behind that way, more with each such frame. Waiting for the
+    // rasteriser now and then keeps such a frame to a scene or two.
+    constexpr int kTextureChangesPerWait = 512;
+    int textureChanges = 0;
     for (const GeometryCommand& command : commands_) {
         if (!wholeView && (command.MaxX < minX || command.MinX > maxX || command.MaxY < minY || command.MinY > maxY))
             continue;
@@ -693,6 +701,8 @@ void RenderPageGeometry::Draw(double left, double right, double bottom, double t
                 textureOn = 1;
             }
             if (boundTexture != static_cast<long>(command.Texture)) {
+                if (++textureChanges % kTextureChangesPerWait == 0)
+                    glFinish();
                 glBindTexture(GL_TEXTURE_2D, command.Texture);
                 boundTexture = command.Texture;
             }
