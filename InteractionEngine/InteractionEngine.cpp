@@ -15,6 +15,7 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/Settings.h"
 #include "RenderEngine/RenderEngine.h"
 #include "RenderEngine/RenderPageGeometry.h"
@@ -245,7 +246,8 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     if (!book)
         return;
     InteractionEngineState& s = state();
-    if (s.book_ && book.get() != s.book_.get())
+    const bool replacesBook = s.book_ && book.get() != s.book_.get();
+    if (replacesBook)
     {
         detachPreviewConnection();
         s.page_ = nullptr;
@@ -273,6 +275,12 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     notifySelectionChangedIfChanged();
     UpdateFileNameText();
     Render();
+    // The book before may have held hundreds of MB (its model, its label
+    // bitmaps and textures), now free but kept by the allocator; the driver
+    // frees the rest of its textures' memory a little later. Hand it back,
+    // so that opening large books in turn does not pile up memory.
+    if (replacesBook)
+        ProcessMemory::ReturnFreeMemoryNowAndLater();
 }
 
 void InteractionEngine::onRemovingPage(Page* page)

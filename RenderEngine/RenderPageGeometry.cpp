@@ -684,20 +684,37 @@ void RenderPageGeometry::Draw(double left, double right, double bottom, double t
     int textureOn = -1;
     long boundTexture = -1;
     float width = -1.0f;
+    // Mesa's software rasteriser copies its whole sampler state (about 40 KB)
+    // into the scene it bins at every change of texture (switching texturing
+    // on or off too), starts a new scene when one is full and fills new ones
+    // while its threads rasterise those before; each scene keeps its memory
+    // until it is used again. A frame of thousands of labels left hundreds of
+    // MB behind that way, more with each such frame. Waiting for the
+    // rasteriser every so many changes (about 10 MB of state, less than a
+    // scene holds) keeps such a frame to one scene at a time.
+    constexpr int kTextureChangesPerWait = 256;
+    int textureChanges = 0;
+    const auto changeTexturing = [&textureChanges] {
+        if (++textureChanges % kTextureChangesPerWait == 0)
+            glFinish();
+    };
     for (const GeometryCommand& command : commands_) {
         if (!wholeView && (command.MaxX < minX || command.MinX > maxX || command.MaxY < minY || command.MinY > maxY))
             continue;
         if (command.Textured) {
             if (textureOn != 1) {
+                changeTexturing();
                 glEnable(GL_TEXTURE_2D);
                 textureOn = 1;
             }
             if (boundTexture != static_cast<long>(command.Texture)) {
+                changeTexturing();
                 glBindTexture(GL_TEXTURE_2D, command.Texture);
                 boundTexture = command.Texture;
             }
         }
         else if (textureOn != 0) {
+            changeTexturing();
             glDisable(GL_TEXTURE_2D);
             textureOn = 0;
         }

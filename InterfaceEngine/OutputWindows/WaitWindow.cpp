@@ -38,8 +38,6 @@ const char* const kVrGenerationErrorText = "Error in generating 360 VR video fil
 const char* const kErrorCaption = "Error";
 // Frames that may wait for the encoder: enough to ride out a slow render.
 constexpr int kWriterQueueDepth = 3;
-// When memory freed after a generation's teardown is handed back again.
-constexpr int kReturnLateMemoryMilliseconds = 2000;
 
 // The event by which a tick that left work asks for the next one.
 QEvent::Type nextTickEvent()
@@ -403,14 +401,10 @@ void WaitWindow::tearDown()
         presentation_.reset();
     }
     // What the generation's threads freed stays in their allocator arenas
-    // (hundreds of MB after a 1080p video): hand it back.
+    // (hundreds of MB after a 1080p video): hand it back, and what the
+    // driver frees a little later on threads of its own once it is free.
     if (hadPresentation)
-    {
-        ProcessMemory::ReturnFreeMemory();
-        // The driver frees some of the render context's memory a little
-        // later, on threads of its own: hand that back once it is free.
-        QTimer::singleShot(kReturnLateMemoryMilliseconds, [] { ProcessMemory::ReturnFreeMemory(); });
-    }
+        ProcessMemory::ReturnFreeMemoryNowAndLater();
     if (current_ == this)
         current_ = nullptr;
 }

@@ -11,9 +11,11 @@
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InteractionEngine/OutputWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/ProcessMemory.h"
 #include "support/GlTestContext.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using enginetest::EngineTest;
 
@@ -262,6 +264,26 @@ TEST_F(EngineTest, SwitchingBooksMakesTheFirstPageCurrentAndPansToItsTopLeft)
     // A null book changes nothing.
     InteractionEngine::SetBook(nullptr);
     EXPECT_EQ(InteractionEngine::GetBook(), raw);
+}
+
+TEST_F(EngineTest, ReplacingTheBookHandsTheMemoryItFreedBack)
+{
+    // A large book leaves hundreds of MB free in the allocator when it is
+    // replaced; each replacement hands them back. Nothing replaced, nothing
+    // to hand back.
+    struct Case
+    {
+        const char* Name;
+        bool WithBook;
+        std::uint64_t Returns;
+    };
+    for (const Case& c : {Case{"a new book replaces the current one", true, 1},
+                          Case{"a null book changes nothing", false, 0}})
+    {
+        const std::uint64_t before = ProcessMemory::GetReturnCount();
+        InteractionEngine::SetBook(c.WithBook ? MakeBook(1) : nullptr);
+        EXPECT_EQ(ProcessMemory::GetReturnCount() - before, c.Returns) << c.Name;
+    }
 }
 
 TEST_F(EngineTest, SwitchingBooksDetachesThePreviewConnectionBeforeTheOldBookIsFreed)
