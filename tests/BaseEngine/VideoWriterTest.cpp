@@ -650,7 +650,7 @@ private:
 } // namespace
 
 // The program writes nothing on its standard error, and neither do the
-// libraries it writes videos with: once a video was written, a warning of
+// libraries it writes videos with: once a WMV file was written, a warning of
 // FFmpeg's (the wmv2 encoder reports clipped coefficients this way on some
 // pictures) goes nowhere.
 TEST_F(VideoWriterTest, WritingAVideoSaysNothingOnTheStandardError)
@@ -670,7 +670,10 @@ TEST_F(VideoWriterTest, WritingAVideoSaysNothingOnTheStandardError)
             const std::string file = path(std::string("quiet") + (isVr ? "_vr" : "") + kind.Extension);
             StandardErrorCapture standardError(path("stderr.txt"));
             writeFrames(file, kind, frames, true, true, isVr);
-            av_log(nullptr, AV_LOG_WARNING, "warning, clipping 1 dct coefficients to -127..127\n");
+            if (kind.IsWmv) {
+                // What the wmv2 encoder says of some pictures.
+                av_log(nullptr, AV_LOG_WARNING, "warning, clipping 1 dct coefficients to -127..127\n");
+            }
             EXPECT_EQ(standardError.Text().toStdString(), "");
             EXPECT_EQ(probe(file).Frames(), 20);
         }
