@@ -25,12 +25,16 @@ int64_t toNanoseconds(int64_t time, const vpx_rational& timeBase)
 
 // What a player needs to show a VR 360 frame as one: the frame is an
 // over-under stereo pair, the right eye's band on top and the left eye's
-// below, each an equirectangular panorama.
-bool describeVrTrack(mkvmuxer::VideoTrack& track)
+// below, each an equirectangular panorama. The display size is one eye's
+// band (the full width, half the height): without it readers take the whole
+// frame for one eye's picture and show it squeezed to half its width.
+bool describeVrTrack(mkvmuxer::VideoTrack& track, int32_t width, int32_t height)
 {
     if (!track.SetStereoMode(mkvmuxer::VideoTrack::kTopBottomRightIsFirst)) {
         return false;
     }
+    track.set_display_width(static_cast<uint64_t>(width));
+    track.set_display_height(static_cast<uint64_t>(height / 2));
     // The projection's private data is that of an equirectangular
     // projection box: version 0, no flags and no cropping at any edge.
     const uint8_t equirectangular[20] = {};
@@ -93,10 +97,15 @@ VideoWriter::VideoWriter(const std::string& filename, int32_t width, int32_t hei
         fail("invalid frame size");
         return;
     }
+    replacement_ = std::make_unique<FileReplacement>(filename);
+    if (!replacement_->IsOpen()) {
+        fail(std::string(isWmv_ ? "WMV" : "WebM") + ": cannot create the file " + filename);
+        return;
+    }
     if (isWmv_) {
-        openWmv(filename);
+        openWmv(replacement_->GetTemporaryName());
     } else {
-        openWebm(filename, speed);
+        openWebm(replacement_->GetTemporaryName(), speed);
     }
 }
 
@@ -113,7 +122,7 @@ void VideoWriter::openWmv(const std::string& filename)
 {
     sinkWriter_ = std::make_unique<WmvSinkWriter>(filename, width_, height_);
     if (sinkWriter_->IsFailed()) {
-        fail("WMV: " + sinkWriter_->GetError() + " (" + filename + ")");
+        fail("WMV: " + sinkWriter_->GetError() + " (" + replacement_->GetFileName() + ")");
     }
 }
 
@@ -121,7 +130,7 @@ void VideoWriter::openWebm(const std::string& filename, const Vp9Speed& speed)
 {
     mkvWriter_ = std::make_unique<MkvWriter>(filename);
     if (!mkvWriter_->IsOpen()) {
-        fail("WebM: cannot create the file " + filename);
+        fail("WebM: cannot create the file " + replacement_->GetFileName());
         return;
     }
     mkvSegment_ = std::make_unique<mkvmuxer::Segment>();
@@ -139,7 +148,7 @@ void VideoWriter::openWebm(const std::string& filename, const Vp9Speed& speed)
     }
     track->set_codec_id(mkvmuxer::Tracks::kVp9CodecId);
     track->set_frame_rate(kFramesPerSecond);
-    if (isVr_ && !describeVrTrack(*track)) {
+    if (isVr_ && !describeVrTrack(*track, width_, height_)) {
         fail("WebM: cannot describe the VR 360 track");
         return;
     }
@@ -327,15 +336,10 @@ bool VideoWriter::finalizeWebm(bool flush)
             fail("WebM: cannot finish the file");
         }
     }
-    if (mkvWriter_ != nullptr) {
-        const bool opened = mkvWriter_->IsOpen();
-        if (!mkvWriter_->Finalize()) {
-            fail("WebM: cannot write the file " + mkvWriter_->GetFileName());
-        }
-        if (opened && !hasFrames) {
-            // Only the file's first bytes: nothing a player could open.
-            std::remove(mkvWriter_->GetFileName().c_str());
-        }
+    // Without frames the file holds only its first bytes, nothing a player
+    // could open: it is not kept (failed above).
+    if (mkvWriter_ != nullptr && !mkvWriter_->Finalize()) {
+        fail("WebM: cannot write the file " + replacement_->GetFileName());
     }
     mkvSegment_.reset();
     mkvWriter_.reset();
@@ -357,6 +361,11 @@ void VideoWriter::Finalize(bool flush)
         sinkWriter_.reset();
     } else {
         finalizeWebm(flush);
+    }
+    // The finished file takes the place of the user's; anything less is
+    // removed with the writer.
+    if (!IsFailed() && replacement_ != nullptr && !replacement_->Commit()) {
+        fail("cannot put the file in place: " + replacement_->GetFileName());
     }
     const std::string error = error_;
     delete this;

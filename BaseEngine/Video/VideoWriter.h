@@ -6,6 +6,7 @@
 
 #include "BaseEngine/Video/MkvWriter.h"
 #include "BaseEngine/Video/WmvSinkWriter.h"
+#include "Platform/FileReplacement.h"
 
 struct vpx_codec_ctx;
 struct vpx_image;
@@ -23,6 +24,11 @@ class Segment;
 // Row order of the frames given to AddArgbFrame: WebM frames top row first,
 // WMV frames bottom row first; VR 360 frames in their own layout (top row
 // first) for both kinds.
+//
+// The file is written to a temporary file beside it (Platform/FileReplacement)
+// that takes its place only when Finalize has finished it, after the normal
+// end or a stop: until then, and for good after any failure, a file the user
+// had there keeps what it held, and no temporary file is left.
 //
 // Failures: every library call is checked. A file that cannot be created, or
 // a failing write, encoder or muxer call, puts the writer in the failed state
@@ -58,11 +64,13 @@ public:
         static Vp9Speed BestQuality();
     };
 
-    // filename is UTF-8; an existing file of that name is replaced.
+    // filename is UTF-8; an existing file of that name is replaced when
+    // Finalize has finished the new one.
     VideoWriter(const std::string& filename, int32_t width, int32_t height, bool isWmv, bool isVr);
     VideoWriter(const std::string& filename, int32_t width, int32_t height, bool isWmv, bool isVr,
                 const Vp9Speed& speed);
-    // Releases what Finalize has not; the file is then left unfinished.
+    // Releases what Finalize has not; the unfinished file is removed and an
+    // existing one stays as it was.
     ~VideoWriter();
 
     VideoWriter(const VideoWriter&) = delete;
@@ -87,7 +95,7 @@ public:
     // throws nothing; the file holds what was written so far. A WebM file
     // needs one frame at least: a stop before any came out of the encoder
     // drains it all the same, and a WebM writer that was given no frame at
-    // all removes its file.
+    // all makes no file. A file that could not be finished replaces nothing.
     void Finalize(bool flush);
 
     // The VP9 encoder interface, fetched once.
@@ -113,6 +121,9 @@ private:
         void operator()(vpx_image* image) const;
     };
 
+    // The temporary file the muxer writes, until it is put in place. First,
+    // so that it goes last: the muxers have closed it when it is removed.
+    std::unique_ptr<FileReplacement> replacement_;
     std::unique_ptr<vpx_codec_ctx, CodecContextDeleter> vpxCodecContext_;
     std::unique_ptr<vpx_image, ImageDeleter> vpxImage_;
     static const vpx_codec_iface* vpxCodecInterface_;

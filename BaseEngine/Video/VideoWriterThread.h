@@ -24,7 +24,7 @@ class VideoWriterThread
 public:
     // frameBytes: the size of one frame; queueDepth: frames waiting at most.
     VideoWriterThread(std::unique_ptr<VideoWriter> writer, std::size_t frameBytes, int queueDepth = 2);
-    // Discards the writer if Finalize has not run (its file stays unfinished).
+    // Discards the writer if Finalize has not run (its unfinished file goes with it).
     ~VideoWriterThread();
     VideoWriterThread(const VideoWriterThread&) = delete;
     VideoWriterThread& operator=(const VideoWriterThread&) = delete;
@@ -44,7 +44,7 @@ public:
     // Waits for the queued frames, then finishes the file as
     // VideoWriter::Finalize does (and throws as it does).
     void Finalize(bool flush);
-    // Stops the thread and releases the writer, leaving its file as it is.
+    // Stops the thread and releases the writer with its unfinished file.
     void Discard();
 
 private:

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -21,11 +22,25 @@ std::string errorText(int code)
     return text;
 }
 
+// FFmpeg writes its warnings (the encoder's "clipping ... dct coefficients"
+// and the like) on the standard error; the program writes no diagnostics,
+// so the libraries are silenced once, before their first use. Failures are
+// still reported through every call's result.
+void quietLibraries()
+{
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+}
+
 } // namespace
 
 WmvSinkWriter::WmvSinkWriter(const std::string& fileName, int width, int height)
     : width_(width), height_(height)
 {
+    quietLibraries();
     if (width <= 0 || height <= 0) {
         fail("invalid frame size", 0);
         return;

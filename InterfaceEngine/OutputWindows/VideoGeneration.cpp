@@ -137,7 +137,6 @@ void VideoGeneration::fail()
         isWriterOpen_ = false;
         writer_.Discard();
     }
-    writer_.RemoveFile();
     if (isTornDown_)
         return;
     isTornDown_ = true;

@@ -5,8 +5,9 @@
 // end finishes the file; Stop finishes it with what was written; a failure
 // ends the generation with an error message. The teardown (hidden render
 // window, video rendering, timer, window) runs exactly once, whichever of
-// the three comes first. A failure leaves no unfinished file behind; a file
-// stopped by the user keeps what was written.
+// the three comes first. A failure leaves no unfinished file behind (the
+// writer takes it with it); a file stopped by the user keeps what was
+// written.
 //
 // A tick takes as many steps as fit in its time budget: the timer's period
 // paces the loop, it does not decide what is written. Every step is the same
@@ -70,10 +71,8 @@ public:
         virtual void WritePackets() = 0;
         // Finishes the file and releases the writer, also when it throws.
         virtual void Finalize(bool flush) = 0;
-        // Releases the writer and leaves its file as it is (after a failure).
+        // Releases the writer after a failure, with its unfinished file.
         virtual void Discard() = 0;
-        // Removes the unfinished file after a failure; the writer is gone.
-        virtual void RemoveFile() = 0;
     };
 
     // The window side.

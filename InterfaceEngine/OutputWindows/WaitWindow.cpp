@@ -25,7 +25,6 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <future>
 
 WaitWindow* WaitWindow::current_ = nullptr;
@@ -123,7 +122,6 @@ public:
         writer->Finalize(flush);
     }
     void Discard() override { window_.writerThread_.reset(); }
-    void RemoveFile() override { window_.removeFile(); }
 
     void TearDown() override { window_.tearDown(); }
     void CloseWindow() override
@@ -184,11 +182,11 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     current_ = this;
     // The writer sets its encoder up on another thread meanwhile (it
     // touches neither the window, the presentation nor OpenGL); its result
-    // is looked at once the hidden render window is ready. Only for a new
-    // file: a file the user keeps there is replaced only once the generation
-    // can start, and a new file made early is removed if it cannot.
-    std::error_code existsError;
-    if (presentation_ && !std::filesystem::exists(std::filesystem::u8path(path), existsError) && !existsError)
+    // is looked at once the hidden render window is ready. It writes to a
+    // file of its own beside the path, which replaces a file the user has
+    // there only once the video is finished: a generation that cannot start
+    // leaves everything as it was.
+    if (presentation_)
     {
         try
         {
@@ -196,7 +194,6 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
                                                           isVr = isVr_] {
                 return std::make_unique<VideoWriter>(path, width, height, isWmv, isVr);
             });
-            isFileMade_ = true;
         }
         catch (const std::exception&)
         {
@@ -284,10 +281,7 @@ void WaitWindow::setUp()
         if (writerMade_.valid())
             videoWriter_ = writerMade_.get();
         else
-        {
-            isFileMade_ = true;
             videoWriter_ = std::make_unique<VideoWriter>(path_, videoWidth_, videoHeight_, isWmv_, isVr_);
-        }
         if (videoWriter_->IsFailed())
         {
             failSetUp(kWriterErrorText);
@@ -340,10 +334,10 @@ void WaitWindow::failSetUp(const std::string& text)
 {
     isClosing_ = true;
     isSetUpPending_ = false;
+    // The writer takes its unfinished file with it.
     writerThread_.reset();
     videoWriter_.reset();
     tearDown();
-    removeFile();
     MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK);
     Close();
 }
@@ -354,28 +348,19 @@ void WaitWindow::discardEarlyWriter()
         return;
     try
     {
+        // The writer's unfinished file goes with it.
         writerMade_.get().reset();
     }
     catch (const std::exception&)
     {
     }
-    removeFile();
-}
-
-void WaitWindow::removeFile()
-{
-    if (!isFileMade_)
-        return;
-    isFileMade_ = false;
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::u8path(path_), ignored);
 }
 
 void WaitWindow::tearDown()
 {
     isSetUpPending_ = false;
-    // A writer made early for a generation that never started: its new
-    // file goes with it.
+    // A writer made early for a generation that never started: its
+    // unfinished file goes with it.
     discardEarlyWriter();
     if (timerId_ != 0 && hwnd_)
         hwnd_->killTimer(timerId_);
@@ -389,7 +374,8 @@ void WaitWindow::tearDown()
     if (InteractionEngine::GetIsVideoRendering() && InteractionEngine::GetPresentation() == presentation_.get())
         InteractionEngine::SetIsVideoRendering(false, nullptr, nullptr);
     // The writer is finished or discarded by the loop before the teardown;
-    // without a loop (the program ends) the file is left as it is.
+    // without a loop (the program ends) its unfinished file is removed and
+    // the file at the path stays as it was.
     writerThread_.reset();
     videoWriter_.reset();
     spareFrames_.clear();

@@ -14,7 +14,10 @@
 // (hidden render window, first render, writer) follows the window's first
 // painting. A set-up failure is reported to the user, frees what was made and
 // closes the window: the editor keeps running. A failure during the
-// generation is reported the same way and removes the unfinished file.
+// generation is reported the same way. The video is written beside the path
+// and replaces a file the user had there only once it is finished (or
+// stopped): after a failure that file is as it was and nothing is left of
+// the unfinished one.
 #include "InterfaceEngine/Toolkit/InterfaceWindow.h"
 
 #include <cstdint>
@@ -74,11 +77,9 @@ private:
     void setUp();
     // Reports a set-up failure and frees what the set-up made.
     void failSetUp(const std::string& text);
-    // Waits for a writer made early that the set-up never took, and removes
-    // its file.
+    // Waits for a writer made early that the set-up never took, and drops
+    // it with its unfinished file.
     void discardEarlyWriter();
-    // Removes the file this generation made (an unfinished one).
-    void removeFile();
     // Ends video rendering and frees the hidden window, the timer and the
     // presentation (each once).
     void tearDown();
@@ -101,8 +102,6 @@ private:
     std::string path_;
     std::string beginningText_;
     bool isWmv_ = false;
-    // This generation made (or emptied) the file at path_.
-    bool isFileMade_ = false;
     bool isSetUpPending_ = false;
     bool isSetUpPosted_ = false;
     std::unique_ptr<VideoWriterThread> writerThread_;

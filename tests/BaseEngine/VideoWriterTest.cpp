@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -12,12 +13,22 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BaseEngine/Video/VideoWriter.h"
 #include "BaseEngine/VideoTestFrames.h"
+#include "support/FileSizeLimit.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using videotest::Frame;
 
@@ -423,6 +434,21 @@ TEST_F(VideoWriterTest, AVrWebmTrackNamesItsStereoLayoutAndProjection)
     EXPECT_EQ(spherical.value("yaw").toInt(-1), 0);
     EXPECT_EQ(spherical.value("pitch").toInt(-1), 0);
     EXPECT_EQ(spherical.value("roll").toInt(-1), 0);
+    // One eye's picture is the upper or lower half: players show the frame
+    // at the shape of a half (the track's display size), not squeezed to
+    // half its width.
+    EXPECT_EQ(vrInfo.Stream.value("sample_aspect_ratio").toString().toStdString(), "1:1");
+    // The track's DisplayWidth (id 0x54B0) and DisplayHeight (0x54BA), one
+    // byte each: 64 by 24, the size of one eye's band. An ordinary track
+    // has none.
+    QFile vrFile(QString::fromStdString(vr));
+    ASSERT_TRUE(vrFile.open(QIODevice::ReadOnly));
+    const QByteArray vrBytes = vrFile.readAll();
+    EXPECT_TRUE(vrBytes.contains(QByteArray::fromHex("54b08140"))) << "display width";
+    EXPECT_TRUE(vrBytes.contains(QByteArray::fromHex("54ba8118"))) << "display height";
+    QFile plainFile(QString::fromStdString(plain));
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(plainFile.readAll().contains(QByteArray::fromHex("54ba81")));
 
     // Each packet's time, size and checksum (without the stream's side
     // data, which ffmpeg hands over with the first packet).
@@ -454,3 +480,202 @@ TEST_F(VideoWriterTest, AnExistingFileIsReplaced)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray contents(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+// How a generation over a file the user had ends.
+enum class Ending { Finished, Stopped, Dropped };
+
+struct ReplacementCase {
+    const char* Name;
+    // The width of the frames: 70,000 is more than the VP9 encoder takes.
+    int Width;
+    // Room on the disk while the writer works (0: no limit).
+    long long Room;
+    int Frames;
+    Ending End;
+    // The new file took the place of the user's.
+    bool Replaced;
+};
+
+} // namespace
+
+// A file the user had stays as it was until the new one is finished: a
+// writer that cannot start, a disk that fills up part-way or before the
+// first byte, or a writer dropped without finishing (the program ends) leave
+// it byte for byte and no temporary file beside it; a finished or stopped
+// file takes its place, with its permissions.
+TEST_F(VideoWriterTest, AFileTheUserHadStaysUntilTheNewOneIsFinished)
+{
+    const ReplacementCase cases[] = {
+        {"finished", kWidth, 0, 30, Ending::Finished, true},
+        {"stopped", kWidth, 0, 30, Ending::Stopped, true},
+        {"webm_encoder_refuses_the_size", 70000, 0, 0, Ending::Finished, false},
+        {"disk_full_from_the_start", kWidth, 1, 30, Ending::Finished, false},
+        {"disk_full_from_the_start_then_stopped", kWidth, 1, 30, Ending::Stopped, false},
+        {"disk_full_part_way", kWidth, 6000, 30, Ending::Finished, false},
+        {"disk_full_part_way_then_stopped", kWidth, 6000, 30, Ending::Stopped, false},
+        {"dropped_unfinished", kWidth, 0, 30, Ending::Dropped, false},
+    };
+    const QByteArray kept = "the user's earlier video, kept until a new one is complete";
+    for (const Kind& kind : {kWebm, kWmv}) {
+        for (const ReplacementCase& c : cases) {
+            // The wmv2 encoder takes that size.
+            if (kind.IsWmv && c.Width != kWidth) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(kind.Name) + " " + c.Name);
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            const std::string file = folder.filePath(QString("kept") + kind.Extension).toStdString();
+            {
+                QFile old(QString::fromStdString(file));
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write(kept);
+            }
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+            bool threw = false;
+            {
+                std::unique_ptr<FileSizeLimit> fullDisk;
+                if (c.Room != 0) {
+                    fullDisk = std::make_unique<FileSizeLimit>(c.Room);
+                }
+                auto writer = std::make_unique<VideoWriter>(file, c.Width, kHeight, kind.IsWmv, false);
+                try {
+                    for (int i = 0; i < c.Frames; ++i) {
+                        const Frame frame = videotest::NoiseFrame(kWidth, kHeight, 5u + i);
+                        writer->AddArgbFrame(frame.data(), false);
+                        writer->WritePackets();
+                    }
+                } catch (const std::runtime_error&) {
+                    threw = true;
+                }
+                try {
+                    if (c.End != Ending::Dropped) {
+                        writer.release()->Finalize(c.End == Ending::Finished);
+                    }
+                } catch (const std::runtime_error&) {
+                    threw = true;
+                }
+            }
+            // A failure is reported at the latest by the normal end.
+            if (c.Replaced) {
+                EXPECT_FALSE(threw);
+            } else if (c.End == Ending::Finished) {
+                EXPECT_TRUE(threw);
+            }
+            // Nothing but the file at the path.
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{QString("kept") + kind.Extension});
+            if (c.Replaced) {
+                const Probe info = probe(file);
+                ASSERT_TRUE(info.Ok);
+                EXPECT_GT(info.Frames(), 0);
+                struct stat status {};
+                ASSERT_EQ(::stat(file.c_str(), &status), 0);
+                EXPECT_EQ(status.st_mode & 07777, 0640u);
+            } else {
+                EXPECT_EQ(contents(file), kept);
+            }
+        }
+    }
+}
+
+// A new file appears only when it is finished: before, there is nothing at
+// the path, and a writer that fails leaves nothing at all.
+TEST_F(VideoWriterTest, ANewFileAppearsOnlyWhenItIsFinished)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const std::string file = folder.filePath(QString("new") + kind.Extension).toStdString();
+        auto* writer = new VideoWriter(file, kWidth, kHeight, kind.IsWmv, false);
+        ASSERT_FALSE(writer->IsFailed()) << writer->GetError();
+        for (const Frame& frame : naturalFrames(kind, 3)) {
+            writer->AddArgbFrame(frame.data(), false);
+            writer->WritePackets();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the file being written";
+        writer->Finalize(true);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString("new") + kind.Extension});
+        EXPECT_EQ(probe(file).Frames(), 3);
+    }
+}
+
+namespace {
+
+// What the process writes on its standard error while it lives.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(const std::string& path) : path_(path)
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QByteArray Text()
+    {
+        restore();
+        return contents(path_);
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::string path_;
+    int saved_ = -1;
+};
+
+} // namespace
+
+// The program writes nothing on its standard error, and neither do the
+// libraries it writes videos with: once a WMV file was written, a warning of
+// FFmpeg's (the wmv2 encoder reports clipped coefficients this way on some
+// pictures) goes nowhere.
+TEST_F(VideoWriterTest, WritingAVideoSaysNothingOnTheStandardError)
+{
+    // Sharp-edged noise in large blocks of pure colours.
+    std::vector<Frame> frames;
+    for (int i = 0; i < 20; ++i) {
+        Frame frame = videotest::NoiseFrame(kWidth, kHeight, 100u + i);
+        for (unsigned char& byte : frame) {
+            byte = byte < 128 ? 0 : 255;
+        }
+        frames.push_back(frame);
+    }
+    for (const Kind& kind : {kWebm, kWmv}) {
+        for (const bool isVr : {false, true}) {
+            SCOPED_TRACE(std::string(kind.Name) + (isVr ? " vr" : ""));
+            const std::string file = path(std::string("quiet") + (isVr ? "_vr" : "") + kind.Extension);
+            StandardErrorCapture standardError(path("stderr.txt"));
+            writeFrames(file, kind, frames, true, true, isVr);
+            if (kind.IsWmv) {
+                // What the wmv2 encoder says of some pictures.
+                av_log(nullptr, AV_LOG_WARNING, "warning, clipping 1 dct coefficients to -127..127\n");
+            }
+            EXPECT_EQ(standardError.Text().toStdString(), "");
+            EXPECT_EQ(probe(file).Frames(), 20);
+        }
+    }
+}

@@ -11,6 +11,8 @@
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -182,6 +184,23 @@ protected:
         return shownWindow(QStringLiteral("Generate video file")).isEmpty();
     }
 
+    // Types the path of a file that exists into the save dialog and answers
+    // Yes to the question whether to replace it; false when the dialog did
+    // not close.
+    bool saveReplacing(const QString& path) const
+    {
+        if (waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty())
+            return false;
+        QThread::msleep(1500);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+        keys({QStringLiteral("Return")});
+        // The question has the dialog's title and the keyboard.
+        QThread::msleep(2000);
+        keys({QStringLiteral("alt+y")});
+        QThread::msleep(2000);
+        return shownWindow(QStringLiteral("Generate video file")).isEmpty();
+    }
+
     // What ffprobe reads of the file's video stream; empty while the file
     // is unfinished.
     static std::map<std::string, std::string> probe(const QString& path)
@@ -315,5 +334,44 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
     openAnimationSettings();
     EXPECT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
     EXPECT_TRUE(isRunning());
+}
+
+// The user chooses to replace a video of theirs, and the disk fills up while
+// the new one is written: after the error the old file is there byte for
+// byte, with nothing of the new one beside it.
+TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayLeavesTheFileTheUserChoseToReplace)
+{
+    ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("videos")));
+    const QString folder = home_.path() + QStringLiteral("/videos");
+    const QString path = folder + QStringLiteral("/keep.webm");
+    const QByteArray kept = "the video the user had made before";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen(64 * 1024));
+
+    click(280, 75);  // "Current page"
+    click(280, 245); // "Generate video file"
+    click(pick(520, 435) + 100, pick(227, 232) + 20);
+    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
+    click(600, 685); // Ok
+    ASSERT_TRUE(saveReplacing(path)) << "the file name was not taken";
+
+    const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
+    ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
+    xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QElapsedTimer timer;
+    timer.start();
+    while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
+        QThread::msleep(250);
+    QThread::msleep(2000);
+    ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the user's file is gone";
+    EXPECT_EQ(file.readAll(), kept);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.webm")});
 }
 }

@@ -112,19 +112,10 @@ public:
         ++Discards;
         isGone_ = true;
     }
-    void RemoveFile() override
-    {
-        // Only a file whose writer is gone can be removed.
-        if (!isGone_)
-            RemovedWhileOpen = true;
-        ++Removals;
-    }
     std::vector<int> Frames;
     std::vector<bool> Finalized;
     int Discards = 0;
-    int Removals = 0;
     bool UsedAfterRelease = false;
-    bool RemovedWhileOpen = false;
 
 private:
     void use()
@@ -243,9 +234,6 @@ void runLoopCase(const LoopCase& c, bool handsOver)
     EXPECT_FALSE(animation.MissingBuffer);
     EXPECT_EQ(writer.Finalized, c.expectedFinalize);
     EXPECT_EQ(writer.Discards, c.expectedDiscards);
-    // A failure leaves no unfinished file; a finished or stopped file stays.
-    EXPECT_EQ(writer.Removals, c.expectedState == VideoGeneration::State::FAILED ? 1 : 0);
-    EXPECT_FALSE(writer.RemovedWhileOpen);
     EXPECT_FALSE(writer.UsedAfterRelease);
     EXPECT_EQ(host.Messages, c.expectedMessages);
     // The label never goes back, never shows 100 before the file is

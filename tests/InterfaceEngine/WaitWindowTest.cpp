@@ -3,6 +3,7 @@
 // failures that are reported while the editor keeps running.
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/GlTestContext.h"
 #include "support/VideoChecksums.h"
 
@@ -19,7 +20,9 @@
 #include "RenderEngine/Vr360Resampler.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QExposeEvent>
@@ -384,10 +387,38 @@ TEST_F(WaitWindowTest, TheWindowIsPaintedBeforeTheGenerationIsSetUp)
     EXPECT_GT(fileSize(path), 0u);
 }
 
+// The disk fills up part-way through a generation over a file the user
+// had: the error is shown, and the file is still there as it was, with
+// nothing of the unfinished one beside it.
+TEST_F(WaitWindowTest, AFailurePartWayLeavesTheFileTheUserHad)
+{
+    const QString path = dir_.filePath("kept.webm");
+    const QByteArray kept = "the user's earlier video";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    {
+        FileSizeLimit fullDisk(4096);
+        WaitWindow* wait = startLongGeneration(path.toStdString());
+        ASSERT_NE(wait, nullptr);
+        waitForTheEnd();
+    }
+    EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Error: Error in generating video file"});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the user's file is gone";
+    EXPECT_EQ(file.readAll(), kept);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.webm")});
+}
+
 struct SetUpFailure
 {
     const char* name;
     int renderWidth;
+    // The width of the video: 70,000 is more than the VP9 encoder takes.
+    int videoWidth;
     bool badPath;
     // A file the user had at the path before.
     bool existing;
@@ -410,7 +441,7 @@ TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
         out << kept;
     }
     auto* wait = new WaitWindow();
-    wait->SetSizes(64, 48, c.renderWidth, 48, 64, 48);
+    wait->SetSizes(c.videoWidth, 48, c.renderWidth, 48, 64, 48);
     // The set-up follows the window's first painting.
     EXPECT_TRUE(wait->Show("Generating video file, please wait...", build(), path, "", false));
     waitForTheEnd();
@@ -425,13 +456,17 @@ TEST_P(WaitWindowSetUpTest, IsReportedAndTheEditorKeepsRunning)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
     else
         EXPECT_FALSE(in.good()) << path;
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              c.existing ? QStringList{QStringLiteral("c.webm")} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaitWindowSetUpTest,
-                         ::testing::Values(SetUpFailure{"hidden_window", 0, false, false,
+                         ::testing::Values(SetUpFailure{"hidden_window", 0, 64, false, false,
                                                         "Error in creating a hidden render window"},
-                                           SetUpFailure{"hidden_window_over_a_kept_file", 0, false, true,
+                                           SetUpFailure{"hidden_window_over_a_kept_file", 0, 64, false, true,
                                                         "Error in creating a hidden render window"},
-                                           SetUpFailure{"writer", 64, true, false, "Error in exporting to video"}),
+                                           SetUpFailure{"writer", 64, 64, true, false, "Error in exporting to video"},
+                                           SetUpFailure{"writer_over_a_kept_file", 64, 70000, false, true,
+                                                        "Error in exporting to video"}),
                          [](const ::testing::TestParamInfo<SetUpFailure>& info) { return std::string(info.param.name); });
 }

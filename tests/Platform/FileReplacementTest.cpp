@@ -5,6 +5,7 @@
 #include "Platform/FileReplacement.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -81,4 +83,123 @@ TEST(FileReplacementTest, AWriteThatGivesUpLeavesTheTargetAsItWas)
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("hello"));
+}
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+bool writeFile(const std::string& path, const QByteArray& bytes)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+}
+
+// A replacement written over a while by a writer that opens the file by its
+// name: the target keeps its bytes until Commit, the new file gets the
+// target's permissions, a link is followed and stays a link, and nothing but
+// the target is left in the folder whether the replacement is committed,
+// discarded or dropped.
+TEST(FileReplacementTest, AReplacementByNameReplacesOnlyOnCommit)
+{
+    enum class End
+    {
+        COMMIT,
+        DISCARD,
+        DROP,
+    };
+    struct Case
+    {
+        const char* name;
+        bool existing;
+        bool throughLink;
+        End end;
+    };
+    const Case cases[] = {
+        {"new_file_committed", false, false, End::COMMIT},
+        {"existing_committed", true, false, End::COMMIT},
+        {"existing_discarded", true, false, End::DISCARD},
+        {"existing_dropped", true, false, End::DROP},
+        {"link_committed", true, true, End::COMMIT},
+        {"link_dropped", true, true, End::DROP},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString real = folder.filePath("video.webm");
+        const QString link = folder.filePath("link.webm");
+        if (c.existing)
+        {
+            ASSERT_TRUE(writeFile(real.toStdString(), "old"));
+            ASSERT_EQ(::chmod(real.toUtf8().constData(), 0640), 0);
+        }
+        if (c.throughLink)
+        {
+            ASSERT_EQ(::symlink("video.webm", link.toUtf8().constData()), 0);
+        }
+        QStringList expected;
+        if (c.existing || c.end == End::COMMIT)
+            expected << "video.webm";
+        if (c.throughLink)
+            expected.prepend("link.webm");
+        {
+            FileReplacement replacement((c.throughLink ? link : real).toStdString());
+            ASSERT_TRUE(replacement.IsOpen());
+            EXPECT_EQ(QFileInfo(QString::fromStdString(replacement.GetTemporaryName())).absolutePath(),
+                      QFileInfo(folder.path()).absoluteFilePath())
+                << "the temporary file is beside the target";
+            ASSERT_TRUE(writeFile(replacement.GetTemporaryName(), "new"));
+            EXPECT_EQ(readAll(real), c.existing ? QByteArray("old") : QByteArray("(no file)"));
+            if (c.end == End::COMMIT)
+            {
+                EXPECT_TRUE(replacement.Commit());
+            }
+            else if (c.end == End::DISCARD)
+                replacement.Discard();
+            EXPECT_EQ(replacement.IsOpen(), c.end == End::DROP);
+        }
+        EXPECT_EQ(readAll(real), c.end == End::COMMIT ? QByteArray("new")
+                                 : c.existing           ? QByteArray("old")
+                                                        : QByteArray("(no file)"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
+        if (c.throughLink)
+        {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        }
+        struct stat status;
+        if (c.existing && ::stat(real.toUtf8().constData(), &status) == 0)
+        {
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+        }
+    }
+}
+
+// What cannot be replaced is refused before anything is made: a folder, a
+// pipe, a target in a folder that does not exist.
+TEST(FileReplacementTest, AReplacementByNameIsRefusedWhereNoFileCanTakeThePlace)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string pipe = folder.filePath("pipe.webm").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string subfolder = folder.filePath("folder.webm").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(subfolder)));
+    for (const std::string& target : {pipe, subfolder, folder.filePath("missing/video.webm").toStdString(), std::string()})
+    {
+        SCOPED_TRACE(target);
+        FileReplacement replacement(target);
+        EXPECT_FALSE(replacement.IsOpen());
+        EXPECT_TRUE(replacement.GetTemporaryName().empty());
+        EXPECT_FALSE(replacement.Commit());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              2);
 }
