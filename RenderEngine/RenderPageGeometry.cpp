@@ -465,11 +465,13 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
     }
 
     if (rebuild) {
-        // Made anew: every wanted texture in order, the atlas as high as they
-        // need with room for a quarter more, at least 512 rows, for cells
-        // that change later (at most 4096 by 6144 texels, 96 MiB). The
-        // textures that find no room are left out (drawn from their own
-        // textures) and remembered, so that the next frames keep this atlas.
+        // Made anew: every wanted texture, the lowest first (the most
+        // textures fit), the atlas as high as they need with room for a
+        // quarter more, at least 512 rows, for cells that change later (at
+        // most 4096 by 6144 texels, 96 MiB). Those that find no room (the
+        // page's textures grow with the screen's pixel scale) are left out,
+        // drawn from their own textures, and remembered, so that the next
+        // frames keep this atlas.
         deleteAtlas();
         toDraw.clear();
         GLint maximumSide = 0;
@@ -480,25 +482,41 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
             return false;
         }
+        struct Asked
+        {
+            const AtlasRequest* Request;
+            int TW, TH;
+            std::uint64_t Change;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(requests.size());
+        {
+            std::unordered_map<unsigned int, bool> seen;
+            for (const AtlasRequest& request : requests) {
+                if (request.Texture == 0 || !seen.emplace(request.Texture, true).second)
+                    continue;
+                int tw = 0;
+                int th = 0;
+                textureSize(request.Texture, tw, th);
+                if (tw > 0 && th > 0)
+                    asked.push_back({&request, tw, th, GlTextures::GetTextureChange(request.Texture)});
+            }
+        }
+        std::stable_sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) {
+            return a.Request->MaxT * a.TH < b.Request->MaxT * b.TH;
+        });
         bool full = false;
-        for (const AtlasRequest& request : requests) {
-            const unsigned int texture = request.Texture;
-            if (texture == 0 || layout.Cells.count(texture) || layout.LeftOut.count(texture))
-                continue;
-            int tw = 0;
-            int th = 0;
-            textureSize(texture, tw, th);
-            if (tw <= 0 || th <= 0)
-                continue;
+        for (const Asked& entry : asked) {
+            const unsigned int texture = entry.Request->Texture;
             Wanted wanted;
-            describe(texture, request, tw, th, wanted);
-            wanted.Cell.Change = GlTextures::GetTextureChange(texture);
+            describe(texture, *entry.Request, entry.TW, entry.TH, wanted);
+            wanted.Cell.Change = entry.Change;
             wanted.Cell.Wanted = true;
             if (full || wanted.W + 2 * kAtlasGap > layout.Width) {
                 layout.LeftOut[texture] = wanted;
                 continue;
             }
-            // In order, shelf after shelf, as far as the atlas reaches.
+            // Shelf after shelf, as far as the atlas reaches.
             AtlasShelf* shelf = layout.Shelves.empty() ? nullptr : &layout.Shelves.back();
             if (!shelf || shelf->End + wanted.W + kAtlasGap > layout.Width) {
                 const int y = layout.Top();

@@ -432,10 +432,10 @@ public:
         return texture;
     }
 
-    void Draw(unsigned int texture)
+    void Draw(unsigned int texture, int width = kTextureSide, int height = kTextureSide)
     {
-        const std::vector<std::uint8_t> pixels(4u * kTextureSide * kTextureSide, static_cast<std::uint8_t>(texture));
-        GlTextures::UploadBgra(texture, pixels.data(), kTextureSide, kTextureSide, kTextureSide);
+        const std::vector<std::uint8_t> pixels(4u * width * height, static_cast<std::uint8_t>(texture));
+        GlTextures::UploadBgra(texture, pixels.data(), width, height, width);
     }
 
 protected:
@@ -519,5 +519,23 @@ TEST_F(FullAtlasTest, AnAtlasThatCannotHoldEveryTextureIsKept)
         EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases) << change.Name;
         EXPECT_EQ(RenderPageGeometry::GetAtlasCellDrawCount(), settled) << change.Name;
     }
+}
+
+TEST_F(FullAtlasTest, TheLowestTexturesTakeTheAtlasFirst)
+{
+    // Labels (128 by 32) asked for after the element texts: each one the
+    // atlas holds is a texture fewer to bind in every frame.
+    std::vector<unsigned int> labels;
+    for (int i = 0; i < 300; ++i) {
+        const unsigned int label = GlTextures::Generate();
+        Draw(label, 128, 32);
+        textures_.push_back(label);
+        labels.push_back(label);
+        requests_.push_back({label, 0.7, 0.75});
+    }
+    const std::unordered_map<unsigned int, AtlasCell> cells = Build();
+    ASSERT_LT(cells.size(), requests_.size()) << "the textures do not all fit";
+    for (unsigned int label : labels)
+        EXPECT_EQ(cells.count(label), 1u);
 }
 } // namespace
