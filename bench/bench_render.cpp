@@ -60,16 +60,16 @@
 
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
-#include "BaseEngine/LimitDocuments.h"
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/LimitDocuments.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindBrush.h"
@@ -359,7 +359,8 @@ bool openProgramPage()
     });
     Images::Initialize();
     PrimaryWindow::Lunch();
-    FileDialog::SetAnswerer([](QWidget*, const FileDialog::Request&) { return std::optional<std::string>(gLimitPagePath); });
+    FileDialog::SetAnswerer(
+        [](QWidget*, const FileDialog::Request&) { return std::optional<std::string>(gLimitPagePath); });
     OnOpenMenuClick(nullptr);
     FileDialog::SetAnswerer({});
     drawProgramFrame();
