@@ -98,8 +98,8 @@ struct AtlasEntry
 
 // The kept atlas: its size, what it was made for and where its cells are.
 // LeftOut holds the textures asked for that found no room (drawn from their
-// own textures): while they stay as they were, the atlas, already full, is
-// kept as it is rather than made anew for them.
+// own textures), and Full tells that some did when it was made: while they
+// stay as they were, the atlas is kept as it is rather than made anew for them.
 struct AtlasLayout
 {
     int Width = 0;
@@ -110,12 +110,14 @@ struct AtlasLayout
     std::vector<AtlasShelf> Shelves;
     std::unordered_map<unsigned int, KeptCell> Cells;
     std::unordered_map<unsigned int, AtlasEntry> LeftOut;
+    bool Full = false;
 
     void Reset()
     {
         Shelves.clear();
         Cells.clear();
         LeftOut.clear();
+        Full = false;
         DetailLevel = -1;
         Shrink = 0;
     }
@@ -433,7 +435,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
                 ++it;
         }
         // Room given back may take textures left out before.
-        if (freed)
+        if (freed && layout.Full) {
             for (auto it = layout.LeftOut.begin(); it != layout.LeftOut.end();) {
                 KeptCell cell = it->second.Cell;
                 if (layout.Place(it->second.W, it->second.H, layout.Height, cell)) {
@@ -445,6 +447,8 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
                     ++it;
                 }
             }
+            layout.Full = !layout.LeftOut.empty();
+        }
         for (Wanted& wanted : changed) {
             if (layout.Cells.count(wanted.Texture) || layout.LeftOut.count(wanted.Texture))
                 continue;
@@ -452,7 +456,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             if (!layout.Place(wanted.W, wanted.H, layout.Height, wanted.Cell)) {
                 // An atlas that already left textures out would leave some
                 // out again if it were made anew: this one stays out instead.
-                if (layout.LeftOut.empty()) {
+                if (!layout.Full) {
                     rebuild = true;
                     break;
                 }
@@ -542,6 +546,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             shelf->End += wanted.W + kAtlasGap;
             layout.Cells[texture] = wanted.Cell;
         }
+        layout.Full = !layout.LeftOut.empty();
         if (layout.Cells.empty()) {
             layout.Reset();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));

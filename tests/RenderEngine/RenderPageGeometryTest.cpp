@@ -538,4 +538,20 @@ TEST_F(FullAtlasTest, TheLowestTexturesTakeTheAtlasFirst)
     for (unsigned int label : labels)
         EXPECT_EQ(cells.count(label), 1u);
 }
+
+TEST_F(FullAtlasTest, TheOnlyTextureLeftOutStaysOutWhileItChanges)
+{
+    // One texture more than the atlas holds, the last one drawn anew in every frame.
+    std::size_t fit = Build().size();
+    ASSERT_LT(fit, requests_.size());
+    RenderPageGeometry::Clear();
+    requests_.resize(fit + 1);
+    ASSERT_EQ(Build().size(), fit);
+    const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        Draw(requests_.back().Texture);
+        EXPECT_EQ(Build().count(requests_.back().Texture), 0u);
+    }
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases);
+}
 } // namespace
