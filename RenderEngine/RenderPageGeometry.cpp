@@ -86,7 +86,20 @@ struct KeptCell
     bool Wanted = false;
 };
 
+// A texture the atlas is asked for: its content and the part copied, and
+// the room it needs (W by H texels).
+struct AtlasEntry
+{
+    unsigned int Texture = 0;
+    KeptCell Cell;
+    int W = 0;
+    int H = 0;
+};
+
 // The kept atlas: its size, what it was made for and where its cells are.
+// LeftOut holds the textures asked for that found no room (drawn from their
+// own textures), and Full tells that some did when it was made: while they
+// stay as they were, the atlas is kept as it is rather than made anew for them.
 struct AtlasLayout
 {
     int Width = 0;
@@ -96,11 +109,15 @@ struct AtlasLayout
     int Shrink = 0;
     std::vector<AtlasShelf> Shelves;
     std::unordered_map<unsigned int, KeptCell> Cells;
+    std::unordered_map<unsigned int, AtlasEntry> LeftOut;
+    bool Full = false;
 
     void Reset()
     {
         Shelves.clear();
         Cells.clear();
+        LeftOut.clear();
+        Full = false;
         DetailLevel = -1;
         Shrink = 0;
     }
@@ -312,12 +329,7 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
 
     // What each wanted texture needs: its content, its size in the atlas and
     // the part copied (one texel more than used, for filtering).
-    struct Wanted
-    {
-        unsigned int Texture;
-        KeptCell Cell;
-        int W, H;
-    };
+    using Wanted = AtlasEntry;
     auto describe = [shrink](unsigned int texture, const AtlasRequest& request, int tw, int th, Wanted& wanted) {
         wanted.Texture = texture;
         wanted.Cell.FullW = static_cast<double>(tw) / shrink;
@@ -327,6 +339,12 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
         wanted.W = std::max(1, static_cast<int>(std::ceil(wanted.Cell.UsedU * wanted.Cell.FullW)));
         wanted.H = std::max(1, static_cast<int>(std::ceil(wanted.Cell.UsedT * wanted.Cell.FullH)));
     };
+    // The same content whose copied part covers what is used now.
+    auto covers = [shrink](const KeptCell& kept, std::uint64_t change, const AtlasRequest& request) {
+        return change != 0 && kept.Change == change && kept.FullW > 0.0 &&
+               std::min(1.0, request.MaxU + 1.0 / (kept.FullW * shrink)) <= kept.UsedU &&
+               std::min(1.0, request.MaxT + 1.0 / (kept.FullH * shrink)) <= kept.UsedT;
+    };
 
     const bool keep = atlas_ != 0 && atlasContext_ == serial && layout.DetailLevel == detailLevel &&
                       layout.Shrink == shrink;
@@ -335,6 +353,8 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
     if (keep) {
         for (auto& entry : layout.Cells)
             entry.second.Wanted = false;
+        for (auto& entry : layout.LeftOut)
+            entry.second.Cell.Wanted = false;
         std::vector<Wanted> changed;
         for (const AtlasRequest& request : requests) {
             const unsigned int texture = request.Texture;
@@ -346,12 +366,22 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
                 KeptCell& kept = found->second;
                 if (kept.Wanted)
                     continue;
-                // The same content whose copied part covers what is used now.
-                if (change != 0 && kept.Change == change && kept.FullW > 0.0 &&
-                    std::min(1.0, request.MaxU + 1.0 / (kept.FullW * shrink)) <= kept.UsedU &&
-                    std::min(1.0, request.MaxT + 1.0 / (kept.FullH * shrink)) <= kept.UsedT) {
+                if (covers(kept, change, request)) {
                     kept.Wanted = true;
                     continue;
+                }
+            }
+            else {
+                // Left out as it was: it stays out.
+                const auto out = layout.LeftOut.find(texture);
+                if (out != layout.LeftOut.end()) {
+                    if (out->second.Cell.Wanted)
+                        continue;
+                    if (covers(out->second.Cell, change, request)) {
+                        out->second.Cell.Wanted = true;
+                        continue;
+                    }
+                    layout.LeftOut.erase(out);
                 }
             }
             int tw = 0;
@@ -385,34 +415,67 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             }
             changed.push_back(wanted);
         }
-        // The cells no longer wanted give their room back before new ones are placed.
+        // The cells no longer wanted give their room back before new ones are
+        // placed, and the textures left out that are no longer wanted are forgotten.
+        bool freed = false;
         for (auto it = layout.Cells.begin(); it != layout.Cells.end();) {
             if (!it->second.Wanted) {
                 layout.Release(it->second);
                 it = layout.Cells.erase(it);
+                freed = true;
             }
             else {
                 ++it;
             }
         }
-        for (Wanted& wanted : changed) {
-            if (layout.Cells.count(wanted.Texture))
-                continue;
-            if (!layout.Place(wanted.W, wanted.H, layout.Height, wanted.Cell)) {
-                rebuild = true;
-                break;
+        for (auto it = layout.LeftOut.begin(); it != layout.LeftOut.end();) {
+            if (!it->second.Cell.Wanted)
+                it = layout.LeftOut.erase(it);
+            else
+                ++it;
+        }
+        // Room given back may take textures left out before.
+        if (freed && layout.Full) {
+            for (auto it = layout.LeftOut.begin(); it != layout.LeftOut.end();) {
+                KeptCell cell = it->second.Cell;
+                if (layout.Place(it->second.W, it->second.H, layout.Height, cell)) {
+                    KeptCell& kept = layout.Cells[it->first] = cell;
+                    toDraw.emplace_back(it->first, &kept);
+                    it = layout.LeftOut.erase(it);
+                }
+                else {
+                    ++it;
+                }
             }
+            layout.Full = !layout.LeftOut.empty();
+        }
+        for (Wanted& wanted : changed) {
+            if (layout.Cells.count(wanted.Texture) || layout.LeftOut.count(wanted.Texture))
+                continue;
             wanted.Cell.Wanted = true;
+            if (!layout.Place(wanted.W, wanted.H, layout.Height, wanted.Cell)) {
+                // An atlas that already left textures out would leave some
+                // out again if it were made anew: this one stays out instead.
+                if (!layout.Full) {
+                    rebuild = true;
+                    break;
+                }
+                layout.LeftOut[wanted.Texture] = wanted;
+                continue;
+            }
             KeptCell& kept = layout.Cells[wanted.Texture] = wanted.Cell;
             toDraw.emplace_back(wanted.Texture, &kept);
         }
     }
 
     if (rebuild) {
-        // Made anew: every wanted texture in order, the atlas as high as they
-        // need with room for a quarter more, at least 512 rows, for cells
-        // that change later (at most 4096 by 6144 texels, 96 MiB, enough for
-        // the used parts of the textures of a page at the limits).
+        // Made anew: every wanted texture, the lowest first (the most
+        // textures fit), the atlas as high as they need with room for a
+        // quarter more, at least 512 rows, for cells that change later (at
+        // most 4096 by 6144 texels, 96 MiB). Those that find no room (the
+        // page's textures grow with the screen's pixel scale) are left out,
+        // drawn from their own textures, and remembered, so that the next
+        // frames keep this atlas.
         deleteAtlas();
         toDraw.clear();
         GLint maximumSide = 0;
@@ -423,41 +486,67 @@ bool RenderPageGeometry::BuildAtlas(const std::vector<AtlasRequest>& requests, i
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
             return false;
         }
-        for (const AtlasRequest& request : requests) {
-            const unsigned int texture = request.Texture;
-            if (texture == 0 || layout.Cells.count(texture))
-                continue;
-            int tw = 0;
-            int th = 0;
-            textureSize(texture, tw, th);
-            if (tw <= 0 || th <= 0)
-                continue;
+        struct Asked
+        {
+            const AtlasRequest* Request;
+            int TW, TH;
+            std::uint64_t Change;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(requests.size());
+        {
+            std::unordered_map<unsigned int, bool> seen;
+            for (const AtlasRequest& request : requests) {
+                if (request.Texture == 0 || !seen.emplace(request.Texture, true).second)
+                    continue;
+                int tw = 0;
+                int th = 0;
+                textureSize(request.Texture, tw, th);
+                if (tw > 0 && th > 0)
+                    asked.push_back({&request, tw, th, GlTextures::GetTextureChange(request.Texture)});
+            }
+        }
+        std::stable_sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) {
+            return a.Request->MaxT * a.TH < b.Request->MaxT * b.TH;
+        });
+        bool full = false;
+        for (const Asked& entry : asked) {
+            const unsigned int texture = entry.Request->Texture;
             Wanted wanted;
-            describe(texture, request, tw, th, wanted);
-            wanted.Cell.Change = GlTextures::GetTextureChange(texture);
-            if (wanted.W + 2 * kAtlasGap > layout.Width)
+            describe(texture, *entry.Request, entry.TW, entry.TH, wanted);
+            wanted.Cell.Change = entry.Change;
+            wanted.Cell.Wanted = true;
+            if (full || wanted.W + 2 * kAtlasGap > layout.Width) {
+                layout.LeftOut[texture] = wanted;
                 continue;
-            // In order, shelf after shelf, as far as the atlas reaches.
+            }
+            // Shelf after shelf, as far as the atlas reaches.
             AtlasShelf* shelf = layout.Shelves.empty() ? nullptr : &layout.Shelves.back();
             if (!shelf || shelf->End + wanted.W + kAtlasGap > layout.Width) {
                 const int y = layout.Top();
-                if (y + wanted.H + kAtlasGap > layout.HeightLimit)
-                    break;
+                if (y + wanted.H + kAtlasGap > layout.HeightLimit) {
+                    full = true;
+                    layout.LeftOut[texture] = wanted;
+                    continue;
+                }
                 layout.Shelves.push_back(AtlasShelf());
                 layout.Shelves.back().Y = y;
                 shelf = &layout.Shelves.back();
             }
-            if (shelf->Y + wanted.H + kAtlasGap > layout.HeightLimit)
-                break;
+            if (shelf->Y + wanted.H + kAtlasGap > layout.HeightLimit) {
+                full = true;
+                layout.LeftOut[texture] = wanted;
+                continue;
+            }
             shelf->Height = std::max(shelf->Height, wanted.H);
             wanted.Cell.Shelf = layout.Shelves.size() - 1;
             wanted.Cell.X = shelf->End;
             wanted.Cell.Y = shelf->Y;
             wanted.Cell.Width = wanted.W;
-            wanted.Cell.Wanted = true;
             shelf->End += wanted.W + kAtlasGap;
             layout.Cells[texture] = wanted.Cell;
         }
+        layout.Full = !layout.LeftOut.empty();
         if (layout.Cells.empty()) {
             layout.Reset();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));

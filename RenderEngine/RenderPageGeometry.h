@@ -129,7 +129,10 @@ public:
     // cell as it is, a new or changed one is drawn into its cell (or another
     // free one), and the cells of textures no longer asked for are freed. Only
     // when a cell finds no room, or the context or the level changed, is the
-    // atlas made anew.
+    // atlas made anew. When the atlas, at its largest, cannot hold every
+    // texture, those that find no room get no cell and are remembered: while
+    // they stay as they were the atlas is kept, and a new or changed texture
+    // without room joins them rather than making the atlas anew.
     static bool BuildAtlas(const std::vector<AtlasRequest>& requests, int detailLevel, int shrink,
                            std::unordered_map<unsigned int, AtlasCell>& cells, unsigned int& atlas);
     // Atlases made anew, and cells drawn into an atlas (tests and benchmarks).

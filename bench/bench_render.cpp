@@ -34,12 +34,17 @@
 // the kept geometry alone: whole 24 ms against 54-63 ms, zoom 1 7 ms against
 // 12.6-13.9 ms. Whole, most of a drawn frame is the driver's per-segment work
 // for about 43,000 smoothed line segments on the calling thread.
-// Zoomed out to the whole limit page while the hover moves or an element is
-// dragged, every frame builds the kept geometry again. With the texture
-// atlas made anew at each build: 1.2-2.9 s per frame (0.55-0.99 s of main
-// thread); with the atlas kept and only changed cells drawn: 130-365 ms per
-// frame, 39-50 ms of main thread (2 alternating runs at a load of 25-30 on 8
-// cores, where a pan alone took 140-300 ms).
+//
+// Program: the limit page written by the tests (MakeLimitPageBook), opened
+// with File > Open in the real main window, at the smallest zoom (0.2) and
+// panned to the top left, the mouse sent to the editor's view as Qt events:
+// hover (the hovered element changes every frame) and drag (an element moved
+// 4 pixels back and forth). At the program's display metrics (96 DPI screen,
+// pixel scale 0.75) the page is 1.5 times as large in page units as the one
+// drawn off-screen above, and its element textures are 256 by 256: more than
+// the atlas holds. Counter atlases = atlases made anew in the timed frames.
+// Figures in bench/README.md.
+//
 // Counters: builds (kept geometry built in the timed frames), copies (kept
 // frames drawn).
 
@@ -47,22 +52,38 @@
 
 #include <GL/glew.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/HyperConnectionBranch.h"
+#include "BaseEngine/LimitDocuments.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindBrush.h"
 #include "BaseEngine/TalvermindColor.h"
 #include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
+#include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Shell/FileCommands.h"
+#include "InterfaceEngine/Shell/MenuCommands.h"
+#include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/FileDialog.h"
+#include "Platform/Settings.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderBatch.h"
 #include "RenderEngine/RenderEngine.h"
@@ -297,53 +318,133 @@ void BM_LimitPageZoomOneMoving(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Zoomed out to the whole page while the mouse moves over it: every frame
-// the hover passes from one element to another, so the page's geometry is
-// built again each frame.
-void BM_LimitPageWholeHover(benchmark::State& state)
+// The limit page as the program shows it: the real main window with its
+// OpenGL view (the program's display metrics), the page written by the
+// tests' MakeLimitPageBook and opened with File > Open, wheeled out to the
+// smallest zoom (0.2) and panned to the top left. The mouse reaches the
+// editor as the view's Qt events, and each frame is the main loop's
+// (InteractionEngine::Render, finished). The window is made by the first of
+// these benchmarks, after the off-screen ones (registered last).
+std::unique_ptr<QTemporaryDir> gFolder;
+std::string gLimitPagePath;
+OpenGlView* gView = nullptr;
+
+OpenGlView* findView()
 {
-    double left, right, bottom, top;
-    limitPageWhole(left, right, bottom, top);
-    Page* page = limitPage().page;
-    PageElement* first = page->PageElements[page->PageElements.size() / 3].get();
-    PageElement* second = page->PageElements[page->PageElements.size() / 2].get();
-    RenderBatch::SetEnabled(state.range(0) != 0);
-    renderFrame(page, left, right, bottom, top);
-    const std::size_t builds = RenderPageGeometry::GetBuildCount();
-    bool onFirst = false;
-    for (auto _ : state) {
-        onFirst = !onFirst;
-        first->SetIsHovered(onFirst);
-        second->SetIsHovered(!onFirst);
-        renderFrame(page, left, right, bottom, top);
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (auto* view = dynamic_cast<OpenGlView*>(window))
+            return view;
+    return nullptr;
+}
+
+// The frame the main loop draws next, finished.
+void drawProgramFrame()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    InteractionEngine::Render();
+    glFinish();
+}
+
+bool openProgramPage()
+{
+    if (gView)
+        return true;
+    // The kept geometry of the off-screen frames is freed in their context,
+    // so that the window's context may keep its own.
+    gContext->MakeCurrent();
+    RenderPageGeometry::Clear();
+    gContext->DoneCurrent();
+    MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string& caption, unsigned) {
+        return caption == "Sample Talvermind book" ? MessageBox::ID_NO : MessageBox::ID_YES;
+    });
+    Images::Initialize();
+    PrimaryWindow::Lunch();
+    FileDialog::SetAnswerer(
+        [](QWidget*, const FileDialog::Request&) { return std::optional<std::string>(gLimitPagePath); });
+    OnOpenMenuClick(nullptr);
+    FileDialog::SetAnswerer({});
+    drawProgramFrame();
+    while (InteractionEngine::GetZoom() > InteractionEngine::MinimumZoom) {
+        OnZoomOutMenuClick(nullptr);
+        drawProgramFrame();
     }
-    first->SetIsHovered(false);
-    second->SetIsHovered(false);
-    RenderBatch::SetEnabled(true);
+    OnPanToTopLeftMenuClick(nullptr);
+    drawProgramFrame();
+    gView = findView();
+    return gView && InteractionEngine::GetBook()->GetFileName() == gLimitPagePath;
+}
+
+// Where the centre of the element lies in the view (Qt's coordinates).
+QPointF viewCentre(const PageElement* element)
+{
+    const auto [x, y] = InteractionEngine::PageToView(element->GetX() + element->GetWidth() / 2,
+                                                      element->GetY() + element->GetHeight() / 2);
+    return QPointF(x, PrimaryWindow::GetRenderHeight() - y);
+}
+
+// A mouse event as the view receives it.
+void sendMouse(QEvent::Type type, const QPointF& local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, gView->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(gView, &event);
+}
+
+void programCounters(benchmark::State& state, std::size_t builds, std::size_t atlases)
+{
     state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
+    state.counters["atlases"] = static_cast<double>(RenderPageGeometry::GetAtlasBuildCount() - atlases);
+    state.counters["zoom"] = InteractionEngine::GetZoom();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Zoomed out to the whole page while an element is dragged: it moves every
-// frame (and its connections are routed again).
-void BM_LimitPageWholeMoving(benchmark::State& state)
+// The mouse moves between two elements: the hover changes every frame, so
+// the page's geometry is built again each frame.
+void BM_ProgramLimitPageHover(benchmark::State& state)
 {
-    double left, right, bottom, top;
-    limitPageWhole(left, right, bottom, top);
-    Page* page = limitPage().page;
-    PageElement* moved = page->PageElements.back().get();
-    RenderBatch::SetEnabled(state.range(0) != 0);
-    renderFrame(page, left, right, bottom, top);
-    const std::size_t builds = RenderPageGeometry::GetBuildCount();
-    double step = 4.0;
-    for (auto _ : state) {
-        moved->MoveTo(moved->GetX() + step, moved->GetY());
-        step = -step;
-        renderFrame(page, left, right, bottom, top);
+    if (!openProgramPage()) {
+        state.SkipWithError("the limit page did not open in the window");
+        return;
     }
-    RenderBatch::SetEnabled(true);
-    state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Page* page = InteractionEngine::GetPage();
+    const QPointF first = viewCentre(page->PageElements[page->PageElements.size() / 3].get());
+    const QPointF second = viewCentre(page->PageElements[page->PageElements.size() / 2].get());
+    sendMouse(QEvent::MouseMove, second, Qt::NoButton, Qt::NoButton);
+    drawProgramFrame();
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    bool onFirst = false;
+    for (auto _ : state) {
+        onFirst = !onFirst;
+        sendMouse(QEvent::MouseMove, onFirst ? first : second, Qt::NoButton, Qt::NoButton);
+        drawProgramFrame();
+    }
+    programCounters(state, builds, atlases);
+}
+
+// An element dragged back and forth by 4 pixels: it moves every frame, and
+// its connections are routed again.
+void BM_ProgramLimitPageDrag(benchmark::State& state)
+{
+    if (!openProgramPage()) {
+        state.SkipWithError("the limit page did not open in the window");
+        return;
+    }
+    Page* page = InteractionEngine::GetPage();
+    const QPointF grip = viewCentre(page->PageElements[page->PageElements.size() / 2].get());
+    sendMouse(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+    sendMouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    drawProgramFrame();
+    const std::size_t builds = RenderPageGeometry::GetBuildCount();
+    const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    double dx = 0.0;
+    for (auto _ : state) {
+        dx = dx > 0.0 ? 0.0 : 4.0;
+        sendMouse(QEvent::MouseMove, grip + QPointF(dx, 0.0), Qt::NoButton, Qt::LeftButton);
+        drawProgramFrame();
+    }
+    programCounters(state, builds, atlases);
+    sendMouse(QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+    drawProgramFrame();
 }
 
 void BM_EmptyFrame(benchmark::State& state)
@@ -361,13 +462,21 @@ BENCHMARK(BM_LimitPageZoomOne)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::k
 BENCHMARK(BM_LimitPageWholePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOnePanning)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LimitPageZoomOneMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LimitPageWholeHover)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LimitPageWholeMoving)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramLimitPageHover)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramLimitPageDrag)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // As the program: Qt does not scale the windows a second time.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    gFolder = std::make_unique<QTemporaryDir>();
+    Settings::SetFolder(QDir(gFolder->path()).filePath(QStringLiteral("settings")).toStdString());
+    // Written as the tests write it (before the display metrics are read),
+    // 575,618 bytes.
+    gLimitPagePath = QDir(gFolder->path()).filePath(QStringLiteral("limit-page.tbx")).toStdString();
+    std::ofstream(gLimitPagePath, std::ios::binary) << BookFile::WriteDocument(*limitdocuments::MakeLimitPageBook());
     gContext = OpenGlContext::CreateOffscreen(kWidth, kHeight);
     if (!gContext || !OpenGlContext::InitialiseGlew()) {
         std::fprintf(stderr, "no OpenGL context: run under Xvfb\n");
@@ -384,6 +493,10 @@ int main(int argc, char** argv)
                  PrimaryWindow::GetPixelScale());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gView)
+        PrimaryWindow::Destroy();
+    MessageBox::SetAnswerer({});
     gContext.reset();
+    gFolder.reset();
     return 0;
 }

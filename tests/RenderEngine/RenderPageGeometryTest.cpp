@@ -397,4 +397,161 @@ TEST_F(RenderPageGeometryTest, AnotherLevelOfDetailMakesTheAtlasAnew)
     EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), ++atlases);
     EXPECT_LE(CountFar(Frame(false, -5.0, 1195.0, -5.0, 1195.0), back, 8), kSize * kSize / 100);
 }
+
+// Textures of the program's elements (256 by 256 at the usual screen
+// scale), more than the largest atlas holds, each used whole.
+class FullAtlasTest : public RenderPageGeometryTest
+{
+protected:
+    static constexpr int kTextureSide = 256;
+    static constexpr int kTextures = 400;
+
+    void SetUp() override
+    {
+        RenderPageGeometryTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < kTextures; ++i)
+            requests_.push_back({NewTexture(), 1.0, 1.0});
+    }
+
+    void TearDown() override
+    {
+        RenderPageGeometry::Clear();
+        for (unsigned int texture : textures_)
+            GlTextures::Delete(texture);
+        RenderPageGeometryTest::TearDown();
+    }
+
+public:
+    unsigned int NewTexture()
+    {
+        const unsigned int texture = GlTextures::Generate();
+        Draw(texture);
+        textures_.push_back(texture);
+        return texture;
+    }
+
+    void Draw(unsigned int texture, int width = kTextureSide, int height = kTextureSide)
+    {
+        const std::vector<std::uint8_t> pixels(4u * width * height, static_cast<std::uint8_t>(texture));
+        GlTextures::UploadBgra(texture, pixels.data(), width, height, width);
+    }
+
+protected:
+    // The atlas at level 3 (textures at full size), and its cells.
+    std::unordered_map<unsigned int, AtlasCell> Build()
+    {
+        std::unordered_map<unsigned int, AtlasCell> cells;
+        unsigned int atlas = 0;
+        EXPECT_TRUE(RenderPageGeometry::BuildAtlas(requests_, 3, 1, cells, atlas));
+        EXPECT_NE(atlas, 0u);
+        return cells;
+    }
+
+    std::vector<AtlasRequest> requests_;
+    std::vector<unsigned int> textures_;
+};
+
+using Cells = std::unordered_map<unsigned int, AtlasCell>;
+
+struct FullAtlasChange
+{
+    const char* Name;
+    std::function<void(FullAtlasTest& test, std::vector<AtlasRequest>& requests,
+                       const std::unordered_map<unsigned int, AtlasCell>& cells)>
+        Apply;
+    // Cells the next build draws, and the change in the number of cells.
+    std::size_t CellsDrawn;
+    int MoreCells;
+};
+
+TEST_F(FullAtlasTest, AnAtlasThatCannotHoldEveryTextureIsKept)
+{
+    auto inAtlas = [](const std::vector<AtlasRequest>& requests,
+                      const std::unordered_map<unsigned int, AtlasCell>& cells, bool in) {
+        for (const AtlasRequest& request : requests)
+            if ((cells.count(request.Texture) != 0) == in)
+                return request.Texture;
+        return 0u;
+    };
+    const FullAtlasChange changes[] = {
+        {"nothing", [](FullAtlasTest&, std::vector<AtlasRequest>&, const Cells&) {}, 0, 0},
+        {"a texture in the atlas drawn anew",
+         [&](FullAtlasTest& test, std::vector<AtlasRequest>& r, const Cells& c) { test.Draw(inAtlas(r, c, true)); }, 1,
+         0},
+        {"a texture left out drawn anew",
+         [&](FullAtlasTest& test, std::vector<AtlasRequest>& r, const Cells& c) { test.Draw(inAtlas(r, c, false)); },
+         0, 0},
+        {"a new texture",
+         [](FullAtlasTest& test, std::vector<AtlasRequest>& r, const Cells&) {
+             r.push_back({test.NewTexture(), 1.0, 1.0});
+         },
+         0, 0},
+        {"ten textures in the atlas no longer shown, their room to ten left out",
+         [](FullAtlasTest&, std::vector<AtlasRequest>& r, const Cells&) { r.erase(r.begin(), r.begin() + 10); }, 10,
+         0},
+    };
+    for (const FullAtlasChange& change : changes) {
+        RenderPageGeometry::Clear();
+        requests_.resize(kTextures);
+        const std::unordered_map<unsigned int, AtlasCell> first = Build();
+        ASSERT_GT(first.size(), 100u);
+        ASSERT_LT(first.size(), requests_.size()) << "the textures do not all fit";
+        const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+        const std::size_t drawn = RenderPageGeometry::GetAtlasCellDrawCount();
+        change.Apply(*this, requests_, first);
+        const std::unordered_map<unsigned int, AtlasCell> next = Build();
+        EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases) << change.Name;
+        EXPECT_EQ(RenderPageGeometry::GetAtlasCellDrawCount() - drawn, change.CellsDrawn) << change.Name;
+        EXPECT_EQ(static_cast<int>(next.size()) - static_cast<int>(first.size()), change.MoreCells) << change.Name;
+        // The textures kept in the atlas keep their cells.
+        for (const auto& entry : next) {
+            const auto before = first.find(entry.first);
+            if (before != first.end()) {
+                EXPECT_EQ(entry.second.U0, before->second.U0) << change.Name;
+                EXPECT_EQ(entry.second.T0, before->second.T0) << change.Name;
+            }
+        }
+        // And a third build with nothing changed draws nothing.
+        const std::size_t settled = RenderPageGeometry::GetAtlasCellDrawCount();
+        EXPECT_EQ(Build().size(), next.size()) << change.Name;
+        EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases) << change.Name;
+        EXPECT_EQ(RenderPageGeometry::GetAtlasCellDrawCount(), settled) << change.Name;
+    }
+}
+
+TEST_F(FullAtlasTest, TheLowestTexturesTakeTheAtlasFirst)
+{
+    // Labels (128 by 32) asked for after the element texts: each one the
+    // atlas holds is a texture fewer to bind in every frame.
+    std::vector<unsigned int> labels;
+    for (int i = 0; i < 300; ++i) {
+        const unsigned int label = GlTextures::Generate();
+        Draw(label, 128, 32);
+        textures_.push_back(label);
+        labels.push_back(label);
+        requests_.push_back({label, 0.7, 0.75});
+    }
+    const std::unordered_map<unsigned int, AtlasCell> cells = Build();
+    ASSERT_LT(cells.size(), requests_.size()) << "the textures do not all fit";
+    for (unsigned int label : labels)
+        EXPECT_EQ(cells.count(label), 1u);
+}
+
+TEST_F(FullAtlasTest, TheOnlyTextureLeftOutStaysOutWhileItChanges)
+{
+    // One texture more than the atlas holds, the last one drawn anew in every frame.
+    std::size_t fit = Build().size();
+    ASSERT_LT(fit, requests_.size());
+    RenderPageGeometry::Clear();
+    requests_.resize(fit + 1);
+    ASSERT_EQ(Build().size(), fit);
+    const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        Draw(requests_.back().Texture);
+        EXPECT_EQ(Build().count(requests_.back().Texture), 0u);
+    }
+    EXPECT_EQ(RenderPageGeometry::GetAtlasBuildCount(), atlases);
+}
 } // namespace
