@@ -387,6 +387,26 @@ protected:
         QThread::msleep(400);
     }
 
+    // A drag with Alt held and this mouse button (1 moves, 3 resizes under
+    // openbox), in steps as a hand makes it.
+    void AltDrag(int button, QPoint from, QPoint to) const
+    {
+        const QString b = QString::number(button);
+        Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
+        Xdotool({QStringLiteral("mousedown"), b});
+        QThread::msleep(200);
+        for (int step = 1; step <= 5; ++step)
+        {
+            const QPoint at = from + (to - from) * step / 5;
+            Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            QThread::msleep(100);
+        }
+        Xdotool({QStringLiteral("mouseup"), b});
+        Xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    }
+
     // The shown window of that title, once it is there (0 when it never is).
     std::uint32_t WaitForWindow(const std::string& title, int milliseconds = 15000) const
     {
@@ -569,18 +589,11 @@ TEST_F(WindowManagerEndToEndTest, TheMainWindowStaysOverTheWorkArea)
     EXPECT_EQ(x_->ClientArea(main_), workArea);
 
     // The user drags it away with Alt held.
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("500"), QStringLiteral("keydown"),
-             QStringLiteral("alt"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-             QStringLiteral("1100"), QStringLiteral("600"), QStringLiteral("mousemove"), QStringLiteral("1300"),
-             QStringLiteral("700"), QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("keyup"),
-             QStringLiteral("alt")});
+    AltDrag(1, QPoint(1000, 500), QPoint(1300, 700));
     QThread::msleep(1000);
     EXPECT_EQ(x_->ClientArea(main_), workArea) << "the window manager moved the main window";
     // Or resizes it with Alt and the right button.
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("1800"), QStringLiteral("900"), QStringLiteral("keydown"),
-             QStringLiteral("alt"), QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("mousemove"),
-             QStringLiteral("1500"), QStringLiteral("800"), QStringLiteral("mouseup"), QStringLiteral("3"),
-             QStringLiteral("keyup"), QStringLiteral("alt")});
+    AltDrag(3, QPoint(1800, 900), QPoint(1500, 800));
     QThread::msleep(1000);
     EXPECT_EQ(x_->ClientArea(main_), workArea) << "the window manager resized the main window";
 
@@ -633,7 +646,9 @@ TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindow
             button = window;
     EXPECT_NE(button, 0u) << "no floating button";
     if (button)
+    {
         EXPECT_TRUE(skipsTheTaskbar(button));
+    }
     Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     QThread::msleep(800);
 
