@@ -50,9 +50,9 @@ public:
     // How often a deletion that had to wait is tried again.
     static constexpr int DELETION_RETRY_MILLISECONDS = 50;
 
-    InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner)
-        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowCloseButtonHint),
+    InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner, bool hasCloseBox)
+        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             (hasCloseBox ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : Qt::WindowFlags())),
           object_(object), lowestLoopLevel_(currentLoopLevel())
     {
     }
@@ -150,7 +150,7 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
     const QRect geometry = ComputeGeometry(width, height, isBottomLeft_, top, mainWindow,
                                            PrimaryWindow::GetWidgetHeight());
 
-    auto* window = new InterfaceWindowWidget(this, parentHwnd_);
+    auto* window = new InterfaceWindowWidget(this, parentHwnd_, hasCloseBox_);
     hwnd_ = window;
     window->setObjectName(QString::fromStdString(className));
     window->setWindowTitle(QString::fromStdString(title));
