@@ -1,9 +1,10 @@
 // The real program under a window manager (openbox), on an X server of this
 // test program's own, driven with real mouse and key events (xdotool): every
-// dialog stays above the window that owns it whatever the user clicks, the
-// main window stays over the work area, dialogs at the bottom left sit above
-// the bottom panel, and the drop-down menu, the floating drag button and the
-// full-screen and presentation windows have no taskbar entries.
+// dialog (the video's wait window too) stays above the window that owns it
+// whatever the user clicks, the main window stays over the work area, dialogs
+// at the bottom left sit above the bottom panel, and the drop-down menu, the
+// floating drag button and the full-screen and presentation windows have no
+// taskbar entries.
 //
 // The X server is the test program's own, so that the manager and the
 // clicks touch no other test program's windows on the shared display.
@@ -567,7 +568,10 @@ TEST_F(WindowManagerEndToEndTest, AfterNoToTheVrQuestionTheAnimationSettingsAreS
     const std::uint32_t question = WaitForWindow("Warning");
     ASSERT_NE(question, 0u) << "the VR question was not asked";
     EXPECT_EQ(Name(x_->Top()), Name(question));
-    Keys({QStringLiteral("n")}); // No
+    // No: the right one of the buttons at the right of the box's bottom band.
+    QThread::msleep(500);
+    const QRect box = x_->ClientArea(question);
+    Click(box.left() + box.width() - 74, box.top() + box.height() - 50);
     ASSERT_TRUE(WaitUntilGone("Warning"));
     QThread::msleep(800);
 
@@ -575,6 +579,30 @@ TEST_F(WindowManagerEndToEndTest, AfterNoToTheVrQuestionTheAnimationSettingsAreS
     EXPECT_EQ(Name(x_->Top()), Name(settings)) << "the settings went behind the main window";
     ClickTheEditor();
     EXPECT_EQ(Name(x_->Top()), Name(settings)) << "the settings went behind the main window";
+}
+
+TEST_F(WindowManagerEndToEndTest, TheWaitWindowStaysAboveTheEditorWhileAVideoIsMade)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ChooseMenuItem(3, 2); // "Auto animate in 2D"
+    const std::uint32_t settings = WaitForWindow("Animation settings");
+    ASSERT_NE(settings, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(settings);
+    Click(area.left() + 280, area.top() + 245); // "Generate video file": every page, 1080p
+    Click(area.left() + 600, area.top() + 685); // Ok
+    ASSERT_NE(WaitForWindow("Generate video file"), 0u) << "no save dialog";
+    QThread::msleep(800);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             home_.path() + QStringLiteral("/video.webm")});
+    Keys({QStringLiteral("Return")});
+
+    const std::uint32_t wait = WaitForWindow("Please wait...");
+    ASSERT_NE(wait, 0u) << "the wait window is not shown";
+    EXPECT_EQ(x_->Values(wait, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main_});
+    ClickTheEditor();
+    EXPECT_TRUE(x_->IsShown(wait));
+    EXPECT_EQ(Name(x_->Top()), Name(wait)) << "the main window came over the wait window and its Stop";
 }
 
 TEST_F(WindowManagerEndToEndTest, TheMainWindowStaysOverTheWorkArea)
