@@ -15,6 +15,8 @@ find_package(Boost 1.74 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VPX REQUIRED IMPORTED_TARGET vpx)
+# The window manager hints go to the X server directly (Platform/WindowManagerHints).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_library(WEBM_LIBRARY webm REQUIRED)
@@ -48,5 +50,5 @@ function(zavu_add_library name)
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::OpenGL
     GLEW::GLEW OpenGL::GL OpenGL::GLU
     PkgConfig::VPX ${WEBM_LIBRARY} ${YUV_LIBRARY} CURL::libcurl Boost::headers
-    PkgConfig::CRYPTOPP PkgConfig::FFMPEG Threads::Threads)
+    PkgConfig::CRYPTOPP PkgConfig::FFMPEG PkgConfig::XCB Threads::Threads)
 endfunction()

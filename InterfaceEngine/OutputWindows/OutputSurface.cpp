@@ -2,6 +2,7 @@
 
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
+#include "Platform/WindowManagerHints.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
@@ -51,6 +52,9 @@ OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
         setIcon(Images::ApplicationIcon());
     setCursor(Qt::ArrowCursor);
     setGeometry(geometry);
+    // It covers the screen while the program's own window stays in the
+    // taskbar: no entry of its own.
+    WindowManagerHints::SkipTaskbar(this);
 }
 
 QRect OutputSurface::MonitorOfMainWindow()

@@ -200,11 +200,11 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
             // No thread to spare: the writer is made in the set-up instead.
         }
     }
+    // Only Stop ends the generation: the title bar has no close box. The
+    // window is made so (a window manager can lose a window that is hidden
+    // and shown again at once to change its frame).
+    UnsetCloseBox();
     InterfaceWindow::Show(900, 350, "WaitWindow", "Please wait...", nullptr, 100);
-    // Only Stop ends the generation: the title bar has no close box.
-    hwnd_->setWindowFlags((hwnd_->windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowSystemMenuHint) |
-                          Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    hwnd_->show();
 
     QFont* font = PrimaryWindow::UseSmallFontForForms() ? Fonts::Font4 : Fonts::Font1;
     auto* label = new QLabel(QString::fromStdString(text), hwnd_);

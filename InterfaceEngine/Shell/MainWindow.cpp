@@ -16,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -196,4 +197,31 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
         InteractionEngine::SetIsDraggingElementButton(false);
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+// The window covers the work area whatever the window manager does with it.
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    KeepOverWorkArea();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    KeepOverWorkArea();
+}
+
+void MainWindow::KeepOverWorkArea()
+{
+    if (isPlacePending_)
+        return;
+    isPlacePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        isPlacePending_ = false;
+        const QRect place(PrimaryWindow::GetWorkAreaLeft(), PrimaryWindow::GetWorkAreaTop(),
+                          PrimaryWindow::GetWidth(), PrimaryWindow::GetHeight());
+        if (isVisible() && !isMinimized() && !place.isEmpty() && geometry() != place)
+            setGeometry(place);
+    });
 }

@@ -18,17 +18,26 @@ public:
     QWidget* GetToolbar() const { return toolbar_; }
     QWidget* GetBottomPanel() const { return bottomPanel_; }
 
+    // Puts the window back over the work area (PrimaryWindow's place and
+    // size) when it is elsewhere: after the window manager moved or resized
+    // it, or after the work area moved. Waits for the next pass of the event
+    // loop, so that a move in progress ends first.
+    void KeepOverWorkArea();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* titleBar_ = nullptr;
     QWidget* toolbar_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
+    bool isPlacePending_ = false;
 };
 
 struct ButtonInfo;

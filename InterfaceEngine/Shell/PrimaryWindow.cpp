@@ -131,6 +131,12 @@ void PrimaryWindow::SetLayoutMetrics(int workAreaLeft, int workAreaTop, int work
         - 2 * renderVerticalMargin_;
 }
 
+void PrimaryWindow::MoveWorkArea(int workAreaLeft, int workAreaTop)
+{
+    workAreaLeft_ = workAreaLeft;
+    workAreaTop_ = workAreaTop;
+}
+
 void PrimaryWindow::SetDpiForTesting(double screenDpi, int workAreaRight, int workAreaBottom)
 {
     SetPixelScale(screenDpi);

@@ -49,6 +49,9 @@ public:
     // top-left corner and is as large as the work area.
     static void SetLayoutMetrics(int workAreaLeft, int workAreaTop, int workAreaRight, int workAreaBottom);
     static int GetWorkAreaLeft() { return workAreaLeft_; }
+    // The work area moved (a panel went to another edge): the main window
+    // follows its top-left corner; its size stays the one it was laid out at.
+    static void MoveWorkArea(int workAreaLeft, int workAreaTop);
     static int GetWorkAreaTop() { return workAreaTop_; }
 
     // The screen's vertical DPI as Qt reports it in its own pixels (the

@@ -17,6 +17,7 @@
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QCursor>
@@ -59,6 +60,8 @@ void PrimaryWindow::createDragAndDropElementButton()
     button->IsSelected = true;
     // The button never takes the mouse: the tile keeps it until the release.
     button->Hwnd->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It passes over the main window for a moment: no taskbar entry.
+    WindowManagerHints::SkipTaskbar(button->Hwnd);
     dragAndDropElementButton_ = button;
 
     ButtonCreator::StartDragAndDrop = [](ButtonInfo* tile) {

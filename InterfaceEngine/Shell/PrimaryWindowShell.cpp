@@ -27,6 +27,7 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/OpenGlContext.h"
 #include "Platform/Settings.h"
+#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
@@ -35,6 +36,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLabel>
@@ -161,6 +163,15 @@ void PrimaryWindow::CreateWindowAndInterface()
     if (Images::IsInitialized())
         window->setWindowIcon(Images::ApplicationIcon());
     window->setGeometry(workAreaLeft_, workAreaTop_, width_, height_);
+    // It stays over the work area: the window manager offers no moving or
+    // resizing, puts back what it did anyway, and a moved work area (a panel
+    // taken to another edge) takes the window with it.
+    WindowManagerHints::FixPlace(window);
+    if (QScreen* screen = window->screen())
+        QObject::connect(screen, &QScreen::availableGeometryChanged, window, [window](const QRect& area) {
+            MoveWorkArea(area.left(), area.top());
+            window->KeepOverWorkArea();
+        });
     hwnd_ = window;
 
     Cursors::Initialize();

@@ -10,6 +10,7 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -45,6 +46,8 @@ public:
         setWindowTitle(objectName());
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // Part of the main window for the user: no taskbar entry of its own.
+        WindowManagerHints::SkipTaskbar(this);
     }
 
     QPoint Place() const { return place_; }

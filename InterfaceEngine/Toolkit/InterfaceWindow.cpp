@@ -39,16 +39,20 @@ std::set<std::string>& registeredClasses()
 // dialog can still be on the stack: at the lowest level of event loops the
 // window has seen. A handler that closes its dialog and then opens a message
 // box runs the box's own event loop one level deeper; a deletion that comes
-// up in there waits until that loop has ended and the handler has returned.
+// up in there waits until that loop has ended and the handler has returned,
+// and the window then deletes itself (Qt takes a deletion request only once).
+//
+// A dialog window: the window manager keeps it above its owner and gives it
+// a frame with a close box only.
 class InterfaceWindowWidget : public QWidget
 {
 public:
     // How often a deletion that had to wait is tried again.
     static constexpr int DELETION_RETRY_MILLISECONDS = 50;
 
-    InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner)
-        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowCloseButtonHint),
+    InterfaceWindowWidget(InterfaceWindow* object, QWidget* owner, bool hasCloseBox)
+        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             (hasCloseBox ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : Qt::WindowFlags())),
           object_(object), lowestLoopLevel_(currentLoopLevel())
     {
     }
@@ -71,7 +75,7 @@ protected:
         {
             if (loopLevel <= lowestLoopLevel_)
                 return QWidget::event(event);
-            QTimer::singleShot(DELETION_RETRY_MILLISECONDS, this, [this] { deleteLater(); });
+            deleteWhenSafe();
             return true;
         }
         lowestLoopLevel_ = std::min(lowestLoopLevel_, loopLevel);
@@ -89,6 +93,18 @@ protected:
 
 private:
     static int currentLoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+    // Deletes the window from a timer of the loop it belongs to, once the
+    // deeper loops have ended.
+    void deleteWhenSafe()
+    {
+        QTimer::singleShot(DELETION_RETRY_MILLISECONDS, this, [this] {
+            if (currentLoopLevel() <= lowestLoopLevel_)
+                delete this;
+            else
+                deleteWhenSafe();
+        });
+    }
 
     InterfaceWindow* object_;
     int lowestLoopLevel_;
@@ -134,7 +150,7 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
     const QRect geometry = ComputeGeometry(width, height, isBottomLeft_, top, mainWindow,
                                            PrimaryWindow::GetWidgetHeight());
 
-    auto* window = new InterfaceWindowWidget(this, parentHwnd_);
+    auto* window = new InterfaceWindowWidget(this, parentHwnd_, hasCloseBox_);
     hwnd_ = window;
     window->setObjectName(QString::fromStdString(className));
     window->setWindowTitle(QString::fromStdString(title));
@@ -151,7 +167,18 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFixedSize(geometry.size());
-    window->move(geometry.topLeft());
+    if (isBottomLeft_ && geometry.top() > mainWindow.top())
+    {
+        // Its bottom sits just above the bottom panel: the window manager's
+        // frame goes around it, above it.
+        window->setGeometry(geometry);
+    }
+    else
+    {
+        // Its frame's top at the given place (a bottom-left dialog too tall
+        // for the room above the panel: at the top of the main window).
+        window->move(geometry.topLeft());
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -52,6 +52,9 @@ public:
     // Switch the picture bands (before Show).
     void UnsetShowBottomImage() { showBottomImage_ = false; }
     void SetShowTopImage() { showTopImage_ = true; }
+    // A title bar without the close box (before Show): only the dialog's own
+    // buttons close it.
+    void UnsetCloseBox() { hasCloseBox_ = false; }
 
     // The dialog's window; null before Show.
     QWidget* GetHwnd() const { return hwnd_; }
@@ -83,6 +86,7 @@ protected:
     QWidget* parentHwnd_ = nullptr;
     bool showBottomImage_ = true;
     bool showTopImage_ = false;
+    bool hasCloseBox_ = true;
     // Client rectangles painted as white rounded boxes behind the controls
     // (subclasses add them in their Show).
     std::vector<QRect> whiteBoxes_;

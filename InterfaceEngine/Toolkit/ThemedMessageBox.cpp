@@ -23,6 +23,7 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/WindowManagerHints.h"
 
 namespace
 {
@@ -167,6 +168,8 @@ ThemedMessageBox::ThemedMessageBox(QWidget* owner, const std::string& text, cons
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setWindowTitle(caption_);
+    // An empty caption shows as an empty title bar, not the program's name.
+    WindowManagerHints::KeepTitleAsGiven(this);
     setWindowIcon(Images::ApplicationIcon());
     setObjectName(QStringLiteral("themedMessageBox"));
 

@@ -145,6 +145,49 @@ TEST_F(DialogLifetimeTest, ADialogClosedBeforeAMessageBoxOutlivesTheBoxAndItsHan
     EXPECT_EQ(deletions, 1);
 }
 
+// Newer Qt releases take one deletion request per object and ignore any
+// later one: this filter drops every deletion event after the first, as
+// those releases never post them.
+class OneDeletionRequestOnly : public QObject
+{
+public:
+    int Requests = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::DeferredDelete && ++Requests > 1;
+    }
+};
+
+TEST_F(DialogLifetimeTest, ADialogClosedInsideAMessageBoxGoesAlsoWhenQtTakesOneDeletionRequestOnly)
+{
+    int deletions = 0;
+    int deletionsAfterTheBox = -1;
+    bool clicked = false;
+    QWidget* owner = owner_.get();
+    const TimerDialog::Step step = [&](TimerDialog& self) {
+        self.Close();
+        int* counter = self.Deletions();
+        clickOkWhenShown(&clicked);
+        MessageBox::FancyMessageBox(owner, "Something went wrong", "Error", MessageBox::OK);
+        deletionsAfterTheBox = *counter;
+    };
+    auto* dialog = new TimerDialog(&deletions, &step);
+    dialog->Show(400, 200, "TimerDialog", "Timer", owner_.get(), 50);
+    QPointer<QWidget> window = dialog->GetHwnd();
+    OneDeletionRequestOnly filter;
+    window->installEventFilter(&filter);
+    dialog->Start();
+
+    ASSERT_TRUE(runUntil([&] { return deletionsAfterTheBox >= 0; })) << "the handler did not run to its end";
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(deletionsAfterTheBox, 0) << "the dialog was deleted inside the message box's event loop";
+    EXPECT_TRUE(runUntil([&] { return window.isNull(); }, 3000)) << "the closed dialog stayed in memory";
+    delete window.data(); // what stayed goes while the counter still exists
+    EXPECT_EQ(deletions, 1);
+}
+
 TEST_F(DialogLifetimeTest, AnExceptionFromADialogsHandlerIsReported)
 {
     std::vector<std::string> boxes;

@@ -3,6 +3,7 @@
 // and answered by the test (a timer clicks its button inside the modal loop).
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -19,6 +20,12 @@
 #include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 #include "MessageBoxTestSupport.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -231,6 +238,53 @@ TEST_F(MessageBoxTest, TheCaptionIsTheTitleAndTheTextIsPlainText)
     EXPECT_EQ(box.findChild<QWidget*>("messageIcon"), nullptr) << "no icon asked for";
     ThemedMessageBox withIcon(nullptr, "text", "caption", MessageBox::OK | MessageBox::ICON_WARNING);
     EXPECT_NE(withIcon.findChild<QWidget*>("messageIcon"), nullptr);
+}
+
+// The title the window manager is given for the box's window (the
+// _NET_WM_NAME that managers show, else WM_NAME), read from the X server.
+std::string titleOnTheServer(QWidget* window)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return "(no X server)";
+    std::string title;
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+    {
+        const auto atomCookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
+        xcb_atom_t property = XCB_ATOM_NONE;
+        if (atom)
+            property = atom->atom;
+        const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), property,
+                                             XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+        std::free(atom);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+        const bool found = reply && reply->type != XCB_ATOM_NONE;
+        if (found)
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        if (found)
+            return title;
+    }
+    return "(no title)";
+}
+
+TEST_F(MessageBoxTest, AnEmptyCaptionGivesAnEmptyTitleBar)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    for (const std::string caption : {"", "Attention"})
+    {
+        std::string shown = "(not shown)";
+        WhenBoxShows([&shown](ThemedMessageBox* box) {
+            shown = titleOnTheServer(box);
+            clickButton(box->ButtonFor(MessageBox::ID_OK));
+        });
+        MessageBox::FancyMessageBox(nullptr, "Data source applied successfully", caption, MessageBox::OK);
+        EXPECT_EQ(shown, caption) << "not the program's name";
+    }
 }
 
 TEST_F(MessageBoxTest, LongTextsWrapWithinTheBoxAndTheBottomBandCarriesThePicture)

@@ -1,0 +1,208 @@
+#include "Platform/WindowManagerHints.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The Motif hints' fields and bits that window managers read.
+constexpr std::uint32_t kMotifFlagFunctions = 1u << 0;
+constexpr std::uint32_t kMotifFlagDecorations = 1u << 1;
+constexpr std::uint32_t kMotifFunctionMinimize = 1u << 3;
+constexpr std::uint32_t kMotifFunctionClose = 1u << 5;
+
+xcb_connection_t* connection()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return nullptr;
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* x, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, cookie, nullptr);
+    xcb_atom_t result = XCB_ATOM_NONE;
+    if (reply)
+        result = reply->atom;
+    std::free(reply);
+    return result;
+}
+
+std::vector<xcb_atom_t> readAtoms(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property)
+{
+    std::vector<xcb_atom_t> atoms;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(x, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x, cookie, nullptr);
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32)
+    {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return atoms;
+}
+
+// The hints of one window, written each time it is shown. Qt sends the show
+// event before it maps the window and keeps the state atoms it finds there.
+class Hints : public QObject
+{
+public:
+    static constexpr const char* NAME = "windowManagerHints";
+
+    bool SkipTaskbar = false;
+    bool KeepTitle = false;
+    bool FixPlace = false;
+
+    explicit Hints(QObject* target) : QObject(target) { setObjectName(QString::fromLatin1(NAME)); }
+
+    static Hints* Of(QObject* target)
+    {
+        if (auto* hints = target->findChild<Hints*>(QString::fromLatin1(NAME), Qt::FindDirectChildrenOnly))
+            return hints;
+        auto* hints = new Hints(target);
+        target->installEventFilter(hints);
+        return hints;
+    }
+
+    // Writes what applies to the window now (only its title while it is shown).
+    void Write(bool isMapped)
+    {
+        xcb_connection_t* x = connection();
+        QWindow* window = nativeWindow();
+        if (!x || !window || !window->handle())
+            return;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        if (SkipTaskbar)
+            writeSkipTaskbar(x, id, isMapped);
+        if (FixPlace && !isMapped)
+            writeFixedPlace(x, id);
+        if (KeepTitle && window->title().isEmpty())
+            writeEmptyTitle(x, id);
+        xcb_flush(x);
+    }
+
+    // Qt writes a new title at once: an empty one is put back to empty.
+    void WriteTitle()
+    {
+        xcb_connection_t* x = connection();
+        QWindow* window = nativeWindow();
+        if (!x || !window || !window->handle() || !window->title().isEmpty())
+            return;
+        writeEmptyTitle(x, static_cast<xcb_window_t>(window->winId()));
+        xcb_flush(x);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent())
+        {
+            if (event->type() == QEvent::Show)
+                Write(false);
+            else if (event->type() == QEvent::WindowTitleChange && KeepTitle)
+                WriteTitle();
+        }
+        return false;
+    }
+
+private:
+    QWindow* nativeWindow() const
+    {
+        if (auto* widget = qobject_cast<QWidget*>(parent()))
+            return widget->windowHandle();
+        return qobject_cast<QWindow*>(parent());
+    }
+
+    static void writeSkipTaskbar(xcb_connection_t* x, xcb_window_t id, bool isMapped)
+    {
+        const xcb_atom_t state = atom(x, "_NET_WM_STATE");
+        const xcb_atom_t skipTaskbar = atom(x, "_NET_WM_STATE_SKIP_TASKBAR");
+        const xcb_atom_t skipPager = atom(x, "_NET_WM_STATE_SKIP_PAGER");
+        if (isMapped)
+        {
+            // A shown window's state belongs to the manager: ask it.
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = id;
+            message.type = state;
+            message.data.data32[0] = 1; // add
+            message.data.data32[1] = skipTaskbar;
+            message.data.data32[2] = skipPager;
+            message.data.data32[3] = 1; // from an application
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+            xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&message));
+            return;
+        }
+        std::vector<xcb_atom_t> atoms = readAtoms(x, id, state);
+        for (const xcb_atom_t wanted : {skipTaskbar, skipPager})
+            if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+                atoms.push_back(wanted);
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    }
+
+    static void writeFixedPlace(xcb_connection_t* x, xcb_window_t id)
+    {
+        const xcb_atom_t motif = atom(x, "_MOTIF_WM_HINTS");
+        // Flags, functions, decorations (none: the window draws its own),
+        // input mode, status.
+        const std::uint32_t hints[5] = {kMotifFlagFunctions | kMotifFlagDecorations,
+                                        kMotifFunctionMinimize | kMotifFunctionClose, 0, 0, 0};
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+    }
+
+    static void writeEmptyTitle(xcb_connection_t* x, xcb_window_t id)
+    {
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, atom(x, "_NET_WM_NAME"), atom(x, "UTF8_STRING"), 8, 0,
+                            nullptr);
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    }
+};
+
+void attach(QObject* target, bool Hints::*hint, bool isMapped)
+{
+    if (!target)
+        return;
+    Hints* hints = Hints::Of(target);
+    hints->*hint = true;
+    if (isMapped)
+        hints->Write(true);
+}
+}
+
+void WindowManagerHints::SkipTaskbar(QWidget* window)
+{
+    attach(window, &Hints::SkipTaskbar, window && window->isVisible());
+}
+
+void WindowManagerHints::SkipTaskbar(QWindow* window)
+{
+    attach(window, &Hints::SkipTaskbar, window && window->isVisible());
+}
+
+void WindowManagerHints::KeepTitleAsGiven(QWidget* window)
+{
+    attach(window, &Hints::KeepTitle, window && window->isVisible());
+}
+
+void WindowManagerHints::FixPlace(QWidget* window)
+{
+    attach(window, &Hints::FixPlace, false);
+}

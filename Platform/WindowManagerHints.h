@@ -1,0 +1,29 @@
+#pragma once
+// What the program tells the X11 window manager about a top-level window
+// beyond what Qt says for it. Each hint is written again every time the
+// window is shown, before it is mapped (a manager drops a window's state when
+// the window is hidden). Without an X11 connection (another platform, tests
+// without a display) nothing is written.
+//
+//   WindowManagerHints::SkipTaskbar(dropDown);   // no taskbar or pager entry
+//   WindowManagerHints::KeepTitleAsGiven(box);   // an empty title stays empty
+//   WindowManagerHints::FixPlace(mainWindow);    // the user cannot move or resize it
+class QWidget;
+class QWindow;
+
+class WindowManagerHints
+{
+public:
+    WindowManagerHints() = delete;
+
+    // The window gets no entry in taskbars and pagers
+    // (_NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER).
+    static void SkipTaskbar(QWidget* window);
+    static void SkipTaskbar(QWindow* window);
+    // The manager shows the window's title as it is, also when it is empty
+    // (Qt names an untitled window after the program).
+    static void KeepTitleAsGiven(QWidget* window);
+    // The manager offers neither moving nor resizing (the Motif functions
+    // hold only minimise and close): the program keeps the window in place.
+    static void FixPlace(QWidget* window);
+};

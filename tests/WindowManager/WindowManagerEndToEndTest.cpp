@@ -1,0 +1,704 @@
+// The real program under a window manager (openbox), on an X server of this
+// test program's own, driven with real mouse and key events (xdotool): every
+// dialog (the video's wait window too) stays above the window that owns it
+// whatever the user clicks, the main window stays over the work area, dialogs
+// at the bottom left sit above the bottom panel, and the drop-down menu, the
+// floating drag button and the full-screen and presentation windows have no
+// taskbar entries.
+//
+// The X server is the test program's own, so that the manager and the
+// clicks touch no other test program's windows on the shared display.
+#include <gtest/gtest.h>
+
+#include "tests/InterfaceEngine/EndToEndSupport.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A connection to the test's X server that reads what the window manager
+// and the program tell each other.
+class XServer
+{
+public:
+    explicit XServer(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~XServer() { xcb_disconnect(connection_); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool IsOpen() const { return root_ != XCB_WINDOW_NONE; }
+    xcb_connection_t* Connection() const { return connection_; }
+    xcb_window_t Root() const { return root_; }
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        if (reply)
+            atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+    std::string AtomName(xcb_atom_t atom) const
+    {
+        xcb_get_atom_name_reply_t* reply =
+            xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr);
+        std::string name;
+        if (reply)
+            name.assign(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+        std::free(reply);
+        return name;
+    }
+
+    // A property of 32-bit values (windows, atoms, cardinals); empty when
+    // the window has none.
+    std::vector<std::uint32_t> Values(xcb_window_t window, const char* property) const
+    {
+        std::vector<std::uint32_t> values;
+        const auto cookie =
+            xcb_get_property(connection_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        if (reply && reply->format == 32)
+        {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+    std::vector<std::string> AtomNames(xcb_window_t window, const char* property) const
+    {
+        std::vector<std::string> names;
+        for (const std::uint32_t atom : Values(window, property))
+            names.push_back(AtomName(atom));
+        return names;
+    }
+    // A text property; nothing when the window has none.
+    bool Text(xcb_window_t window, const char* property, std::string* text) const
+    {
+        const auto cookie =
+            xcb_get_property(connection_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        const bool found = reply && reply->type != XCB_ATOM_NONE;
+        if (found && reply->format == 8)
+            text->assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        return found;
+    }
+    std::string Title(xcb_window_t window) const
+    {
+        std::string title;
+        if (!Text(window, "_NET_WM_NAME", &title))
+            Text(window, "WM_NAME", &title);
+        return title;
+    }
+
+    // The managed windows, bottom to top.
+    std::vector<std::uint32_t> Stacking() const { return Values(root_, "_NET_CLIENT_LIST_STACKING"); }
+    std::uint32_t Top() const
+    {
+        const std::vector<std::uint32_t> stacking = Stacking();
+        return stacking.empty() ? 0 : stacking.back();
+    }
+    // The managed window of that title, or 0.
+    std::uint32_t Find(const std::string& title) const
+    {
+        for (const std::uint32_t window : Values(root_, "_NET_CLIENT_LIST"))
+            if (Title(window) == title)
+                return window;
+        return 0;
+    }
+    bool IsShown(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return shown;
+    }
+    // The window's own area (inside the manager's frame) on the screen.
+    QRect ClientArea(xcb_window_t window) const
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+        QRect area;
+        if (geometry && place)
+            area = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(place);
+        return area;
+    }
+    // Asks the manager to close the window, as its close box does.
+    void Close(xcb_window_t window) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_NET_CLOSE_WINDOW");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2; // from a pager
+        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+// A panel along the bottom or the top of the screen, as a desktop's taskbar
+// is: a dock window that reserves a strip, so the work area leaves it out.
+class Panel
+{
+public:
+    static constexpr int HEIGHT = 40;
+
+    explicit Panel(const XServer& x) : x_(x), window_(xcb_generate_id(x.Connection()))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.Connection())).data;
+        width_ = screen->width_in_pixels;
+        screenHeight_ = screen->height_in_pixels;
+        xcb_create_window(x.Connection(), XCB_COPY_FROM_PARENT, window_, x.Root(), 0, screenHeight_ - HEIGHT,
+                          static_cast<std::uint16_t>(width_), HEIGHT, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        const xcb_atom_t dock = x.Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(x.Connection(), XCB_PROP_MODE_REPLACE, window_, x.Atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        reserve(false);
+        xcb_map_window(x.Connection(), window_);
+        xcb_flush(x.Connection());
+    }
+    ~Panel()
+    {
+        xcb_destroy_window(x_.Connection(), window_);
+        xcb_flush(x_.Connection());
+    }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    // Takes the panel to the top edge of the screen.
+    void MoveToTop()
+    {
+        const std::uint32_t place[2] = {0, 0};
+        xcb_configure_window(x_.Connection(), window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        reserve(true);
+        xcb_flush(x_.Connection());
+    }
+
+private:
+    void reserve(bool atTop)
+    {
+        // left, right, top, bottom, then the start and end of each strip.
+        std::uint32_t strut[12] = {};
+        const std::uint32_t right = static_cast<std::uint32_t>(width_ - 1);
+        if (atTop)
+        {
+            strut[2] = HEIGHT;
+            strut[9] = right;
+        }
+        else
+        {
+            strut[3] = HEIGHT;
+            strut[11] = right;
+        }
+        xcb_change_property(x_.Connection(), XCB_PROP_MODE_REPLACE, window_, x_.Atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(x_.Connection(), XCB_PROP_MODE_REPLACE, window_, x_.Atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut);
+    }
+
+    const XServer& x_;
+    xcb_window_t window_;
+    int width_ = 0;
+    int screenHeight_ = 0;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
+        QThread::msleep(200);
+    return condition();
+}
+
+class WindowManagerEndToEndTest : public ::testing::Test
+{
+protected:
+    // One X server with openbox for the whole program.
+    static void SetUpTestSuite()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty())
+            return;
+        server_ = new QProcess();
+        // The server writes the number of the display it took.
+        server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && !server_->canReadLine())
+            server_->waitForReadyRead(500);
+        const QString number = QString::fromLatin1(server_->readLine()).trimmed();
+        if (number.isEmpty())
+            return;
+        display_ = new std::string(":" + number.toStdString());
+        manager_ = new QProcess();
+        manager_->setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        manager_->setProcessChannelMode(QProcess::MergedChannels);
+        manager_->start(openbox, {QStringLiteral("--sm-disable")});
+        XServer x(*display_);
+        if (!x.IsOpen() || !waitFor([&x] { return !x.Values(x.Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 20000))
+        {
+            delete display_;
+            display_ = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (QProcess** process : {&manager_, &server_})
+        {
+            if (!*process)
+                continue;
+            (*process)->terminate();
+            if (!(*process)->waitForFinished(5000))
+            {
+                (*process)->kill();
+                (*process)->waitForFinished(5000);
+            }
+            delete *process;
+            *process = nullptr;
+        }
+        delete display_;
+        display_ = nullptr;
+    }
+
+    static QProcessEnvironment environment(QProcessEnvironment base)
+    {
+        if (display_)
+            base.insert(QStringLiteral("DISPLAY"), QString::fromStdString(*display_));
+        return base;
+    }
+
+    void SetUp() override
+    {
+        if (const std::string missing = endtoend::Missing({"xdotool", "Xvfb", "openbox"}); !missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_NE(display_, nullptr) << "the test's X server with openbox did not start";
+        x_ = std::make_unique<XServer>(*display_);
+        ASSERT_TRUE(x_->IsOpen());
+        ASSERT_TRUE(home_.isValid());
+        // The program lays itself out for this screen, as the metrics here
+        // (the same Xvfb screen and DPI).
+        PrimaryWindow::SetPixelScale();
+        PrimaryWindow::SetLayoutMetrics(1920, 1080);
+        small_ = PrimaryWindow::UseSmallFontForForms();
+        th_ = PrimaryWindow::GetTitlebarHeight();
+    }
+
+    void TearDown() override
+    {
+        if (editor_)
+        {
+            editor_->kill();
+            editor_->waitForFinished(5000);
+        }
+        // Nothing of this test's stays open for the next.
+        if (x_ && x_->IsOpen())
+            waitFor([this] { return x_->Values(x_->Root(), "_NET_CLIENT_LIST").empty(); }, 5000);
+    }
+
+    // Starts the program (with or without the sample) and waits for its
+    // main window.
+    void Start(bool withSample)
+    {
+        QProcessEnvironment environment = this->environment(QProcessEnvironment::systemEnvironment());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
+                           QStringLiteral("Sample Talvermind book=%1;In File menu=ok;Very important warning=ok;"
+                                          "Attention=ok;SHIFT key=no")
+                               .arg(withSample ? QStringLiteral("yes") : QStringLiteral("no")));
+        editor_ = std::make_unique<QProcess>();
+        editor_->setProcessEnvironment(environment);
+        editor_->setProcessChannelMode(QProcess::MergedChannels);
+        editor_->start(endtoend::ProgramPath(), {});
+        ASSERT_TRUE(editor_->waitForStarted(10000));
+        ASSERT_TRUE(waitFor([this] { return (main_ = x_->Find("Talvermind Zavu")) != 0 && x_->IsShown(main_); },
+                            120000))
+            << "the main window did not appear\n" << editor_->readAll().toStdString();
+        QThread::msleep(withSample ? 4000 : 2500);
+    }
+
+    bool Xdotool(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        process.start(QStringLiteral("xdotool"), arguments);
+        return process.waitForFinished(20000) && process.exitCode() == 0;
+    }
+    void Click(int x, int y) const
+    {
+        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(600);
+    }
+    void Keys(const QStringList& names) const
+    {
+        Xdotool(QStringList{QStringLiteral("key")} + names);
+        QThread::msleep(400);
+    }
+
+    // A drag with Alt held and this mouse button (1 moves, 3 resizes under
+    // openbox), in steps as a hand makes it.
+    void AltDrag(int button, QPoint from, QPoint to) const
+    {
+        const QString b = QString::number(button);
+        Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
+        Xdotool({QStringLiteral("mousedown"), b});
+        QThread::msleep(200);
+        for (int step = 1; step <= 5; ++step)
+        {
+            const QPoint at = from + (to - from) * step / 5;
+            Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            QThread::msleep(100);
+        }
+        Xdotool({QStringLiteral("mouseup"), b});
+        Xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    }
+
+    // The shown window of that title, once it is there (0 when it never is).
+    std::uint32_t WaitForWindow(const std::string& title, int milliseconds = 15000) const
+    {
+        std::uint32_t window = 0;
+        waitFor([&] { return (window = x_->Find(title)) != 0 && x_->IsShown(window); }, milliseconds);
+        return window != 0 && x_->IsShown(window) ? window : 0;
+    }
+    bool WaitUntilGone(const std::string& title) const
+    {
+        return waitFor([&] { return x_->Find(title) == 0; }, 10000);
+    }
+
+    // The title bar's menu: title n (0 File ... 4 Help), item k of its drop-down.
+    QPoint MenuTitle(int n) const
+    {
+        const double w = 121.0 / 50.0 * th_;
+        const double gap = 15.0 / 50.0 * th_;
+        return QPoint(static_cast<int>(7.0 * th_ + n * (w + gap) + w / 2.0), th_ / 2);
+    }
+    void ChooseMenuItem(int n, int k) const
+    {
+        const QPoint title = MenuTitle(n);
+        Click(title.x(), title.y());
+        Click(title.x() + th_, static_cast<int>(th_ + 10 + k * 1.04 * th_ + th_ / 2.0));
+    }
+    // A spot of the editor view with nothing on it.
+    void ClickTheEditor() const { Click(PrimaryWindow::GetWidth() - 60, PrimaryWindow::GetHeight() / 2); }
+    int Pick(int normal, int smallForm) const { return small_ ? smallForm : normal; }
+
+    static std::string Name(std::uint32_t window) { return QString::number(window, 16).toStdString(); }
+
+    static QProcess* server_;
+    static QProcess* manager_;
+    static std::string* display_;
+
+    std::unique_ptr<XServer> x_;
+    std::unique_ptr<QProcess> editor_;
+    std::uint32_t main_ = 0;
+    QTemporaryDir home_;
+    bool small_ = false;
+    int th_ = 0;
+};
+
+QProcess* WindowManagerEndToEndTest::server_ = nullptr;
+QProcess* WindowManagerEndToEndTest::manager_ = nullptr;
+std::string* WindowManagerEndToEndTest::display_ = nullptr;
+
+struct DialogCase
+{
+    const char* Title;
+    std::function<void()> Open;
+    bool IsBottomLeft;
+    int Height;
+};
+
+TEST_F(WindowManagerEndToEndTest, EveryDialogStaysAboveTheMainWindowWhateverTheUserClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const int height = PrimaryWindow::GetHeight();
+    auto menu = [this](int n, int k) { return [this, n, k] { ChooseMenuItem(n, k); }; };
+    const std::vector<DialogCase> dialogs = {
+        {"About Talvermind Zavu", menu(4, 1), false, 470},
+        {"Credits", menu(4, 2), false, 500},
+        {"License agreement", menu(4, 4), false, 600},
+        {"Page backgrounds", menu(2, 6), false, 400},
+        {"Export to image options", menu(2, 5), false, 300},
+        {"Animation settings", menu(3, 2), false, 800},
+        // The Pages panel's selector, then its "Edit page" button.
+        {"Edit page",
+         [this, height] {
+             Click(115, height - 26);
+             Click(24, height - 68);
+         },
+         true, 260},
+    };
+    for (const DialogCase& dialog : dialogs)
+    {
+        SCOPED_TRACE(dialog.Title);
+        dialog.Open();
+        const std::uint32_t window = WaitForWindow(dialog.Title);
+        ASSERT_NE(window, 0u) << "the dialog did not open";
+        QThread::msleep(500);
+
+        // The manager knows its owner and that it is a dialog.
+        EXPECT_EQ(x_->Values(window, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main_});
+        EXPECT_TRUE(contains(x_->AtomNames(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+        // Its frame has a close box and no maximise.
+        const std::vector<std::string> actions = x_->AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_TRUE(contains(actions, "_NET_WM_ACTION_CLOSE"));
+        EXPECT_FALSE(contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        EXPECT_FALSE(contains(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+        const std::vector<std::uint32_t> motif = x_->Values(window, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ(motif[1] & ((1u << 3) | (1u << 4)), 0u) << "the program asks for minimise or maximise";
+        EXPECT_EQ(motif[2] & ((1u << 5) | (1u << 6)), 0u) << "the program asks for minimise or maximise buttons";
+
+        if (dialog.IsBottomLeft)
+        {
+            // Its own area ends just above the bottom panel, 7 pixels from
+            // the left; the frame goes around it.
+            const QRect area = x_->ClientArea(window);
+            EXPECT_EQ(area.left(), 7);
+            EXPECT_EQ(area.top() + area.height(),
+                      height - static_cast<int>(1.04 * PrimaryWindow::GetWidgetHeight()));
+            EXPECT_EQ(area.height(), dialog.Height);
+        }
+
+        // A click on the main window leaves the dialog on top.
+        ClickTheEditor();
+        EXPECT_EQ(Name(x_->Top()), Name(window)) << "the main window came over the dialog";
+        Click(PrimaryWindow::GetWidth() / 2, th_ / 2);
+        EXPECT_EQ(Name(x_->Top()), Name(window)) << "the main window came over the dialog";
+
+        x_->Close(window);
+        ASSERT_TRUE(WaitUntilGone(dialog.Title)) << "the dialog did not close";
+        QThread::msleep(300);
+    }
+}
+
+TEST_F(WindowManagerEndToEndTest, TheColourPaletteStaysAboveThePageBackgroundsDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ChooseMenuItem(2, 6);
+    const std::uint32_t backgrounds = WaitForWindow("Page backgrounds");
+    ASSERT_NE(backgrounds, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(backgrounds);
+    Click(area.left() + Pick(520, 375) + 12, area.top() + Pick(52, 45) + 25); // editor row: "Select color"
+    Click(area.left() + Pick(695, 495) + 33, area.top() + Pick(45, 40) + 33); // its swatch
+    const std::uint32_t palette = WaitForWindow("Select color");
+    ASSERT_NE(palette, 0u);
+    QThread::msleep(500);
+    EXPECT_EQ(x_->Values(palette, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{backgrounds});
+
+    // A click on the page backgrounds dialog, then on the editor.
+    Click(area.left() + 30, area.top() + area.height() - 30);
+    EXPECT_EQ(Name(x_->Top()), Name(palette)) << "the palette went behind its owner";
+    ClickTheEditor();
+    const std::vector<std::uint32_t> stacking = x_->Stacking();
+    ASSERT_GE(stacking.size(), 3u);
+    EXPECT_EQ(Name(stacking.back()), Name(palette));
+    EXPECT_EQ(Name(stacking[stacking.size() - 2]), Name(backgrounds));
+}
+
+TEST_F(WindowManagerEndToEndTest, AfterNoToTheVrQuestionTheAnimationSettingsAreStillOnTop)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ChooseMenuItem(3, 1); // "Auto animate in 3D"
+    const std::uint32_t settings = WaitForWindow("Animation settings");
+    ASSERT_NE(settings, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(settings);
+    Click(area.left() + 280, area.top() + 245); // "Generate video file"
+    Click(area.left() + Pick(520, 435) + 100, area.top() + Pick(227, 232) + 20); // the size
+    Keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Return")}); // VR 360 (2048x2048)
+    Click(area.left() + 600, area.top() + 685); // Ok
+    const std::uint32_t question = WaitForWindow("Warning");
+    ASSERT_NE(question, 0u) << "the VR question was not asked";
+    EXPECT_EQ(Name(x_->Top()), Name(question));
+    // No: the right one of the buttons at the right of the box's bottom band.
+    QThread::msleep(500);
+    const QRect box = x_->ClientArea(question);
+    Click(box.left() + box.width() - 74, box.top() + box.height() - 50);
+    ASSERT_TRUE(WaitUntilGone("Warning"));
+    QThread::msleep(800);
+
+    EXPECT_TRUE(x_->IsShown(settings));
+    EXPECT_EQ(Name(x_->Top()), Name(settings)) << "the settings went behind the main window";
+    ClickTheEditor();
+    EXPECT_EQ(Name(x_->Top()), Name(settings)) << "the settings went behind the main window";
+}
+
+TEST_F(WindowManagerEndToEndTest, TheWaitWindowStaysAboveTheEditorWhileAVideoIsMade)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ChooseMenuItem(3, 2); // "Auto animate in 2D"
+    const std::uint32_t settings = WaitForWindow("Animation settings");
+    ASSERT_NE(settings, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(settings);
+    Click(area.left() + 280, area.top() + 245); // "Generate video file": every page, 1080p
+    Click(area.left() + 600, area.top() + 685); // Ok
+    ASSERT_NE(WaitForWindow("Generate video file"), 0u) << "no save dialog";
+    QThread::msleep(800);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             home_.path() + QStringLiteral("/video.webm")});
+    Keys({QStringLiteral("Return")});
+
+    const std::uint32_t wait = WaitForWindow("Please wait...");
+    ASSERT_NE(wait, 0u) << "the wait window is not shown";
+    EXPECT_EQ(x_->Values(wait, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main_});
+    ClickTheEditor();
+    EXPECT_TRUE(x_->IsShown(wait));
+    EXPECT_EQ(Name(x_->Top()), Name(wait)) << "the main window came over the wait window and its Stop";
+}
+
+TEST_F(WindowManagerEndToEndTest, TheMainWindowStaysOverTheWorkArea)
+{
+    Panel panel(*x_);
+    ASSERT_TRUE(waitFor([this] { return x_->Values(x_->Root(), "_NET_WORKAREA").size() >= 4 &&
+                                        x_->Values(x_->Root(), "_NET_WORKAREA")[3] == 1080 - Panel::HEIGHT; },
+                        10000))
+        << "the panel did not change the work area";
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const QRect workArea(0, 0, 1920, 1080 - Panel::HEIGHT);
+    EXPECT_EQ(x_->ClientArea(main_), workArea);
+
+    // The user drags it away with Alt held.
+    AltDrag(1, QPoint(1000, 500), QPoint(1300, 700));
+    QThread::msleep(1000);
+    EXPECT_EQ(x_->ClientArea(main_), workArea) << "the window manager moved the main window";
+    // Or resizes it with Alt and the right button.
+    AltDrag(3, QPoint(1800, 900), QPoint(1500, 800));
+    QThread::msleep(1000);
+    EXPECT_EQ(x_->ClientArea(main_), workArea) << "the window manager resized the main window";
+
+    // The panel goes to the top: the window follows the work area.
+    panel.MoveToTop();
+    const QRect moved(0, Panel::HEIGHT, 1920, 1080 - Panel::HEIGHT);
+    EXPECT_TRUE(waitFor([&] { return x_->ClientArea(main_) == moved; }, 10000))
+        << "the main window is at " << x_->ClientArea(main_).y() << " under the panel";
+}
+
+TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindowsHaveNoTaskbarEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    auto skipsTheTaskbar = [this](std::uint32_t window) {
+        const std::vector<std::string> state = x_->AtomNames(window, "_NET_WM_STATE");
+        return contains(state, "_NET_WM_STATE_SKIP_TASKBAR") && contains(state, "_NET_WM_STATE_SKIP_PAGER");
+    };
+    // The File menu's drop-down, twice (the manager forgets a hidden window's state).
+    for (int time = 0; time < 2; ++time)
+    {
+        const QPoint title = MenuTitle(0);
+        Click(title.x(), title.y());
+        const std::uint32_t dropDown = WaitForWindow("ExpandedMenuWindow1");
+        ASSERT_NE(dropDown, 0u) << "the drop-down did not open";
+        EXPECT_TRUE(skipsTheTaskbar(dropDown)) << "time " << time;
+        ClickTheEditor();
+        ASSERT_TRUE(waitFor([&] { return !x_->IsShown(dropDown); }, 5000));
+    }
+
+    // The floating button while a palette tile is dragged over the view.
+    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                       PrimaryWindow::GetHeight(), 0, -1);
+    const int tileX = palette.SlotX(0) + palette.TileWidth / 2;
+    const int tileY = palette.SlotY(0) + palette.TileHeight / 2;
+    const int side = static_cast<int>(0.416 * PrimaryWindow::GetWidgetHeight());
+    Xdotool({QStringLiteral("mousemove"), QString::number(tileX), QString::number(tileY)});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QThread::msleep(300);
+    for (int step = 1; step <= 8; ++step)
+    {
+        Xdotool({QStringLiteral("mousemove"), QString::number(tileX + 100 * step),
+                 QString::number(tileY - 60 * step)});
+        QThread::msleep(100);
+    }
+    QThread::msleep(500);
+    std::uint32_t button = 0;
+    for (const std::uint32_t window : x_->Stacking())
+        if (window != main_ && x_->IsShown(window) && x_->ClientArea(window).size() == QSize(side, side))
+            button = window;
+    EXPECT_NE(button, 0u) << "no floating button";
+    if (button)
+    {
+        EXPECT_TRUE(skipsTheTaskbar(button));
+    }
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QThread::msleep(800);
+
+    // The full-screen page (View > Full screen), closed with Esc.
+    ChooseMenuItem(2, 4);
+    const std::uint32_t fullScreen = WaitForWindow("Talvermind Zavu full screen window");
+    ASSERT_NE(fullScreen, 0u);
+    EXPECT_TRUE(skipsTheTaskbar(fullScreen));
+    Keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitUntilGone("Talvermind Zavu full screen window"));
+
+    // The presentation (Presentation > Auto animate in 2D, Ok to display it).
+    ChooseMenuItem(3, 2);
+    const std::uint32_t settings = WaitForWindow("Animation settings");
+    ASSERT_NE(settings, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(settings);
+    Click(area.left() + 600, area.top() + 685); // Ok
+    const std::uint32_t presentation = WaitForWindow("Talvermind Zavu presentation window");
+    ASSERT_NE(presentation, 0u);
+    EXPECT_TRUE(skipsTheTaskbar(presentation));
+    Keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(WaitUntilGone("Talvermind Zavu presentation window"));
+}
+} // namespace
