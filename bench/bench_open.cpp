@@ -9,6 +9,9 @@
 //    100 movements, no pictures (645,085 bytes).
 //  - LimitPage: one page of 1000 elements joined by 5000 branches, 1000
 //    labels, no pictures (575,618 bytes).
+//  - PicturePage/N: one page of N squares (1000 is the element limit), each
+//    showing the same 1-bit PNG of a few KB that decodes to 4096 by 4096
+//    pixels; the first frame draws every element's picture texture.
 // Each iteration starts from an empty book (File > New, not timed) and times
 // File > Open up to the finished first frame. Counters: first_added_MB, the
 // resident memory the first open of the run added (later opens reuse what
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,6 +51,7 @@ namespace
 std::unique_ptr<QTemporaryDir> gFolder;
 std::string gLimitBookPath;
 std::string gLimitPagePath;
+std::map<int, std::string> gPicturePagePaths;
 
 // Resident memory of the process in bytes.
 double residentBytes()
@@ -109,10 +114,16 @@ void BM_OpenLimitPage(benchmark::State& state)
 {
     runOpen(state, gLimitPagePath);
 }
+
+void BM_OpenPicturePage(benchmark::State& state)
+{
+    runOpen(state, gPicturePagePaths.at(static_cast<int>(state.range(0))));
+}
 } // namespace
 
 BENCHMARK(BM_OpenLimitBook)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLimitPage)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPicturePage)->Arg(50)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -129,6 +140,9 @@ int main(int argc, char** argv)
     // textures, and leave no memory behind that the opens could reuse.
     gLimitBookPath = writeDocument("limit-book.tbx", *limitdocuments::MakeLimitBook(false));
     gLimitPagePath = writeDocument("limit-page.tbx", *limitdocuments::MakeLimitPageBook());
+    for (const int elements : {50, 1000})
+        gPicturePagePaths[elements] = writeDocument(("picture-page-" + std::to_string(elements) + ".tbx").c_str(),
+                                                    *limitdocuments::MakePicturePageBook(elements));
     // No sample; every other question goes on.
     MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string& caption, unsigned) {
         return caption == "Sample Talvermind book" ? MessageBox::ID_NO : MessageBox::ID_YES;
