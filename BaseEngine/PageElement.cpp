@@ -4,6 +4,7 @@
 #include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
+#include "BaseEngine/PictureCache.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/SimpleElement.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
@@ -17,6 +18,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -34,6 +36,8 @@ constexpr int kLargestTextureSide = 1 << 16;
 // A decoded picture is drawn into a texture of at most a few thousand pixels
 // a side; a picture file that claims more is refused before it is decoded.
 constexpr std::int64_t kLargestDecodedPixels = 4096LL * 4096LL;
+
+std::atomic<int> gPictureDecodes{0};
 
 double clampValue(double value, double low, double high)
 {
@@ -514,7 +518,7 @@ QImage PageElement::DecodeImage() const
     return DecodeImageBytes(image_);
 }
 
-QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image)
+QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image, const QRectF& box)
 {
     if (image.empty() || image.size() > static_cast<std::size_t>(MaximumImageSize))
         return QImage();
@@ -524,13 +528,51 @@ QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image)
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
     QImageReader reader(&buffer);
+    ++gPictureDecodes;
     const QSize size = reader.size();
     if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kLargestDecodedPixels)
         return QImage();
-    QImage picture = reader.read();
+    // Read in the file's own format (one bit a pixel stays one bit): only the
+    // pixels the box keeps are turned into 32-bit ones.
+    const QImage picture = reader.read();
     if (picture.isNull() || static_cast<std::int64_t>(picture.width()) * picture.height() > kLargestDecodedPixels)
         return QImage();
-    return picture.convertToFormat(QImage::Format_ARGB32);
+    if (box.isEmpty())
+        return picture.convertToFormat(QImage::Format_ARGB32);
+    const double right = std::ceil(box.right());
+    const double bottom = std::ceil(box.bottom());
+    if (box.x() < 0.0 || box.y() < 0.0 || !(right * bottom <= static_cast<double>(kLargestDecodedPixels)))
+        return QImage();
+    // The painter that draws the picture into the texture picks its pixels
+    // here; drawn again at whole pixels, they land unchanged.
+    QImage drawn(static_cast<int>(right), static_cast<int>(bottom), QImage::Format_ARGB32_Premultiplied);
+    if (drawn.isNull())
+        return QImage();
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(box, picture);
+    painter.end();
+    return drawn;
+}
+
+void PageElement::drawPicture(QPainter& painter, const QImage& picture, const QRectF& rectangle)
+{
+    painter.drawImage(QPointF(std::floor(rectangle.x()), std::floor(rectangle.y())), picture);
+}
+
+QImage PageElement::pictureFor(const QRectF& rectangle) const
+{
+    if (image_.empty() || rectangle.isEmpty())
+        return QImage();
+    const QRectF box = rectangle.translated(-std::floor(rectangle.x()), -std::floor(rectangle.y()));
+    Book* book = GetBook();
+    return book ? book->GetPictureCache().Get(image_, box) : DecodeImageBytes(image_, box);
+}
+
+int PageElement::GetPictureDecodeCount()
+{
+    return gPictureDecodes.load();
 }
 
 QImage PageElement::CreateTextBitmap() const
@@ -553,7 +595,6 @@ QImage PageElement::CreateTextBitmap() const
     else if (firstColor)
         textColor = firstColor->ForegroundColor();
     const float fontSize = PrimaryWindow::GetFontSize();
-    const QImage picture = DecodeImage();
 
     const auto* simple = dynamic_cast<const SimpleElement*>(TheElement);
     if (TheElement && TheElement->IsCard && simple && simple->GetElementParts().size() >= 2)
@@ -575,8 +616,9 @@ QImage PageElement::CreateTextBitmap() const
         bitmap.fill(Qt::transparent);
         QPainter painter(&bitmap);
         const QRectF pictureRect(pictureX, pictureTop, pictureWidth, pictureHeight);
+        const QImage picture = pictureFor(pictureRect);
         if (!picture.isNull())
-            painter.drawImage(pictureRect, picture);
+            drawPicture(painter, picture, pictureRect);
         else if (firstColor)
             painter.fillRect(pictureRect, QColor(firstColor->R, firstColor->G, firstColor->B, firstColor->A));
         if (textWidth > 0 && textHeight > 0)
@@ -590,6 +632,8 @@ QImage PageElement::CreateTextBitmap() const
         return bitmap;
     }
 
+    const QRectF pictureRect(0.0, 0.0, boxWidth, boxHeight);
+    const QImage picture = pictureFor(pictureRect);
     if (!picture.isNull())
     {
         QImage bitmap(textTextureWidth_, textTextureHeight_, QImage::Format_ARGB32);
@@ -597,7 +641,7 @@ QImage PageElement::CreateTextBitmap() const
             return bitmap;
         bitmap.fill(Qt::transparent);
         QPainter painter(&bitmap);
-        painter.drawImage(QRectF(0.0, 0.0, boxWidth, boxHeight), picture);
+        drawPicture(painter, picture, pictureRect);
         painter.end();
         return bitmap;
     }
