@@ -16,6 +16,8 @@
 // File > Open up to the finished first frame. Counters: first_added_MB, the
 // resident memory the first open of the run added (later opens reuse what
 // the earlier ones freed), and open_ms, the wall time of one open.
+// ZAVU_BENCH_DOCUMENTS names a folder to write the documents to (and keep
+// them there), for opening them in the program by hand.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/LimitDocuments.h"
@@ -65,7 +67,9 @@ double residentBytes()
 
 std::string writeDocument(const char* name, Book& book)
 {
-    const std::string path = QDir(gFolder->path()).filePath(QString::fromLatin1(name)).toStdString();
+    const char* kept = std::getenv("ZAVU_BENCH_DOCUMENTS");
+    const QDir folder(kept && *kept ? QString::fromLocal8Bit(kept) : gFolder->path());
+    const std::string path = folder.filePath(QString::fromLatin1(name)).toStdString();
     std::ofstream(path, std::ios::binary) << BookFile::WriteDocument(book);
     return path;
 }
