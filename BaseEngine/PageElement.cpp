@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -553,12 +554,27 @@ QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image, con
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(box, picture);
     painter.end();
-    return drawn;
+    return drawn.convertToFormat(QImage::Format_ARGB32);
 }
 
-void PageElement::drawPicture(QPainter& painter, const QImage& picture, const QRectF& rectangle)
+void PageElement::placePicture(QImage& bitmap, const QImage& picture, const QRectF& rectangle)
 {
-    painter.drawImage(QPointF(std::floor(rectangle.x()), std::floor(rectangle.y())), picture);
+    // Drawn over transparent pixels, the picture's pixels become the
+    // bitmap's as they are: copied row by row (a painter would hand each
+    // picture to its worker threads and wait for them).
+    const QImage pixels = picture.format() == bitmap.format() ? picture : picture.convertToFormat(bitmap.format());
+    const int left = static_cast<int>(std::floor(rectangle.x()));
+    const int top = static_cast<int>(std::floor(rectangle.y()));
+    const int firstColumn = std::max(0, left);
+    const int endColumn = std::min(bitmap.width(), left + pixels.width());
+    const int firstRow = std::max(0, top);
+    const int endRow = std::min(bitmap.height(), top + pixels.height());
+    if (firstColumn >= endColumn || firstRow >= endRow)
+        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(endColumn - firstColumn) * 4u;
+    for (int row = firstRow; row < endRow; ++row)
+        std::memcpy(bitmap.scanLine(row) + static_cast<std::size_t>(firstColumn) * 4u,
+                    pixels.constScanLine(row - top) + static_cast<std::size_t>(firstColumn - left) * 4u, rowBytes);
 }
 
 QImage PageElement::pictureFor(const QRectF& rectangle) const
@@ -614,12 +630,12 @@ QImage PageElement::CreateTextBitmap() const
         if (bitmap.isNull())
             return bitmap;
         bitmap.fill(Qt::transparent);
-        QPainter painter(&bitmap);
         const QRectF pictureRect(pictureX, pictureTop, pictureWidth, pictureHeight);
         const QImage picture = pictureFor(pictureRect);
         if (!picture.isNull())
-            drawPicture(painter, picture, pictureRect);
-        else if (firstColor)
+            placePicture(bitmap, picture, pictureRect);
+        QPainter painter(&bitmap);
+        if (picture.isNull() && firstColor)
             painter.fillRect(pictureRect, QColor(firstColor->R, firstColor->G, firstColor->B, firstColor->A));
         if (textWidth > 0 && textHeight > 0)
         {
@@ -640,9 +656,7 @@ QImage PageElement::CreateTextBitmap() const
         if (bitmap.isNull())
             return bitmap;
         bitmap.fill(Qt::transparent);
-        QPainter painter(&bitmap);
-        drawPicture(painter, picture, pictureRect);
-        painter.end();
+        placePicture(bitmap, picture, pictureRect);
         return bitmap;
     }
 

@@ -18,7 +18,6 @@ class Data;
 class Element;
 class HyperConnectionBranch;
 class Page;
-class QPainter;
 
 // One shape on a page: an instance of a shape kind with its position and size,
 // text, fill and text format, optional picture, optional data source, animation
@@ -224,9 +223,9 @@ private:
     void uploadBitmap(const QImage& bitmap);
     // The picture as it is drawn into the rectangle, decoded at its size
     // (once for all elements of the book that show it the same way), or a
-    // null image; drawPicture puts it there.
+    // null image; placePicture puts it into a bitmap still transparent there.
     QImage pictureFor(const QRectF& rectangle) const;
-    static void drawPicture(QPainter& painter, const QImage& picture, const QRectF& rectangle);
+    static void placePicture(QImage& bitmap, const QImage& picture, const QRectF& rectangle);
     void drawTexture(bool asInEditor);
 
     std::string text_;

@@ -12,6 +12,8 @@
 //  - PicturePage/N: one page of N squares (1000 is the element limit), each
 //    showing the same 1-bit PNG of a few KB that decodes to 4096 by 4096
 //    pixels; the first frame draws every element's picture texture.
+//  - SquaresPage: the same 1000 squares without pictures (their text), to
+//    tell what the pictures add.
 // Each iteration starts from an empty book (File > New, not timed) and times
 // File > Open up to the finished first frame. Counters: first_added_MB, the
 // resident memory the first open of the run added (later opens reuse what
@@ -54,6 +56,7 @@ std::unique_ptr<QTemporaryDir> gFolder;
 std::string gLimitBookPath;
 std::string gLimitPagePath;
 std::map<int, std::string> gPicturePagePaths;
+std::string gSquaresPagePath;
 
 // Resident memory of the process in bytes.
 double residentBytes()
@@ -119,6 +122,11 @@ void BM_OpenLimitPage(benchmark::State& state)
     runOpen(state, gLimitPagePath);
 }
 
+void BM_OpenSquaresPage(benchmark::State& state)
+{
+    runOpen(state, gSquaresPagePath);
+}
+
 void BM_OpenPicturePage(benchmark::State& state)
 {
     runOpen(state, gPicturePagePaths.at(static_cast<int>(state.range(0))));
@@ -127,6 +135,7 @@ void BM_OpenPicturePage(benchmark::State& state)
 
 BENCHMARK(BM_OpenLimitBook)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLimitPage)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSquaresPage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPicturePage)->Arg(50)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -147,6 +156,7 @@ int main(int argc, char** argv)
     for (const int elements : {50, 1000})
         gPicturePagePaths[elements] = writeDocument(("picture-page-" + std::to_string(elements) + ".tbx").c_str(),
                                                     *limitdocuments::MakePicturePageBook(elements));
+    gSquaresPagePath = writeDocument("squares-page.tbx", *limitdocuments::MakePicturePageBook(1000, false));
     // No sample; every other question goes on.
     MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string& caption, unsigned) {
         return caption == "Sample Talvermind book" ? MessageBox::ID_NO : MessageBox::ID_YES;

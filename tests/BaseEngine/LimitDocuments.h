@@ -15,7 +15,8 @@
 //   every second label at the end. Built the same way every time.
 // - MakePicturePageBook: one page of up to 1000 squares in a grid, every one
 //   showing the same small picture file (LargeMonoPicturePng: a 1-bit PNG of
-//   about 2 KB that decodes to 4096 by 4096 pixels, a black disc on white).
+//   about 13 KB that decodes to 4096 by 4096 pixels, a black disc on white),
+//   or without pictures the same squares showing their text.
 #include "BaseEngine/BookFileTestSupport.h"
 #include "BaseEngine/Data.h"
 #include "BaseEngine/HyperConnectionBranch.h"
@@ -176,7 +177,7 @@ inline std::vector<std::uint8_t> LargeMonoPicturePng()
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-inline std::unique_ptr<Book> MakePicturePageBook(int elements)
+inline std::unique_ptr<Book> MakePicturePageBook(int elements, bool withPictures = true)
 {
     using namespace bookfiletest;
     auto book = std::make_unique<Book>();
@@ -186,7 +187,8 @@ inline std::unique_ptr<Book> MakePicturePageBook(int elements)
     {
         PageElement* element =
             AddElement(*page, "Square", 250.0 * (e % 40), 200.0 * (e / 40), 150, 100, "Element " + std::to_string(e));
-        element->SetImage(picture);
+        if (withPictures)
+            element->SetImage(picture);
     }
     page->SortPageElements();
     return book;
