@@ -351,4 +351,5 @@ void Book::ClearMemory()
     fileName_.clear();
     allPageElementsCount_ = 0;
     allBranchesCount_ = 0;
+    pictureCache_.Clear();
 }

@@ -3,6 +3,7 @@
 #include "BaseEngine/Data.h"
 #include "BaseEngine/Navigation.h"
 #include "BaseEngine/Page.h"
+#include "BaseEngine/PictureCache.h"
 #include "BaseEngine/UndoAction.h"
 
 #include <deque>
@@ -106,8 +107,11 @@ public:
     void ForgetPageElement(const PageElement* pageElement);
 
     // Frees pages (returning their ids), data sources and movements, clears the
-    // file name and the undo step.
+    // file name, the undo step and the decoded pictures.
     void ClearMemory();
+
+    // The elements' pictures decoded at the sizes their textures draw them.
+    PictureCache& GetPictureCache() { return pictureCache_; }
 
 private:
     friend class BookFile;
@@ -126,4 +130,5 @@ private:
     std::vector<int> idsInPool_;
     bool isDirty_ = false;
     UndoAction undoAction_;
+    PictureCache pictureCache_;
 };

@@ -4,6 +4,7 @@
 #include "BaseEngine/GeometryToolbox.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
+#include "BaseEngine/PictureCache.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/SimpleElement.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
@@ -17,8 +18,10 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -34,6 +37,8 @@ constexpr int kLargestTextureSide = 1 << 16;
 // A decoded picture is drawn into a texture of at most a few thousand pixels
 // a side; a picture file that claims more is refused before it is decoded.
 constexpr std::int64_t kLargestDecodedPixels = 4096LL * 4096LL;
+
+std::atomic<int> gPictureDecodes{0};
 
 double clampValue(double value, double low, double high)
 {
@@ -514,7 +519,7 @@ QImage PageElement::DecodeImage() const
     return DecodeImageBytes(image_);
 }
 
-QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image)
+QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image, const QRectF& box)
 {
     if (image.empty() || image.size() > static_cast<std::size_t>(MaximumImageSize))
         return QImage();
@@ -524,13 +529,66 @@ QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image)
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
     QImageReader reader(&buffer);
+    ++gPictureDecodes;
     const QSize size = reader.size();
     if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kLargestDecodedPixels)
         return QImage();
-    QImage picture = reader.read();
+    // Read in the file's own format (one bit a pixel stays one bit): only the
+    // pixels the box keeps are turned into 32-bit ones.
+    const QImage picture = reader.read();
     if (picture.isNull() || static_cast<std::int64_t>(picture.width()) * picture.height() > kLargestDecodedPixels)
         return QImage();
-    return picture.convertToFormat(QImage::Format_ARGB32);
+    if (box.isEmpty())
+        return picture.convertToFormat(QImage::Format_ARGB32);
+    const double right = std::ceil(box.right());
+    const double bottom = std::ceil(box.bottom());
+    if (box.x() < 0.0 || box.y() < 0.0 || !(right * bottom <= static_cast<double>(kLargestDecodedPixels)))
+        return QImage();
+    // The painter that draws the picture into the texture picks its pixels
+    // here; drawn again at whole pixels, they land unchanged.
+    QImage drawn(static_cast<int>(right), static_cast<int>(bottom), QImage::Format_ARGB32_Premultiplied);
+    if (drawn.isNull())
+        return QImage();
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(box, picture);
+    painter.end();
+    return drawn.convertToFormat(QImage::Format_ARGB32);
+}
+
+void PageElement::placePicture(QImage& bitmap, const QImage& picture, const QRectF& rectangle)
+{
+    // Drawn over transparent pixels, the picture's pixels become the
+    // bitmap's as they are: copied row by row (a painter would hand each
+    // picture to its worker threads and wait for them).
+    const QImage pixels = picture.format() == bitmap.format() ? picture : picture.convertToFormat(bitmap.format());
+    const int left = static_cast<int>(std::floor(rectangle.x()));
+    const int top = static_cast<int>(std::floor(rectangle.y()));
+    const int firstColumn = std::max(0, left);
+    const int endColumn = std::min(bitmap.width(), left + pixels.width());
+    const int firstRow = std::max(0, top);
+    const int endRow = std::min(bitmap.height(), top + pixels.height());
+    if (firstColumn >= endColumn || firstRow >= endRow)
+        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(endColumn - firstColumn) * 4u;
+    for (int row = firstRow; row < endRow; ++row)
+        std::memcpy(bitmap.scanLine(row) + static_cast<std::size_t>(firstColumn) * 4u,
+                    pixels.constScanLine(row - top) + static_cast<std::size_t>(firstColumn - left) * 4u, rowBytes);
+}
+
+QImage PageElement::pictureFor(const QRectF& rectangle) const
+{
+    if (image_.empty() || rectangle.isEmpty())
+        return QImage();
+    const QRectF box = rectangle.translated(-std::floor(rectangle.x()), -std::floor(rectangle.y()));
+    Book* book = GetBook();
+    return book ? book->GetPictureCache().Get(image_, box) : DecodeImageBytes(image_, box);
+}
+
+int PageElement::GetPictureDecodeCount()
+{
+    return gPictureDecodes.load();
 }
 
 QImage PageElement::CreateTextBitmap() const
@@ -553,7 +611,6 @@ QImage PageElement::CreateTextBitmap() const
     else if (firstColor)
         textColor = firstColor->ForegroundColor();
     const float fontSize = PrimaryWindow::GetFontSize();
-    const QImage picture = DecodeImage();
 
     const auto* simple = dynamic_cast<const SimpleElement*>(TheElement);
     if (TheElement && TheElement->IsCard && simple && simple->GetElementParts().size() >= 2)
@@ -573,11 +630,12 @@ QImage PageElement::CreateTextBitmap() const
         if (bitmap.isNull())
             return bitmap;
         bitmap.fill(Qt::transparent);
-        QPainter painter(&bitmap);
         const QRectF pictureRect(pictureX, pictureTop, pictureWidth, pictureHeight);
+        const QImage picture = pictureFor(pictureRect);
         if (!picture.isNull())
-            painter.drawImage(pictureRect, picture);
-        else if (firstColor)
+            placePicture(bitmap, picture, pictureRect);
+        QPainter painter(&bitmap);
+        if (picture.isNull() && firstColor)
             painter.fillRect(pictureRect, QColor(firstColor->R, firstColor->G, firstColor->B, firstColor->A));
         if (textWidth > 0 && textHeight > 0)
         {
@@ -590,15 +648,15 @@ QImage PageElement::CreateTextBitmap() const
         return bitmap;
     }
 
+    const QRectF pictureRect(0.0, 0.0, boxWidth, boxHeight);
+    const QImage picture = pictureFor(pictureRect);
     if (!picture.isNull())
     {
         QImage bitmap(textTextureWidth_, textTextureHeight_, QImage::Format_ARGB32);
         if (bitmap.isNull())
             return bitmap;
         bitmap.fill(Qt::transparent);
-        QPainter painter(&bitmap);
-        painter.drawImage(QRectF(0.0, 0.0, boxWidth, boxHeight), picture);
-        painter.end();
+        placePicture(bitmap, picture, pictureRect);
         return bitmap;
     }
 

@@ -4,6 +4,7 @@
 #include "BaseEngine/HyperConnection.h"
 #include "BaseEngine/PageElementFormat.h"
 
+#include <QtCore/QRectF>
 #include <QtGui/QImage>
 
 #include <cstdint>
@@ -170,7 +171,13 @@ public:
     // it is larger than MaximumImageSize or it does not decode.
     QImage DecodeImage() const;
     // The same for any picture bytes: what an element would show of them.
-    static QImage DecodeImageBytes(const std::vector<std::uint8_t>& image);
+    // With a box (its corner within the first pixel, 0 <= x, y < 1), the
+    // picture as drawing it stretched into the box shows it, in an image that
+    // just holds the box (the rest transparent): drawn at a whole pixel's
+    // offset it gives the pixels that drawing the whole picture there gives.
+    static QImage DecodeImageBytes(const std::vector<std::uint8_t>& image, const QRectF& box = QRectF());
+    // How many picture files have been decoded in this process.
+    static int GetPictureDecodeCount();
 
     // The texture is drawn when it is first shown, not when the element
     // changes: SetText, SetSize and SetData only mark it to be drawn.
@@ -214,6 +221,11 @@ private:
     // Tells the page that what it shows changed.
     void clearRenderedGeometry();
     void uploadBitmap(const QImage& bitmap);
+    // The picture as it is drawn into the rectangle, decoded at its size
+    // (once for all elements of the book that show it the same way), or a
+    // null image; placePicture puts it into a bitmap still transparent there.
+    QImage pictureFor(const QRectF& rectangle) const;
+    static void placePicture(QImage& bitmap, const QImage& picture, const QRectF& rectangle);
     void drawTexture(bool asInEditor);
 
     std::string text_;

@@ -9,10 +9,17 @@
 //    100 movements, no pictures (645,085 bytes).
 //  - LimitPage: one page of 1000 elements joined by 5000 branches, 1000
 //    labels, no pictures (575,618 bytes).
+//  - PicturePage/N: one page of N squares (1000 is the element limit), each
+//    showing the same 1-bit PNG of a few KB that decodes to 4096 by 4096
+//    pixels; the first frame draws every element's picture texture.
+//  - SquaresPage: the same 1000 squares without pictures (their text), to
+//    tell what the pictures add.
 // Each iteration starts from an empty book (File > New, not timed) and times
 // File > Open up to the finished first frame. Counters: first_added_MB, the
 // resident memory the first open of the run added (later opens reuse what
 // the earlier ones freed), and open_ms, the wall time of one open.
+// ZAVU_BENCH_DOCUMENTS names a folder to write the documents to (and keep
+// them there), for opening them in the program by hand.
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/LimitDocuments.h"
@@ -39,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,6 +55,8 @@ namespace
 std::unique_ptr<QTemporaryDir> gFolder;
 std::string gLimitBookPath;
 std::string gLimitPagePath;
+std::map<int, std::string> gPicturePagePaths;
+std::string gSquaresPagePath;
 
 // Resident memory of the process in bytes.
 double residentBytes()
@@ -60,7 +70,9 @@ double residentBytes()
 
 std::string writeDocument(const char* name, Book& book)
 {
-    const std::string path = QDir(gFolder->path()).filePath(QString::fromLatin1(name)).toStdString();
+    const char* kept = std::getenv("ZAVU_BENCH_DOCUMENTS");
+    const QDir folder(kept && *kept ? QString::fromLocal8Bit(kept) : gFolder->path());
+    const std::string path = folder.filePath(QString::fromLatin1(name)).toStdString();
     std::ofstream(path, std::ios::binary) << BookFile::WriteDocument(book);
     return path;
 }
@@ -109,10 +121,22 @@ void BM_OpenLimitPage(benchmark::State& state)
 {
     runOpen(state, gLimitPagePath);
 }
+
+void BM_OpenSquaresPage(benchmark::State& state)
+{
+    runOpen(state, gSquaresPagePath);
+}
+
+void BM_OpenPicturePage(benchmark::State& state)
+{
+    runOpen(state, gPicturePagePaths.at(static_cast<int>(state.range(0))));
+}
 } // namespace
 
 BENCHMARK(BM_OpenLimitBook)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLimitPage)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSquaresPage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPicturePage)->Arg(50)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -129,6 +153,10 @@ int main(int argc, char** argv)
     // textures, and leave no memory behind that the opens could reuse.
     gLimitBookPath = writeDocument("limit-book.tbx", *limitdocuments::MakeLimitBook(false));
     gLimitPagePath = writeDocument("limit-page.tbx", *limitdocuments::MakeLimitPageBook());
+    for (const int elements : {50, 1000})
+        gPicturePagePaths[elements] = writeDocument(("picture-page-" + std::to_string(elements) + ".tbx").c_str(),
+                                                    *limitdocuments::MakePicturePageBook(elements));
+    gSquaresPagePath = writeDocument("squares-page.tbx", *limitdocuments::MakePicturePageBook(1000, false));
     // No sample; every other question goes on.
     MessageBox::SetAnswerer([](QWidget*, const std::string&, const std::string& caption, unsigned) {
         return caption == "Sample Talvermind book" ? MessageBox::ID_NO : MessageBox::ID_YES;

@@ -13,12 +13,22 @@
 //   each element the target of one connection of five branches from elements
 //   near it (the folders' from anywhere), the first branch of each labelled,
 //   every second label at the end. Built the same way every time.
+// - MakePicturePageBook: one page of up to 1000 squares in a grid, every one
+//   showing the same small picture file (LargeMonoPicturePng: a 1-bit PNG of
+//   about 13 KB that decodes to 4096 by 4096 pixels, a black disc on white),
+//   or without pictures the same squares showing their text.
 #include "BaseEngine/BookFileTestSupport.h"
 #include "BaseEngine/Data.h"
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Navigation.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -142,6 +152,43 @@ inline std::unique_ptr<Book> MakeLimitPageBook()
                 sources.push_back(source);
         }
         Connect(sources, target);
+    }
+    page->SortPageElements();
+    return book;
+}
+
+inline std::vector<std::uint8_t> LargeMonoPicturePng()
+{
+    QImage drawn(4096, 4096, QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(448.0, 448.0, 3200.0, 3200.0));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(1648.0, 1648.0, 800.0, 800.0));
+    }
+    const QImage mono = drawn.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    mono.save(&buffer, "PNG", 9);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+inline std::unique_ptr<Book> MakePicturePageBook(int elements, bool withPictures = true)
+{
+    using namespace bookfiletest;
+    auto book = std::make_unique<Book>();
+    Page* page = AddPage(*book, "Pictures");
+    const std::vector<std::uint8_t> picture = LargeMonoPicturePng();
+    for (int e = 0; e < elements; ++e)
+    {
+        PageElement* element =
+            AddElement(*page, "Square", 250.0 * (e % 40), 200.0 * (e / 40), 150, 100, "Element " + std::to_string(e));
+        if (withPictures)
+            element->SetImage(picture);
     }
     page->SortPageElements();
     return book;

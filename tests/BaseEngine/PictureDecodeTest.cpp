@@ -1,0 +1,196 @@
+#include "BaseEngine/Book.h"
+#include "BaseEngine/LimitDocuments.h"
+#include "BaseEngine/ModelTestShapes.h"
+#include "BaseEngine/PageElement.h"
+#include "BaseEngine/PictureCache.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace modeltest;
+
+namespace
+{
+std::vector<std::uint8_t> pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A picture whose every pixel differs from its neighbours, half transparent
+// at the right.
+std::vector<std::uint8_t> gradientPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 7) % 256, (y * 11) % 256, (x * y) % 256, x < width / 2 ? 255 : 90));
+    return pngOf(image);
+}
+
+// The picture drawn whole into a transparent bitmap, stretched to the
+// rectangle.
+QImage drawnWhole(const QImage& picture, QSize bitmapSize, const QRectF& rectangle)
+{
+    QImage bitmap(bitmapSize, QImage::Format_ARGB32);
+    bitmap.fill(Qt::transparent);
+    QPainter painter(&bitmap);
+    painter.drawImage(rectangle, picture);
+    painter.end();
+    return bitmap;
+}
+
+// Pixels whose channels differ by more than one step.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    if (left.size() != right.size())
+        return left.width() * left.height() + 1;
+    int count = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+        {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (most > 1)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+TEST(PictureDecodeTest, APictureIsDecodedAtTheSizeItIsDrawnWithTheSamePixels)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        QRectF box;
+        QSize expected;
+    };
+    const std::vector<std::uint8_t> large = limitdocuments::LargeMonoPicturePng();
+    const Case cases[] = {
+        {"1-bit 4096 square into a texture's box", large, QRectF(0.0, 0.0, 150.0, 100.0), QSize(150, 100)},
+        {"1-bit 4096 square into a tall box", large, QRectF(0.0, 0.0, 40.0, 300.0), QSize(40, 300)},
+        {"1-bit, box at fractions of a pixel", large, QRectF(0.25, 0.5, 150.4, 99.6), QSize(151, 101)},
+        {"colours and transparency, smaller", gradientPng(64, 48), QRectF(0.0, 0.0, 20.0, 30.0), QSize(20, 30)},
+        {"colours, fractions of a pixel", gradientPng(300, 200), QRectF(0.0, 0.5, 120.5, 80.5), QSize(121, 81)},
+        {"small picture stretched", gradientPng(8, 6), QRectF(0.0, 0.0, 90.0, 70.0), QSize(90, 70)},
+        {"no box: the whole picture", gradientPng(64, 48), QRectF(), QSize(64, 48)},
+    };
+    for (const Case& c : cases)
+    {
+        const QImage whole = PageElement::DecodeImageBytes(c.bytes);
+        ASSERT_FALSE(whole.isNull()) << c.name;
+        const QImage decoded = PageElement::DecodeImageBytes(c.bytes, c.box);
+        EXPECT_EQ(decoded.size(), c.expected) << c.name;
+        if (c.box.isEmpty())
+            continue;
+        // Drawn at a whole pixel's offset, as the texture does.
+        const QSize bitmap(c.expected.width() + 7, c.expected.height() + 5);
+        QImage placed(bitmap, QImage::Format_ARGB32);
+        placed.fill(Qt::transparent);
+        QPainter painter(&placed);
+        painter.drawImage(QPointF(7.0, 5.0), decoded);
+        painter.end();
+        EXPECT_EQ(differingPixels(placed, drawnWhole(whole, bitmap, c.box.translated(7.0, 5.0))), 0) << c.name;
+    }
+}
+
+TEST(PictureDecodeTest, ElementsShowTheirPicturesAsTheWholePictureDrawnIntoTheirBox)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        double width;
+        double height;
+    };
+    const std::vector<std::uint8_t> large = limitdocuments::LargeMonoPicturePng();
+    const Case cases[] = {
+        {"large 1-bit, whole pixels", large, 150.0, 100.0},
+        {"large 1-bit, fractions of a pixel", large, 150.4, 99.6},
+        {"colours, fractions of a pixel", gradientPng(300, 200), 120.5, 80.5},
+        {"small picture stretched", gradientPng(8, 6), 90.0, 70.0},
+    };
+    for (const Case& c : cases)
+    {
+        Book book;
+        Page* page = bookfiletest::AddPage(book, "Page");
+        PageElement* element = bookfiletest::AddElement(*page, "Square", 0.0, 0.0, c.width, c.height, "");
+        element->SetImage(c.bytes);
+        ASSERT_EQ(element->GetTextTextureScale(), 1) << c.name;
+        const QImage bitmap = element->CreateTextBitmap();
+        const QImage expected = drawnWhole(element->DecodeImage(), bitmap.size(),
+                                           QRectF(0.0, 0.0, element->GetWidth(), element->GetHeight()));
+        EXPECT_EQ(differingPixels(bitmap, expected), 0) << c.name;
+    }
+}
+
+TEST(PictureDecodeTest, OnePictureShownByManyElementsIsDecodedOnce)
+{
+    const std::unique_ptr<Book> book = limitdocuments::MakePicturePageBook(40);
+    const auto& elements = book->GetPages().front()->PageElements;
+    ASSERT_EQ(elements.size(), 40u);
+    const int decodesBefore = PageElement::GetPictureDecodeCount();
+    const QImage first = elements.front()->CreateTextBitmap();
+    ASSERT_FALSE(first.isNull());
+    for (const auto& element : elements)
+        EXPECT_EQ(element->CreateTextBitmap(), first);
+    EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 1);
+    EXPECT_EQ(book->GetPictureCache().GetHeldCount(), 1);
+
+    // Another size is another decode, kept beside the first.
+    elements.front()->SetSize(300.0, 200.0);
+    elements.front()->CreateTextBitmap();
+    elements.back()->CreateTextBitmap();
+    EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 2);
+    EXPECT_EQ(book->GetPictureCache().GetHeldCount(), 2);
+
+    // Clearing the book lets its pictures go.
+    book->ClearMemory();
+    EXPECT_EQ(book->GetPictureCache().GetHeldCount(), 0);
+    EXPECT_EQ(book->GetPictureCache().GetHeldBytes(), 0u);
+}
+
+TEST(PictureDecodeTest, TheCacheHoldsAtMostItsBudget)
+{
+    PictureCache cache;
+    const QRectF box(0.0, 0.0, 1024.0, 1024.0);
+    const int decodesBefore = PageElement::GetPictureDecodeCount();
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int i = 0; i < 20; ++i)
+    {
+        QImage image(1100, 1100, QImage::Format_ARGB32);
+        image.fill(QColor(i * 10, 0, 0));
+        pictures.push_back(pngOf(image));
+        const QImage decoded = cache.Get(pictures.back(), box);
+        ASSERT_EQ(decoded.size(), QSize(1024, 1024));
+        EXPECT_EQ(decoded.pixelColor(5, 5), QColor(i * 10, 0, 0));
+        EXPECT_LE(cache.GetHeldBytes(), PictureCache::ByteBudget);
+    }
+    EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 20);
+    EXPECT_LT(cache.GetHeldCount(), 20);
+    // The most recent is still held; the first was let go and comes anew.
+    cache.Get(pictures.back(), box);
+    EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 20);
+    EXPECT_EQ(cache.Get(pictures.front(), box).pixelColor(5, 5), QColor(0, 0, 0));
+    EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 21);
+}
