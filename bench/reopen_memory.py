@@ -25,9 +25,9 @@ import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
-from idle_cpu import cpu_seconds
+from idle_cpu import cpu_seconds, wait_for
 from video_memory import rss_kb, settled_rss, xdotool
-from xvfb import start_xvfb
+from xvfb import start_xvfb, stop
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OPEN_TITLE = "Open Talvermind book"
@@ -68,15 +68,6 @@ def window_shown(env, title):
     return found.stdout.split()[0] if found.stdout.strip() else ""
 
 
-def wait_until(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return False
-
-
 def wait_idle(pid, seconds, quiet=1.5):
     """Waits until the program used less than a tenth of a core for quiet seconds."""
     end = time.monotonic() + seconds
@@ -97,7 +88,7 @@ def open_book(env, pid, path, titlebar, timeout):
     title, item = menu_points(titlebar)
     xdotool(env, "mousemove", str(title[0]), str(title[1]), "click", "1", pause=0.8)
     xdotool(env, "mousemove", str(item[0]), str(item[1]), "click", "1", pause=0.5)
-    if not wait_until(lambda: window_shown(env, OPEN_TITLE), 30):
+    if not wait_for(lambda: window_shown(env, OPEN_TITLE), 30):
         raise RuntimeError("the open dialog did not come")
     time.sleep(0.5)
     # The file name box, across the dialog's bottom: a click gives it the keys.
@@ -110,7 +101,7 @@ def open_book(env, pid, path, titlebar, timeout):
     xdotool(env, "type", "--delay", "10", path, pause=0.8)
     start = time.monotonic()
     xdotool(env, "key", "Return", pause=0.2)
-    if not wait_until(lambda: not window_shown(env, OPEN_TITLE), 30):
+    if not wait_for(lambda: not window_shown(env, OPEN_TITLE), 30):
         raise RuntimeError("the open dialog stayed")
     if not wait_idle(pid, timeout):
         raise RuntimeError("the program did not become idle")
@@ -175,14 +166,7 @@ def main():
         print(f"failed: {error}")
         status = 2
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(program, xvfb, home)
     return status
 
 

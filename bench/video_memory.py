@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from xvfb import start_xvfb
+from xvfb import start_xvfb, stop
 
 # The animation settings dialog: 1200 wide, centred on the 1920-pixel main
 # window, top 100; points in its client area.
@@ -140,14 +140,7 @@ def main():
         print(f"failed: {error}")
         status = 2
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(program, xvfb, home)
     return status
 
 

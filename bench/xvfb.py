@@ -1,5 +1,6 @@
 """The Xvfb the benchmark scripts start for the program."""
 import os
+import shutil
 import subprocess
 
 
@@ -18,3 +19,15 @@ def start_xvfb():
         number += chunk
     os.close(read)
     return server, ":" + number.decode().strip()
+
+
+def stop(program, server, home):
+    """Ends the program (killed if it has not ended in 10 s) and its Xvfb, and removes its home."""
+    program.terminate()
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+    server.terminate()
+    server.wait()
+    shutil.rmtree(home, ignore_errors=True)

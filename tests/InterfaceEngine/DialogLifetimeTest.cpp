@@ -114,37 +114,6 @@ protected:
     std::unique_ptr<QWidget> owner_;
 };
 
-TEST_F(DialogLifetimeTest, ADialogClosedBeforeAMessageBoxOutlivesTheBoxAndItsHandler)
-{
-    int deletions = 0;
-    int deletionsAfterTheBox = -1;
-    bool hiddenDuringTheBox = false;
-    bool clicked = false;
-    QWidget* owner = owner_.get();
-    const TimerDialog::Step step = [&](TimerDialog& self) {
-        // Closes its dialog, then tells the user: the box runs its own event
-        // loop while this handler is on the stack.
-        self.Close();
-        hiddenDuringTheBox = !self.GetHwnd()->isVisible();
-        int* counter = self.Deletions();
-        clickOkWhenShown(&clicked);
-        MessageBox::FancyMessageBox(owner, "Something went wrong", "Error", MessageBox::OK);
-        deletionsAfterTheBox = *counter;
-    };
-    auto* dialog = new TimerDialog(&deletions, &step);
-    dialog->Show(400, 200, "TimerDialog", "Timer", owner_.get(), 50);
-    QPointer<QWidget> window = dialog->GetHwnd();
-    dialog->Start();
-
-    ASSERT_TRUE(runUntil([&] { return deletionsAfterTheBox >= 0; })) << "the handler did not run to its end";
-    EXPECT_TRUE(clicked) << "the message box was not shown";
-    EXPECT_TRUE(hiddenDuringTheBox);
-    EXPECT_EQ(deletionsAfterTheBox, 0) << "the dialog was deleted inside the message box's event loop";
-    // Once the handler is done, the closed dialog goes, once.
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }));
-    EXPECT_EQ(deletions, 1);
-}
-
 // Newer Qt releases take one deletion request per object and ignore any
 // later one: this filter drops every deletion event after the first, as
 // those releases never post them.
@@ -160,32 +129,45 @@ protected:
     }
 };
 
-TEST_F(DialogLifetimeTest, ADialogClosedInsideAMessageBoxGoesAlsoWhenQtTakesOneDeletionRequestOnly)
+// Both with this Qt, which takes every deletion request, and as newer
+// releases do, which take only the first.
+TEST_F(DialogLifetimeTest, ADialogClosedBeforeAMessageBoxOutlivesTheBoxAndItsHandler)
 {
-    int deletions = 0;
-    int deletionsAfterTheBox = -1;
-    bool clicked = false;
-    QWidget* owner = owner_.get();
-    const TimerDialog::Step step = [&](TimerDialog& self) {
-        self.Close();
-        int* counter = self.Deletions();
-        clickOkWhenShown(&clicked);
-        MessageBox::FancyMessageBox(owner, "Something went wrong", "Error", MessageBox::OK);
-        deletionsAfterTheBox = *counter;
-    };
-    auto* dialog = new TimerDialog(&deletions, &step);
-    dialog->Show(400, 200, "TimerDialog", "Timer", owner_.get(), 50);
-    QPointer<QWidget> window = dialog->GetHwnd();
-    OneDeletionRequestOnly filter;
-    window->installEventFilter(&filter);
-    dialog->Start();
+    for (const bool oneRequestOnly : {false, true})
+    {
+        SCOPED_TRACE(oneRequestOnly ? "one deletion request taken" : "every deletion request taken");
+        int deletions = 0;
+        int deletionsAfterTheBox = -1;
+        bool hiddenDuringTheBox = false;
+        bool clicked = false;
+        QWidget* owner = owner_.get();
+        const TimerDialog::Step step = [&](TimerDialog& self) {
+            // Closes its dialog, then tells the user: the box runs its own event
+            // loop while this handler is on the stack.
+            self.Close();
+            hiddenDuringTheBox = !self.GetHwnd()->isVisible();
+            int* counter = self.Deletions();
+            clickOkWhenShown(&clicked);
+            MessageBox::FancyMessageBox(owner, "Something went wrong", "Error", MessageBox::OK);
+            deletionsAfterTheBox = *counter;
+        };
+        auto* dialog = new TimerDialog(&deletions, &step);
+        dialog->Show(400, 200, "TimerDialog", "Timer", owner_.get(), 50);
+        QPointer<QWidget> window = dialog->GetHwnd();
+        OneDeletionRequestOnly filter;
+        if (oneRequestOnly)
+            window->installEventFilter(&filter);
+        dialog->Start();
 
-    ASSERT_TRUE(runUntil([&] { return deletionsAfterTheBox >= 0; })) << "the handler did not run to its end";
-    EXPECT_TRUE(clicked);
-    EXPECT_EQ(deletionsAfterTheBox, 0) << "the dialog was deleted inside the message box's event loop";
-    EXPECT_TRUE(runUntil([&] { return window.isNull(); }, 3000)) << "the closed dialog stayed in memory";
-    delete window.data(); // what stayed goes while the counter still exists
-    EXPECT_EQ(deletions, 1);
+        ASSERT_TRUE(runUntil([&] { return deletionsAfterTheBox >= 0; })) << "the handler did not run to its end";
+        EXPECT_TRUE(clicked) << "the message box was not shown";
+        EXPECT_TRUE(hiddenDuringTheBox);
+        EXPECT_EQ(deletionsAfterTheBox, 0) << "the dialog was deleted inside the message box's event loop";
+        // Once the handler is done, the closed dialog goes, once.
+        EXPECT_TRUE(runUntil([&] { return window.isNull(); }, 3000)) << "the closed dialog stayed in memory";
+        delete window.data(); // what stayed goes while the counter still exists
+        EXPECT_EQ(deletions, 1);
+    }
 }
 
 TEST_F(DialogLifetimeTest, AnExceptionFromADialogsHandlerIsReported)

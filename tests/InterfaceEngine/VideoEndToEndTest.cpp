@@ -165,6 +165,31 @@ protected:
         ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
     }
 
+    // In the open settings: the current page (the sample's first, with its
+    // moves), "Generate video file", the default times, 720p, Ok.
+    void chooseCurrentPageIn720p() const
+    {
+        click(280, 75);  // "Current page"
+        click(280, 245); // "Generate video file"
+        click(pick(520, 435) + 100, pick(227, 232) + 20);
+        keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
+        click(600, 685); // Ok
+    }
+
+    // Waits for the "Error" box of a failed generation and clicks its OK.
+    void closeTheError() const
+    {
+        const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
+        ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
+        // OK: right-aligned in the box's band of buttons along its bottom.
+        xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        QElapsedTimer timer;
+        timer.start();
+        while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
+            QThread::msleep(250);
+    }
+
     // Types the path into the save dialog once it is shown; false when the
     // dialog never took it.
     bool saveAs(const QString& path) const
@@ -305,25 +330,11 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
     // Room for the program's settings but not for the video of a page.
     ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen(64 * 1024));
 
-    // The current page (the sample's first, with its moves), the default
-    // times, 720p.
-    click(280, 75);  // "Current page"
-    click(280, 245); // "Generate video file"
-    click(pick(520, 435) + 100, pick(227, 232) + 20);
-    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
-    click(600, 685); // Ok
+    chooseCurrentPageIn720p();
     const QString path = home_.path() + QStringLiteral("/full.webm");
     ASSERT_TRUE(saveAs(path)) << "the file name was not taken";
 
-    const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
-    ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
-    // OK: right-aligned in the box's band of buttons along its bottom.
-    xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
-             QStringLiteral("click"), QStringLiteral("1")});
-    QElapsedTimer timer;
-    timer.start();
-    while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
-        QThread::msleep(250);
+    ASSERT_NO_FATAL_FAILURE(closeTheError());
     EXPECT_TRUE(shownWindow(QStringLiteral("Error")).isEmpty()) << "the error is still shown";
     QThread::msleep(3000);
     ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
@@ -352,21 +363,10 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayLeavesTheFileTheUserChoseToRepla
     }
     ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen(64 * 1024));
 
-    click(280, 75);  // "Current page"
-    click(280, 245); // "Generate video file"
-    click(pick(520, 435) + 100, pick(227, 232) + 20);
-    keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")});
-    click(600, 685); // Ok
+    chooseCurrentPageIn720p();
     ASSERT_TRUE(saveReplacing(path)) << "the file name was not taken";
 
-    const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
-    ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
-    xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
-             QStringLiteral("click"), QStringLiteral("1")});
-    QElapsedTimer timer;
-    timer.start();
-    while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
-        QThread::msleep(250);
+    ASSERT_NO_FATAL_FAILURE(closeTheError());
     QThread::msleep(2000);
     ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
     QFile file(path);
