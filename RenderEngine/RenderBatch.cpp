@@ -503,6 +503,7 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
     // size of the largest pixel of the level or finer.
     std::vector<AtlasRequest> atlasTextures;
     std::unordered_map<unsigned int, std::size_t> requestOf;
+    requestOf.reserve(state.Items.size() / 4 + 16);
     if (state.DetailLevel >= 3) {
         for (std::size_t index : state.DrawOrder) {
             const Item& item = state.Items[index];

@@ -635,18 +635,28 @@ std::vector<GeometryItem> itemsChanged(const std::vector<GeometryItem>& before,
                                        const std::vector<GeometryItem>& after)
 {
     // The items before by digest, each digest's in order, and for each
-    // digest the first of them not yet passed.
-    std::vector<std::pair<std::uint64_t, std::size_t>> places(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i)
-        places[i] = {before[i].Digest, i};
-    std::sort(places.begin(), places.end());
-    std::vector<std::size_t> cursor(places.size());
-    for (std::size_t i = 0; i < places.size(); ++i)
-        cursor[i] = i;
+    // digest the first of them not yet passed; sorted when an item is not
+    // the one following the last matched.
+    std::vector<std::pair<std::uint64_t, std::size_t>> places;
+    std::vector<std::size_t> cursor;
     std::vector<bool> matched(before.size(), false);
     std::vector<GeometryItem> changed;
     std::size_t next = 0;
     for (const GeometryItem& item : after) {
+        if (next < before.size() && before[next].Digest == item.Digest) {
+            matched[next] = true;
+            ++next;
+            continue;
+        }
+        if (places.empty() && !before.empty()) {
+            places.resize(before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                places[i] = {before[i].Digest, i};
+            std::sort(places.begin(), places.end());
+            cursor.resize(places.size());
+            for (std::size_t i = 0; i < places.size(); ++i)
+                cursor[i] = i;
+        }
         const auto first = std::lower_bound(places.begin(), places.end(), std::make_pair(item.Digest, std::size_t{0}));
         bool isMatched = false;
         if (first != places.end() && first->first == item.Digest) {
