@@ -567,6 +567,8 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
         if (index < drawnItems.size()) {
             GeometryItem& drawn = drawnItems[index];
             drawn.Digest = itemDigest(vertices, start, item, textured);
+            drawn.First = start;
+            drawn.Count = vertices.size() - start;
             drawn.MinX = item.Bounds.MinX;
             drawn.MinY = item.Bounds.MinY;
             drawn.MaxX = item.Bounds.MaxX;

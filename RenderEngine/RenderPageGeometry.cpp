@@ -29,6 +29,7 @@ PageFrameKey RenderPageGeometry::frameKey_;
 int RenderPageGeometry::frameTarget_[6] = {0, 0, 0, 0, 0, 0};
 std::size_t RenderPageGeometry::keptFrameDraws_ = 0;
 std::vector<GeometryItem> RenderPageGeometry::items_;
+std::vector<GeometryItem> RenderPageGeometry::itemsDrawn_;
 std::vector<GeometryItem> RenderPageGeometry::changed_;
 bool RenderPageGeometry::changedValid_ = false;
 PageGeometryKey RenderPageGeometry::changedFrom_;
@@ -774,7 +775,7 @@ bool RenderPageGeometry::DrawKeptFrameChanges(const PageFrameKey& key)
             // Every command that may touch a pixel of the box (a pixel more
             // on each side): the scissor keeps the rest.
             Draw(key.Left + (box.X0 - 1.0) / width * spanX, key.Left + (box.X1 + 1.0) / width * spanX,
-                 key.Bottom + (box.Y0 - 1.0) / height * spanY, key.Bottom + (box.Y1 + 1.0) / height * spanY);
+                 key.Bottom + (box.Y0 - 1.0) / height * spanY, key.Bottom + (box.Y1 + 1.0) / height * spanY, true);
         }
         glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
         glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
@@ -891,6 +892,7 @@ void RenderPageGeometry::releaseBuffer()
     valid_ = false;
     commands_.clear();
     items_.clear();
+    itemsDrawn_.clear();
     changed_.clear();
     changedValid_ = false;
     key_ = PageGeometryKey();
@@ -929,11 +931,14 @@ void RenderPageGeometry::Store(const PageGeometryKey& key, const std::vector<Geo
     key_ = key;
     commands_ = std::move(commands);
     items_ = std::move(items);
+    itemsDrawn_ = items_;
+    std::sort(itemsDrawn_.begin(), itemsDrawn_.end(),
+              [](const GeometryItem& a, const GeometryItem& b) { return a.First < b.First; });
     valid_ = true;
     ++buildCount_;
 }
 
-void RenderPageGeometry::Draw(double left, double right, double bottom, double top)
+void RenderPageGeometry::Draw(double left, double right, double bottom, double top, bool byItem)
 {
     if (!valid_ || buffer_ == 0 || commands_.empty())
         return;
@@ -1005,8 +1010,31 @@ void RenderPageGeometry::Draw(double left, double right, double bottom, double t
                 smoothOn = smooth;
             }
         }
-        glDrawArrays(command.IsLine ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(command.First),
-                     static_cast<GLsizei>(command.Count));
+        const GLenum mode = command.IsLine ? GL_LINES : GL_TRIANGLES;
+        if (!byItem || wholeView) {
+            glDrawArrays(mode, static_cast<GLint>(command.First), static_cast<GLsizei>(command.Count));
+            continue;
+        }
+        // Runs of the command's items that reach the rectangle, in order.
+        auto item = std::lower_bound(itemsDrawn_.begin(), itemsDrawn_.end(), command.First,
+                                     [](const GeometryItem& a, std::size_t first) { return a.First < first; });
+        const std::size_t end = command.First + command.Count;
+        std::size_t runFirst = 0;
+        std::size_t runCount = 0;
+        for (; item != itemsDrawn_.end() && item->First < end; ++item) {
+            if (item->MaxX < minX || item->MinX > maxX || item->MaxY < minY || item->MinY > maxY)
+                continue;
+            if (runCount != 0 && runFirst + runCount == item->First) {
+                runCount += item->Count;
+                continue;
+            }
+            if (runCount != 0)
+                glDrawArrays(mode, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
+            runFirst = item->First;
+            runCount = item->Count;
+        }
+        if (runCount != 0)
+            glDrawArrays(mode, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
     }
     if (smoothOn != smoothing)
         glEnable(GL_LINE_SMOOTH);

@@ -96,6 +96,9 @@ struct GeometryCommand
 struct GeometryItem
 {
     std::uint64_t Digest = 0;
+    // Its vertices in the buffer.
+    std::size_t First = 0;
+    std::size_t Count = 0;
     double MinX = 0.0;
     double MinY = 0.0;
     double MaxX = 0.0;
@@ -165,8 +168,9 @@ public:
     static void Store(const PageGeometryKey& key, const std::vector<GeometryVertex>& vertices,
                       std::vector<GeometryCommand> commands, std::vector<GeometryItem> items = {});
     // Draws the kept geometry, skipping commands wholly outside the page
-    // rectangle. Leaves texturing off, no buffer bound and line smoothing as it was.
-    static void Draw(double left, double right, double bottom, double top);
+    // rectangle (with byItem, the items of a command wholly outside it too).
+    // Leaves texturing off, no buffer bound and line smoothing as it was.
+    static void Draw(double left, double right, double bottom, double top, bool byItem = false);
     // The editor redraws continuously: while neither the page nor the view
     // changes, its frames are the same. DrawKeptFrame copies the frame kept
     // for this key (and the current framebuffer, viewport and line
@@ -217,6 +221,8 @@ private:
     // geometry of the kept frame (Changed holds them while ChangedFrom, the
     // kept frame's geometry, is the one they were found against).
     static std::vector<GeometryItem> items_;
+    // The same items in the order of their vertices.
+    static std::vector<GeometryItem> itemsDrawn_;
     static std::vector<GeometryItem> changed_;
     static bool changedValid_;
     static PageGeometryKey changedFrom_;
