@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -414,6 +415,35 @@ void appendItem(std::vector<GeometryVertex>& out, const Item& item, const AtlasC
     }
 }
 
+namespace
+{
+// A digest of what an item appended from start draws.
+std::uint64_t itemDigest(const std::vector<GeometryVertex>& vertices, std::size_t start, const Item& item,
+                         bool textured)
+{
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    const auto add = [&digest](std::uint64_t value) {
+        digest = (digest ^ value) * 0x100000001b3ULL;
+        digest ^= digest >> 29;
+    };
+    std::uint32_t width = 0;
+    std::memcpy(&width, &item.Width, sizeof width);
+    add(static_cast<std::uint64_t>(item.IsLine) | static_cast<std::uint64_t>(textured) << 1 |
+        static_cast<std::uint64_t>(item.Smooth) << 2 | static_cast<std::uint64_t>(width) << 32);
+    add(textured ? item.Texture : 0);
+    add(vertices.size() - start);
+    static_assert(sizeof(GeometryVertex) == 3 * sizeof(std::uint64_t), "a kept vertex is three words");
+    for (std::size_t i = start; i < vertices.size(); ++i) {
+        std::uint64_t words[3];
+        std::memcpy(words, &vertices[i], sizeof words);
+        add(words[0]);
+        add(words[1]);
+        add(words[2]);
+    }
+    return digest;
+}
+} // namespace
+
 void RenderBatch::Begin(double left, double right, double bottom, double top, double pixelSize)
 {
     state.PixelSize = pixelSize > 0.0 && std::isfinite(pixelSize) ? pixelSize : 1.0;
@@ -473,6 +503,7 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
     // size of the largest pixel of the level or finer.
     std::vector<AtlasRequest> atlasTextures;
     std::unordered_map<unsigned int, std::size_t> requestOf;
+    requestOf.reserve(state.Items.size() / 4 + 16);
     if (state.DetailLevel >= 3) {
         for (std::size_t index : state.DrawOrder) {
             const Item& item = state.Items[index];
@@ -509,6 +540,9 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
     std::vector<GeometryVertex> vertices;
     vertices.reserve(state.Vertices.size() * 2);
     std::vector<GeometryCommand> commands;
+    // What each item drew, by recording order.
+    std::vector<GeometryItem> drawnItems(state.Items.size());
+    std::vector<bool> isDrawn(state.Items.size(), false);
     std::size_t itemsInCommand = 0;
     for (std::size_t index : state.DrawOrder) {
         Item item = state.Items[index];
@@ -530,6 +564,17 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
         if (vertices.size() == start)
             continue;
         const bool textured = !item.IsLine && item.Textured;
+        if (index < drawnItems.size()) {
+            GeometryItem& drawn = drawnItems[index];
+            drawn.Digest = itemDigest(vertices, start, item, textured);
+            drawn.First = start;
+            drawn.Count = vertices.size() - start;
+            drawn.MinX = item.Bounds.MinX;
+            drawn.MinY = item.Bounds.MinY;
+            drawn.MaxX = item.Bounds.MaxX;
+            drawn.MaxY = item.Bounds.MaxY;
+            isDrawn[index] = true;
+        }
         GeometryCommand* last = commands.empty() ? nullptr : &commands.back();
         const bool joins = last && itemsInCommand < kItemsPerCommand && last->IsLine == item.IsLine &&
                            last->Textured == textured && (!textured || last->Texture == item.Texture) &&
@@ -557,7 +602,12 @@ void RenderBatch::EndCompile(const PageGeometryKey& key)
         last->MaxY = std::max(last->MaxY, item.Bounds.MaxY);
         ++itemsInCommand;
     }
-    RenderPageGeometry::Store(key, vertices, std::move(commands));
+    std::vector<GeometryItem> items;
+    items.reserve(drawnItems.size());
+    for (std::size_t index = 0; index < drawnItems.size(); ++index)
+        if (isDrawn[index])
+            items.push_back(drawnItems[index]);
+    RenderPageGeometry::Store(key, vertices, std::move(commands), std::move(items));
     state.DrawOrder.clear();
     state.Compiling = false;
     state.DetailLevel = 0;

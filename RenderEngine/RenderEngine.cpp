@@ -543,8 +543,10 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
             frame.Background[2] = bgB;
             frame.Background[3] = bgA;
             frame.TextureChanges = GlTextures::GetChangeCount();
+            // When only some of it changed, those places are drawn over it.
             if (!RenderPageGeometry::DrawKeptFrame(frame)) {
-                RenderPageGeometry::Draw(orthoLeft, orthoRight, orthoBottom, orthoTop);
+                if (!RenderPageGeometry::DrawKeptFrameChanges(frame))
+                    RenderPageGeometry::Draw(orthoLeft, orthoRight, orthoBottom, orthoTop);
                 RenderPageGeometry::KeepFrame(frame);
             }
             // What follows the mouse is drawn each frame.

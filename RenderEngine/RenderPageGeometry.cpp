@@ -28,6 +28,14 @@ bool RenderPageGeometry::frameValid_ = false;
 PageFrameKey RenderPageGeometry::frameKey_;
 int RenderPageGeometry::frameTarget_[6] = {0, 0, 0, 0, 0, 0};
 std::size_t RenderPageGeometry::keptFrameDraws_ = 0;
+std::vector<GeometryItem> RenderPageGeometry::items_;
+std::vector<GeometryItem> RenderPageGeometry::itemsDrawn_;
+std::vector<GeometryItem> RenderPageGeometry::changed_;
+bool RenderPageGeometry::changedValid_ = false;
+PageGeometryKey RenderPageGeometry::changedFrom_;
+std::size_t RenderPageGeometry::frameAtlasBuilds_ = 0;
+std::size_t RenderPageGeometry::frameAtlasCellDraws_ = 0;
+std::size_t RenderPageGeometry::changedFrameDraws_ = 0;
 
 namespace
 {
@@ -618,6 +626,166 @@ bool canBlit()
 }
 } // namespace
 
+namespace
+{
+// The items of before and after that are not matched, in order, by an equal
+// item of the other: every pixel outside their boxes is touched by the same
+// items in the same order in both. Equal items are matched from the start,
+// each with the first equal item after the one matched last.
+std::vector<GeometryItem> itemsChanged(const std::vector<GeometryItem>& before,
+                                       const std::vector<GeometryItem>& after)
+{
+    // The items before by digest, each digest's in order, and for each
+    // digest the first of them not yet passed; sorted when an item is not
+    // the one following the last matched.
+    std::vector<std::pair<std::uint64_t, std::size_t>> places;
+    std::vector<std::size_t> cursor;
+    std::vector<bool> matched(before.size(), false);
+    std::vector<GeometryItem> changed;
+    std::size_t next = 0;
+    for (const GeometryItem& item : after) {
+        if (next < before.size() && before[next].Digest == item.Digest) {
+            matched[next] = true;
+            ++next;
+            continue;
+        }
+        if (places.empty() && !before.empty()) {
+            places.resize(before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                places[i] = {before[i].Digest, i};
+            std::sort(places.begin(), places.end());
+            cursor.resize(places.size());
+            for (std::size_t i = 0; i < places.size(); ++i)
+                cursor[i] = i;
+        }
+        const auto first = std::lower_bound(places.begin(), places.end(), std::make_pair(item.Digest, std::size_t{0}));
+        bool isMatched = false;
+        if (first != places.end() && first->first == item.Digest) {
+            std::size_t& at = cursor[static_cast<std::size_t>(first - places.begin())];
+            while (at < places.size() && places[at].first == item.Digest && places[at].second < next)
+                ++at;
+            if (at < places.size() && places[at].first == item.Digest) {
+                matched[places[at].second] = true;
+                next = places[at].second + 1;
+                ++at;
+                isMatched = true;
+            }
+        }
+        if (!isMatched)
+            changed.push_back(item);
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!matched[i])
+            changed.push_back(before[i]);
+    return changed;
+}
+
+struct PixelBox
+{
+    int X0, Y0, X1, Y1;
+    bool Overlaps(const PixelBox& other) const
+    {
+        return X0 < other.X1 && other.X0 < X1 && Y0 < other.Y1 && other.Y0 < Y1;
+    }
+};
+} // namespace
+
+bool RenderPageGeometry::DrawKeptFrameChanges(const PageFrameKey& key)
+{
+    if (!frameValid_ || !changedValid_ || !valid_ || frameBuffer_ == 0 || key.Geometry.ContextSerial == 0 ||
+        frameContext_ != key.Geometry.ContextSerial || frameContext_ != currentSerial() ||
+        !(frameKey_.Geometry == changedFrom_) || !(key.Geometry == key_) || atlasBuilds_ != frameAtlasBuilds_ ||
+        atlasCellDraws_ != frameAtlasCellDraws_)
+        return false;
+    PageFrameKey asKept = key;
+    asKept.Geometry = frameKey_.Geometry;
+    if (!(asKept == frameKey_))
+        return false;
+    int target[6];
+    currentTarget(target);
+    if (!std::equal(target, target + 6, frameTarget_))
+        return false;
+    const int width = target[3];
+    const int height = target[4];
+    const double spanX = key.Right - key.Left;
+    const double spanY = key.Top - key.Bottom;
+    if (width <= 0 || height <= 0 || !std::isfinite(spanX) || !std::isfinite(spanY) || spanX == 0.0 || spanY == 0.0)
+        return false;
+    // The changed items' boxes in viewport pixels, grown by a pixel, joined
+    // until none overlaps another (a pixel is drawn once).
+    std::vector<PixelBox> boxes;
+    const auto toPixelX = [&](double x) { return (x - key.Left) / spanX * width; };
+    const auto toPixelY = [&](double y) { return (y - key.Bottom) / spanY * height; };
+    const auto clampPixel = [](double value, int limit) {
+        if (!(value > 0.0))
+            return 0;
+        return value < limit ? static_cast<int>(value) : limit;
+    };
+    for (const GeometryItem& item : changed_) {
+        const double x0 = toPixelX(item.MinX);
+        const double x1 = toPixelX(item.MaxX);
+        const double y0 = toPixelY(item.MinY);
+        const double y1 = toPixelY(item.MaxY);
+        // A box not a number is everywhere.
+        const bool unknown = std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1);
+        PixelBox box{clampPixel(unknown ? 0.0 : std::floor(std::min(x0, x1)) - 1.0, width),
+                     clampPixel(unknown ? 0.0 : std::floor(std::min(y0, y1)) - 1.0, height),
+                     clampPixel(unknown ? width : std::ceil(std::max(x0, x1)) + 1.0, width),
+                     clampPixel(unknown ? height : std::ceil(std::max(y0, y1)) + 1.0, height)};
+        if (box.X0 >= box.X1 || box.Y0 >= box.Y1)
+            continue;
+        boxes.push_back(box);
+    }
+    constexpr std::size_t kMostBoxes = 32;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j)
+                if (boxes[i].Overlaps(boxes[j]) || boxes.size() > kMostBoxes) {
+                    boxes[i] = {std::min(boxes[i].X0, boxes[j].X0), std::min(boxes[i].Y0, boxes[j].Y0),
+                                std::max(boxes[i].X1, boxes[j].X1), std::max(boxes[i].Y1, boxes[j].Y1)};
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+    }
+    double area = 0.0;
+    for (const PixelBox& box : boxes)
+        area += static_cast<double>(box.X1 - box.X0) * (box.Y1 - box.Y0);
+    if (area > 0.5 * width * height)
+        return false;
+
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, target[1], target[2], target[1] + frameWidth_,
+                      target[2] + frameHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    if (!boxes.empty()) {
+        const GLboolean scissoring = glIsEnabled(GL_SCISSOR_TEST);
+        GLint scissor[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(key.Background[0] / 255.0f, key.Background[1] / 255.0f, key.Background[2] / 255.0f,
+                     key.Background[3]);
+        for (const PixelBox& box : boxes) {
+            glScissor(target[1] + box.X0, target[2] + box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            // Every command that may touch a pixel of the box (a pixel more
+            // on each side): the scissor keeps the rest.
+            Draw(key.Left + (box.X0 - 1.0) / width * spanX, key.Left + (box.X1 + 1.0) / width * spanX,
+                 key.Bottom + (box.Y0 - 1.0) / height * spanY, key.Bottom + (box.Y1 + 1.0) / height * spanY, true);
+        }
+        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        if (scissoring != GL_TRUE)
+            glDisable(GL_SCISSOR_TEST);
+    }
+    ++changedFrameDraws_;
+    return true;
+}
+
 void RenderPageGeometry::deleteFrame()
 {
     if (frameContext_ != 0 && frameContext_ == currentSerial()) {
@@ -656,6 +824,7 @@ bool RenderPageGeometry::DrawKeptFrame(const PageFrameKey& key)
 void RenderPageGeometry::KeepFrame(const PageFrameKey& key)
 {
     frameValid_ = false;
+    changedValid_ = false;
     const std::uint64_t serial = currentSerial();
     if (serial == 0 || key.Geometry.ContextSerial != serial || !canBlit())
         return;
@@ -701,6 +870,8 @@ void RenderPageGeometry::KeepFrame(const PageFrameKey& key)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     std::copy(target, target + 6, frameTarget_);
     frameKey_ = key;
+    frameAtlasBuilds_ = atlasBuilds_;
+    frameAtlasCellDraws_ = atlasCellDraws_;
     frameValid_ = true;
 }
 
@@ -720,11 +891,15 @@ void RenderPageGeometry::releaseBuffer()
     buffer_ = 0;
     valid_ = false;
     commands_.clear();
+    items_.clear();
+    itemsDrawn_.clear();
+    changed_.clear();
+    changedValid_ = false;
     key_ = PageGeometryKey();
 }
 
 void RenderPageGeometry::Store(const PageGeometryKey& key, const std::vector<GeometryVertex>& vertices,
-                               std::vector<GeometryCommand> commands)
+                               std::vector<GeometryCommand> commands, std::vector<GeometryItem> items)
 {
     if (key.ContextSerial == 0 || key.ContextSerial != currentSerial()) {
         Clear();
@@ -739,17 +914,31 @@ void RenderPageGeometry::Store(const PageGeometryKey& key, const std::vector<Geo
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    frameValid_ = false;
+    // The kept frame stays while it shows the geometry replaced here, so
+    // that the places where the two differ may be drawn over it.
+    changedValid_ = false;
+    changed_.clear();
+    if (frameValid_ && valid_ && !items_.empty() && !items.empty() && frameKey_.Geometry == key_ &&
+        key_.ContextSerial == key.ContextSerial && !(key == key_)) {
+        changed_ = itemsChanged(items_, items);
+        changedFrom_ = key_;
+        changedValid_ = true;
+    }
+    frameValid_ = changedValid_;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GeometryVertex)),
                  vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     key_ = key;
     commands_ = std::move(commands);
+    items_ = std::move(items);
+    itemsDrawn_ = items_;
+    std::sort(itemsDrawn_.begin(), itemsDrawn_.end(),
+              [](const GeometryItem& a, const GeometryItem& b) { return a.First < b.First; });
     valid_ = true;
     ++buildCount_;
 }
 
-void RenderPageGeometry::Draw(double left, double right, double bottom, double top)
+void RenderPageGeometry::Draw(double left, double right, double bottom, double top, bool byItem)
 {
     if (!valid_ || buffer_ == 0 || commands_.empty())
         return;
@@ -821,8 +1010,31 @@ void RenderPageGeometry::Draw(double left, double right, double bottom, double t
                 smoothOn = smooth;
             }
         }
-        glDrawArrays(command.IsLine ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(command.First),
-                     static_cast<GLsizei>(command.Count));
+        const GLenum mode = command.IsLine ? GL_LINES : GL_TRIANGLES;
+        if (!byItem || wholeView) {
+            glDrawArrays(mode, static_cast<GLint>(command.First), static_cast<GLsizei>(command.Count));
+            continue;
+        }
+        // Runs of the command's items that reach the rectangle, in order.
+        auto item = std::lower_bound(itemsDrawn_.begin(), itemsDrawn_.end(), command.First,
+                                     [](const GeometryItem& a, std::size_t first) { return a.First < first; });
+        const std::size_t end = command.First + command.Count;
+        std::size_t runFirst = 0;
+        std::size_t runCount = 0;
+        for (; item != itemsDrawn_.end() && item->First < end; ++item) {
+            if (item->MaxX < minX || item->MinX > maxX || item->MaxY < minY || item->MinY > maxY)
+                continue;
+            if (runCount != 0 && runFirst + runCount == item->First) {
+                runCount += item->Count;
+                continue;
+            }
+            if (runCount != 0)
+                glDrawArrays(mode, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
+            runFirst = item->First;
+            runCount = item->Count;
+        }
+        if (runCount != 0)
+            glDrawArrays(mode, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
     }
     if (smoothOn != smoothing)
         glEnable(GL_LINE_SMOOTH);

@@ -90,6 +90,21 @@ struct GeometryCommand
     double MaxY = 0.0;
 };
 
+// One recorded item of the kept geometry, in the order the page recorded
+// it: a digest of what it draws (its vertices as kept, texture, kind, line
+// width and smoothing) and the box of the pixels it may touch.
+struct GeometryItem
+{
+    std::uint64_t Digest = 0;
+    // Its vertices in the buffer.
+    std::size_t First = 0;
+    std::size_t Count = 0;
+    double MinX = 0.0;
+    double MinY = 0.0;
+    double MaxX = 0.0;
+    double MaxY = 0.0;
+};
+
 // Where one texture lies in the atlas: atlas coordinate = (U0 + u * UScale,
 // T0 + t * TScale) for the texture's coordinate (u, t).
 struct AtlasCell
@@ -145,12 +160,17 @@ public:
     // not while another context that still exists holds the kept buffer and
     // atlas (they are freed only in their own context).
     static bool CanKeepFor(std::uint64_t contextSerial);
-    // Replaces the kept geometry: uploads the vertices into the buffer.
+    // Replaces the kept geometry: uploads the vertices into the buffer. The
+    // items (in recording order) tell where the new geometry differs from
+    // the one before: when the kept frame shows the one before, the boxes of
+    // the items that are not in both, in the same order, are remembered for
+    // DrawKeptFrameChanges.
     static void Store(const PageGeometryKey& key, const std::vector<GeometryVertex>& vertices,
-                      std::vector<GeometryCommand> commands);
+                      std::vector<GeometryCommand> commands, std::vector<GeometryItem> items = {});
     // Draws the kept geometry, skipping commands wholly outside the page
-    // rectangle. Leaves texturing off, no buffer bound and line smoothing as it was.
-    static void Draw(double left, double right, double bottom, double top);
+    // rectangle (with byItem, the items of a command wholly outside it too).
+    // Leaves texturing off, no buffer bound and line smoothing as it was.
+    static void Draw(double left, double right, double bottom, double top, bool byItem = false);
     // The editor redraws continuously: while neither the page nor the view
     // changes, its frames are the same. DrawKeptFrame copies the frame kept
     // for this key (and the current framebuffer, viewport and line
@@ -159,6 +179,15 @@ public:
     // key. Both need framebuffer objects and do nothing without them.
     static bool DrawKeptFrame(const PageFrameKey& key);
     static void KeepFrame(const PageFrameKey& key);
+    // When the kept frame shows the same view of the geometry stored just
+    // before the current one (the same key but for the geometry), copies it
+    // and draws again, over the background, only the pixels of the items
+    // that differ, each clipped to its place; those pixels come out as a
+    // whole frame would draw them, every other pixel is the same in both.
+    // Tells whether it did (not when the changes cover most of the view).
+    static bool DrawKeptFrameChanges(const PageFrameKey& key);
+    // How often a kept frame was drawn with its changes (tests and benchmarks).
+    static std::size_t GetChangedFrameDrawCount() { return changedFrameDraws_; }
     // How often a kept frame was drawn (tests and benchmarks).
     static std::size_t GetKeptFrameDrawCount() { return keptFrameDraws_; }
 
@@ -188,6 +217,20 @@ private:
     static PageFrameKey frameKey_;
     static int frameTarget_[6];
     static std::size_t keptFrameDraws_;
+    // The items of the kept geometry, and the boxes where it differs from the
+    // geometry of the kept frame (Changed holds them while ChangedFrom, the
+    // kept frame's geometry, is the one they were found against).
+    static std::vector<GeometryItem> items_;
+    // The same items in the order of their vertices.
+    static std::vector<GeometryItem> itemsDrawn_;
+    static std::vector<GeometryItem> changed_;
+    static bool changedValid_;
+    static PageGeometryKey changedFrom_;
+    // The atlas's counters when the kept frame was drawn: a frame drawn
+    // since the atlas changed is not patched.
+    static std::size_t frameAtlasBuilds_;
+    static std::size_t frameAtlasCellDraws_;
+    static std::size_t changedFrameDraws_;
     static void deleteFrame();
     static void releaseBuffer();
     static std::vector<GeometryCommand> commands_;

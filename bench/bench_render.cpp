@@ -389,8 +389,9 @@ void sendMouse(QEvent::Type type, const QPointF& local, Qt::MouseButton button, 
     QCoreApplication::sendEvent(gView, &event);
 }
 
-void programCounters(benchmark::State& state, std::size_t builds, std::size_t atlases)
+void programCounters(benchmark::State& state, std::size_t builds, std::size_t atlases, std::size_t patched)
 {
+    state.counters["patched"] = static_cast<double>(RenderPageGeometry::GetChangedFrameDrawCount() - patched);
     state.counters["builds"] = static_cast<double>(RenderPageGeometry::GetBuildCount() - builds);
     state.counters["atlases"] = static_cast<double>(RenderPageGeometry::GetAtlasBuildCount() - atlases);
     state.counters["zoom"] = InteractionEngine::GetZoom();
@@ -412,13 +413,14 @@ void BM_ProgramLimitPageHover(benchmark::State& state)
     drawProgramFrame();
     const std::size_t builds = RenderPageGeometry::GetBuildCount();
     const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    const std::size_t patched = RenderPageGeometry::GetChangedFrameDrawCount();
     bool onFirst = false;
     for (auto _ : state) {
         onFirst = !onFirst;
         sendMouse(QEvent::MouseMove, onFirst ? first : second, Qt::NoButton, Qt::NoButton);
         drawProgramFrame();
     }
-    programCounters(state, builds, atlases);
+    programCounters(state, builds, atlases, patched);
 }
 
 // An element dragged back and forth by 4 pixels: it moves every frame, and
@@ -436,13 +438,14 @@ void BM_ProgramLimitPageDrag(benchmark::State& state)
     drawProgramFrame();
     const std::size_t builds = RenderPageGeometry::GetBuildCount();
     const std::size_t atlases = RenderPageGeometry::GetAtlasBuildCount();
+    const std::size_t patched = RenderPageGeometry::GetChangedFrameDrawCount();
     double dx = 0.0;
     for (auto _ : state) {
         dx = dx > 0.0 ? 0.0 : 4.0;
         sendMouse(QEvent::MouseMove, grip + QPointF(dx, 0.0), Qt::NoButton, Qt::LeftButton);
         drawProgramFrame();
     }
-    programCounters(state, builds, atlases);
+    programCounters(state, builds, atlases, patched);
     sendMouse(QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
     drawProgramFrame();
 }

@@ -254,6 +254,71 @@ TEST_F(RenderPageGeometryTest, EveryChangeOfThePageShowsInTheNextKeptFrame)
     }
 }
 
+struct PlaceChange
+{
+    const char* Name;
+    std::function<void(Page* page, const std::vector<PageElement*>& grid)> Apply;
+    // Whether the change covers little enough of the view to be drawn over
+    // the kept frame.
+    bool DrawnOverKept;
+};
+
+TEST_F(RenderPageGeometryTest, AFrameDrawnAgainOnlyWhereThePageChangedEqualsTheWholeFrame)
+{
+    // Elements 0, 1, 8, 9, 16 and 17 lie in the view at zoom 1.
+    const PlaceChange changes[] = {
+        {"hover an element", [](Page*, const std::vector<PageElement*>& g) { g[9]->SetIsHovered(true); }, true},
+        {"hover another element",
+         [](Page*, const std::vector<PageElement*>& g) {
+             g[1]->SetIsHovered(false);
+             g[8]->SetIsHovered(true);
+         },
+         true},
+        {"select an element", [](Page*, const std::vector<PageElement*>& g) { g[9]->SetIsSelected(true); }, true},
+        {"hover a branch",
+         [](Page* page, const std::vector<PageElement*>& g) {
+             page->SetHoveredBranch(g[9]->GetInConnections()[0]->Branches[0].get());
+         },
+         false},
+        {"move an element",
+         [](Page*, const std::vector<PageElement*>& g) { g[9]->MoveTo(g[9]->GetX() + 3, g[9]->GetY() + 2); },
+         false},
+        {"bring an element to the front",
+         [](Page* page, const std::vector<PageElement*>& g) {
+             g[8]->MoveTo(g[9]->GetX() - 20, g[9]->GetY() + 10);
+             for (std::size_t i = 0; i < page->PageElements.size(); ++i)
+                 if (page->PageElements[i].get() == g[8]) {
+                     std::unique_ptr<PageElement> moved = std::move(page->PageElements[i]);
+                     page->PageElements.erase(page->PageElements.begin() + static_cast<std::ptrdiff_t>(i));
+                     page->PageElements.push_back(std::move(moved));
+                     break;
+                 }
+         },
+         false},
+    };
+    // At zoom 1 and zoomed out by eight (the atlas).
+    const double widths[] = {200.0, 1600.0};
+    for (double width : widths)
+        for (const PlaceChange& change : changes) {
+            book_ = std::make_unique<Book>();
+            page_ = book_->AddPage(std::make_unique<Page>(book_.get()));
+            RenderPageGeometry::Clear();
+            BuildGrid(8, 6);
+            grid_[1]->SetIsHovered(true);
+            const std::vector<Rgba> before = Frame(true, 0, width, 0, width);
+            const std::size_t drawnOver = RenderPageGeometry::GetChangedFrameDrawCount();
+            change.Apply(page_, grid_);
+            const std::vector<Rgba> changed = Frame(true, 0, width, 0, width);
+            if (change.DrawnOverKept || width > 1000.0) {
+                EXPECT_EQ(RenderPageGeometry::GetChangedFrameDrawCount(), drawnOver + 1) << change.Name << " " << width;
+            }
+            RenderPageGeometry::Clear();
+            const std::vector<Rgba> whole = Frame(true, 0, width, 0, width);
+            EXPECT_GT(CountFar(before, whole, 8), 0) << change.Name << " " << width << ": the change shows";
+            EXPECT_EQ(CountFar(changed, whole, 0), 0) << change.Name << " " << width;
+        }
+}
+
 TEST_F(RenderPageGeometryTest, LabelTexturesAreDrawnWhenFirstShown)
 {
     BuildGrid(4, 3);
