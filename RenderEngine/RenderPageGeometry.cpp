@@ -754,12 +754,7 @@ bool RenderPageGeometry::DrawKeptFrameChanges(const PageFrameKey& key)
     if (area > 0.5 * width * height)
         return false;
 
-    GLint readFramebuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
-    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, target[1], target[2], target[1] + frameWidth_,
-                      target[2] + frameHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    copyKeptFrame(target);
     if (!boxes.empty()) {
         const GLboolean scissoring = glIsEnabled(GL_SCISSOR_TEST);
         GLint scissor[4] = {0, 0, 0, 0};
@@ -784,6 +779,16 @@ bool RenderPageGeometry::DrawKeptFrameChanges(const PageFrameKey& key)
     }
     ++changedFrameDraws_;
     return true;
+}
+
+void RenderPageGeometry::copyKeptFrame(const int* target)
+{
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, target[1], target[2], target[1] + frameWidth_,
+                      target[2] + frameHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 void RenderPageGeometry::deleteFrame()
@@ -811,12 +816,7 @@ bool RenderPageGeometry::DrawKeptFrame(const PageFrameKey& key)
     currentTarget(target);
     if (!std::equal(target, target + 6, frameTarget_))
         return false;
-    GLint readFramebuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
-    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, target[1], target[2], target[1] + frameWidth_,
-                      target[2] + frameHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    copyKeptFrame(target);
     ++keptFrameDraws_;
     return true;
 }

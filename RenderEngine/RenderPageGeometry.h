@@ -232,6 +232,8 @@ private:
     static std::size_t frameAtlasCellDraws_;
     static std::size_t changedFrameDraws_;
     static void deleteFrame();
+    // Copies the kept frame into the drawing target (currentTarget's values).
+    static void copyKeptFrame(const int* target);
     static void releaseBuffer();
     static std::vector<GeometryCommand> commands_;
     static std::size_t buildCount_;
