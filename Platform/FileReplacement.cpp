@@ -37,6 +37,26 @@ std::string temporaryCandidate(const std::string& name)
     return candidate;
 }
 
+// The permissions a new file gets from the user's umask (0666 less it).
+mode_t newFileMode()
+{
+    // Read without changing it: umask() sets it, also for the other threads.
+    if (std::FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(0666 & ~mask);
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 bool syncToDisk(const std::string& name)
 {
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -65,9 +85,10 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
     for (int attempt = 0; attempt < kNameAttempts; ++attempt)
     {
         const std::string candidate = temporaryCandidate(finalName_);
-        // Made new, never an existing file; a new file's permissions as any
-        // program's (the user's umask applies).
-        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Made new, never an existing file, and readable by the user alone
+        // while it is written: a private file's contents never show in a
+        // file others may open. It gets its permissions at Commit.
+        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0)
         {
             ::close(descriptor);
@@ -102,6 +123,11 @@ bool FileReplacement::Commit()
     {
         // Whatever took the target's place meanwhile is refused as at the start.
         ok = S_ISREG(target.st_mode) && ::chmod(temporaryName_.c_str(), target.st_mode & 07777) == 0;
+    }
+    else if (ok)
+    {
+        // A new file's permissions as any program's (the user's umask applies).
+        ok = errno == ENOENT && ::chmod(temporaryName_.c_str(), newFileMode()) == 0;
     }
     if (ok && ::rename(temporaryName_.c_str(), finalName_.c_str()) == 0)
     {

@@ -46,7 +46,8 @@ public:
     const std::string& GetTemporaryName() const { return temporaryName_; }
 
     // Syncs the temporary file to the disk and renames it over the target;
-    // the new file gets an existing target's permissions. True when the new
+    // the new file gets an existing target's permissions, or a new file's
+    // (0666 less the umask). Until then it is the user's alone (0600). True when the new
     // file is in place; on failure the temporary file is removed and the
     // target is as it was. The writer must have closed the file before.
     bool Commit();

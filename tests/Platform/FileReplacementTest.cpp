@@ -10,6 +10,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QTemporaryDir>
 
+#include <ios>
 #include <stdexcept>
 #include <string>
 
@@ -179,6 +180,55 @@ TEST(FileReplacementTest, AReplacementByNameReplacesOnlyOnCommit)
             EXPECT_EQ(status.st_mode & 07777, 0640u);
         }
     }
+}
+
+// While it is written the new file is the user's alone, whatever it will
+// be: a private document or video never shows in a file others may read
+// (nor in one they opened then and keep reading after the rename). Put in
+// place, it has the permissions of the file it replaces, or a new file's
+// (0666 less the umask).
+TEST(FileReplacementTest, TheFileBeingWrittenIsTheUsersAloneUntilItTakesItsPermissionsAtCommit)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t umask;
+        int existingMode; // -1: no file there
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"replaces_a_private_file", 022, 0600, 0600},
+        {"replaces_a_group_readable_file", 022, 0640, 0640},
+        {"replaces_a_file_everyone_reads", 077, 0644, 0644},
+        {"new_file_umask_022", 022, -1, 0644},
+        {"new_file_umask_002", 002, -1, 0664},
+        {"new_file_umask_077", 077, -1, 0600},
+    };
+    const mode_t previousUmask = ::umask(022);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::umask(c.umask);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const std::string target = folder.filePath("private.tbx").toStdString();
+        if (c.existingMode >= 0)
+        {
+            ASSERT_TRUE(writeFile(target, "old"));
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        FileReplacement replacement(target);
+        ASSERT_TRUE(replacement.IsOpen());
+        ASSERT_TRUE(writeFile(replacement.GetTemporaryName(), "new"));
+        struct stat status;
+        ASSERT_EQ(::stat(replacement.GetTemporaryName().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 077, 0u) << "others may read the file being written: " << std::oct
+                                            << (status.st_mode & 07777);
+        ASSERT_TRUE(replacement.Commit());
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.expected) << std::oct << (status.st_mode & 07777);
+    }
+    ::umask(previousUmask);
 }
 
 // What cannot be replaced is refused before anything is made: a folder, a
