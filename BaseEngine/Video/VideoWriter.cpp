@@ -369,7 +369,8 @@ void VideoWriter::Finalize(bool flush)
     }
     const std::string error = error_;
     delete this;
-    if (flush && !error.empty()) {
+    // Also after a stop: the user is told that the stopped video is not there.
+    if (!error.empty()) {
         throw std::runtime_error(error);
     }
 }

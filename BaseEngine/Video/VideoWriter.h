@@ -33,9 +33,9 @@ class Segment;
 // Failures: every library call is checked. A file that cannot be created, or
 // a failing write, encoder or muxer call, puts the writer in the failed state
 // (IsFailed, GetError); AddArgbFrame then does nothing, and WritePackets and
-// Finalize(true), which the generation calls from its frame steps, throw
-// std::runtime_error, so a broken or missing file is never reported as a
-// finished one.
+// Finalize, which the generation calls from its frame steps and its Stop,
+// throw std::runtime_error, so a broken or missing file is never reported as
+// a finished one.
 //
 // Made with new; Finalize deletes the writer.
 class VideoWriter {
@@ -89,13 +89,14 @@ public:
 
     // Finishes the file, releases everything and deletes the writer: the
     // pointer must not be used afterwards. flush true drains the encoder
-    // first (the normal end) and throws std::runtime_error, after the writer
-    // is gone, when the file could not be written completely. flush false
-    // (the user stopped) leaves out the frames still inside the encoder and
-    // throws nothing; the file holds what was written so far. A WebM file
-    // needs one frame at least: a stop before any came out of the encoder
-    // drains it all the same, and a WebM writer that was given no frame at
-    // all makes no file. A file that could not be finished replaces nothing.
+    // first (the normal end); flush false (the user stopped) leaves out the
+    // frames still inside the encoder, and the file holds what was written
+    // so far. Either way it throws std::runtime_error, after the writer is
+    // gone, when the file could not be written completely or put in place:
+    // a file that could not be finished replaces nothing. A WebM file needs
+    // one frame at least: a stop before any came out of the encoder drains
+    // it all the same, and a WebM writer that was given no frame at all
+    // makes no file (and throws).
     void Finalize(bool flush);
 
     // The VP9 encoder interface, fetched once.

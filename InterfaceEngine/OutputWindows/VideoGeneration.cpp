@@ -121,7 +121,11 @@ void VideoGeneration::Stop()
             }
             catch (...)
             {
-                // The file holds what was written; the user asked to stop.
+                // The stopped video is not in place (its last write or the
+                // rename failed): told as any failure; the file the user had
+                // there stays as it was.
+                fail();
+                return;
             }
         }
     }

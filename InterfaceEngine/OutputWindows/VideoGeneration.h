@@ -7,7 +7,7 @@
 // window, video rendering, timer, window) runs exactly once, whichever of
 // the three comes first. A failure leaves no unfinished file behind (the
 // writer takes it with it); a file stopped by the user keeps what was
-// written.
+// written, and a stop whose file cannot be finished is a failure.
 //
 // A tick takes as many steps as fit in its time budget: the timer's period
 // paces the loop, it does not decide what is written. Every step is the same
@@ -113,7 +113,8 @@ public:
     // closing; the message must not be handled further).
     bool ShowProgress();
     // The Stop button: tears down and, before 100, finishes the file without
-    // flushing. No message.
+    // flushing. No message when the stopped video is in place; the
+    // generation's error message when it could not be finished.
     void Stop();
 
     int GetPercent() const { return percent_; }

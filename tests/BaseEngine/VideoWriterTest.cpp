@@ -333,7 +333,7 @@ TEST_F(VideoWriterTest, AFileThatCannotBeWrittenIsReportedAndNeverFinished)
     }
 }
 
-TEST_F(VideoWriterTest, AFailedFileIsSetBeforeTheFirstFrameAndStopStaysQuiet)
+TEST_F(VideoWriterTest, AFailedFileIsSetBeforeTheFirstFrameAndAStopReportsIt)
 {
     for (const Kind& kind : {kWebm, kWmv}) {
         SCOPED_TRACE(kind.Name);
@@ -343,8 +343,8 @@ TEST_F(VideoWriterTest, AFailedFileIsSetBeforeTheFirstFrameAndStopStaysQuiet)
         const Frame frame = videotest::NaturalFrame(kWidth, kHeight, 0);
         EXPECT_NO_THROW(writer->AddArgbFrame(frame.data(), true));
         EXPECT_THROW(writer->WritePackets(), std::runtime_error);
-        // Stop: nothing is reported, the writer is released.
-        EXPECT_NO_THROW(writer->Finalize(false));
+        // Stop: there is no video to keep; that is said, the writer released.
+        EXPECT_THROW(writer->Finalize(false), std::runtime_error);
     }
 }
 
@@ -394,9 +394,10 @@ TEST_F(VideoWriterTest, AStopBeforeAnyFrameLeftTheEncoderStillGivesAPlayableWebm
     ASSERT_TRUE(info.Ok);
     EXPECT_EQ(info.Frames(), 5);
 
-    // No frame at all: there is no WebM file to leave behind.
+    // No frame at all: there is no WebM file to leave behind, and the stop
+    // says so.
     const std::string empty = path("empty.webm");
-    writeFrames(empty, kWebm, {}, false, false);
+    EXPECT_THROW(writeFrames(empty, kWebm, {}, false, false), std::runtime_error);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(empty)));
 }
 
@@ -564,10 +565,10 @@ TEST_F(VideoWriterTest, AFileTheUserHadStaysUntilTheNewOneIsFinished)
                     threw = true;
                 }
             }
-            // A failure is reported at the latest by the normal end.
+            // A failure is reported at the latest by the end, a stop's too.
             if (c.Replaced) {
                 EXPECT_FALSE(threw);
-            } else if (c.End == Ending::Finished) {
+            } else if (c.End != Ending::Dropped) {
                 EXPECT_TRUE(threw);
             }
             // Nothing but the file at the path.
@@ -584,6 +585,50 @@ TEST_F(VideoWriterTest, AFileTheUserHadStaysUntilTheNewOneIsFinished)
                 EXPECT_EQ(contents(file), kept);
             }
         }
+    }
+}
+
+// The user stops the video and the disk fills up just then: the frames are
+// all written, but finishing the file (the last writes) fails. The stop says
+// so, the file the user had keeps its bytes and nothing is left beside it.
+TEST_F(VideoWriterTest, AStopWhoseLastWritesFailIsReportedAndTheFileTheUserHadStays)
+{
+    const QByteArray kept = "the user's earlier video, kept until a new one is complete";
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString name = QString("kept") + kind.Extension;
+        const std::string file = folder.filePath(name).toStdString();
+        {
+            QFile old(QString::fromStdString(file));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(kept);
+        }
+        auto writer = std::make_unique<VideoWriter>(file, kWidth, kHeight, kind.IsWmv, false);
+        ASSERT_FALSE(writer->IsFailed()) << writer->GetError();
+        for (int i = 0; i < 30; ++i) {
+            const Frame frame = videotest::NoiseFrame(kWidth, kHeight, 9u + i);
+            writer->AddArgbFrame(frame.data(), false);
+            writer->WritePackets();
+        }
+        ASSERT_FALSE(writer->IsFailed()) << writer->GetError();
+        // The file being written, beside the user's: not one byte more fits.
+        const QStringList beside = QDir(folder.path()).entryList({name + ".*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(beside.size(), 1);
+        const qint64 written = QFileInfo(folder.filePath(beside.front())).size();
+        bool threw = false;
+        {
+            FileSizeLimit fullDisk(written);
+            try {
+                writer.release()->Finalize(false);
+            } catch (const std::runtime_error&) {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw) << "the stopped video is not there, and nothing said so";
+        EXPECT_EQ(contents(file), kept);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
     }
 }
 

@@ -103,7 +103,7 @@ public:
         use();
         Finalized.push_back(flush);
         isGone_ = true;
-        if (flush && finalizeThrows_)
+        if (finalizeThrows_)
             throw std::runtime_error("disk full at the end");
     }
     void Discard() override
@@ -267,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                  0, {kSuccess}, {}},
         LoopCase{"stopped", 10, false, false, -1, false, 0, StopAt::TICK_3, 0, S::STOPPED, range(0, 2), {false}, 0,
                  {}, {}},
+        // The last writes after Stop fail: the stopped video is not there.
+        LoopCase{"stopped_but_the_file_cannot_be_finished", 10, false, false, -1, true, 0, StopAt::TICK_3, 0,
+                 S::FAILED, range(0, 2), {false}, 0, {kError}, {}},
+        LoopCase{"vr_stopped_but_the_file_cannot_be_finished", 10, true, false, -1, true, 0, StopAt::TICK_3, 0,
+                 S::FAILED, {0}, {false}, 0, {kVrError}, {}},
         LoopCase{"stop_after_100_percent", 5, false, false, -1, false, 0, StopAt::AFTER_THE_END, 0, S::FINISHED,
                  range(0, 5), {true}, 0, {}, {}},
         LoopCase{"writer_fails", 10, false, false, 3, false, 0, StopAt::NEVER, 0, S::FAILED, range(0, 2), {}, 1,
