@@ -177,6 +177,7 @@ void InteractionEngine::ClearMemory()
 {
     if (!state_)
         return;
+    closeOutputWindows();
     detachPreviewConnection();
     InteractionEngineState& s = *state_;
     s.previewConnection_.reset();
@@ -249,6 +250,9 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     const bool replacesBook = s.book_ && book.get() != s.book_.get();
     if (replacesBook)
     {
+        // A presentation or full-screen page still open shows the old book:
+        // it closes before that book goes.
+        closeOutputWindows();
         detachPreviewConnection();
         s.page_ = nullptr;
         s.isMoving_ = false;
@@ -500,6 +504,21 @@ void InteractionEngine::SetPresentationWindow(OutputWindow* presentationWindow)
 void InteractionEngine::SetFullScreenWindow(OutputWindow* fullScreenWindow)
 {
     state().fullScreenWindow_ = fullScreenWindow;
+}
+
+void InteractionEngine::closeOutputWindows()
+{
+    // Each window drops its link with the engine as it closes; one that
+    // would not is let go all the same.
+    for (OutputWindow* InteractionEngineState::*link :
+         {&InteractionEngineState::presentationWindow_, &InteractionEngineState::fullScreenWindow_})
+    {
+        if (OutputWindow* window = state().*link)
+        {
+            window->Close();
+            state().*link = nullptr;
+        }
+    }
 }
 
 Presentation* InteractionEngine::GetPresentation()

@@ -141,14 +141,16 @@ public:
     // and builds the drag handles' label textures. Does nothing without a
     // current context.
     static void OnOpenGlContextReady();
-    // Frees everything the engine owns (the end of the program, tests).
+    // Closes an open output window and frees everything the engine owns (the
+    // end of the program, tests).
     static void ClearMemory();
 
     static Book* GetBook() { return state().book_.get(); }
     // The current page, or null (a book without pages, or during SetBook).
     static Page* GetPage() { return state().page_; }
-    // Makes the book current and frees the previous one; the preview
-    // connection is detached first, so nothing points into the freed book.
+    // Makes the book current and frees the previous one; an open
+    // presentation or full-screen window is closed and the preview
+    // connection detached first, so nothing points into the freed book.
     // The lists are refilled and the first page (if any) becomes current and
     // is panned to its top left. Null keeps the current book.
     static void SetBook(std::unique_ptr<Book> book);
@@ -322,6 +324,8 @@ private:
     static void detachPreviewConnection();
     // Takes the preview connection off its ends; it stays the preview.
     static void releasePreviewConnection();
+    // Closes an open presentation or full-screen window (they point into the book).
+    static void closeOutputWindows();
     // The preview connection, now connected at both ends, becomes a real one
     // (owned by its target) and a fresh preview takes its place.
     static void makePreviewConnectionReal();

@@ -18,4 +18,8 @@ public:
     virtual void RenderFrame() = 0;
     // The animation the window plays, or null (a window that shows a page).
     virtual Presentation* GetPresentation() const = 0;
+    // Closes the window at once: its closing steps run (the link with the
+    // engine is dropped, what it plays is freed) and the object is deleted.
+    // The engine calls it before it frees the book the window shows.
+    virtual void Close() = 0;
 };

@@ -65,6 +65,7 @@ public:
     static constexpr const char* NAME = "windowManagerHints";
 
     bool SkipTaskbar = false;
+    bool Modal = false;
     bool KeepTitle = false;
     bool FixPlace = false;
 
@@ -87,8 +88,13 @@ public:
         if (!x || !window || !window->handle())
             return;
         const auto id = static_cast<xcb_window_t>(window->winId());
+        std::vector<const char*> states;
         if (SkipTaskbar)
-            writeSkipTaskbar(x, id, isMapped);
+            states.insert(states.end(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+        if (Modal)
+            states.push_back("_NET_WM_STATE_MODAL");
+        if (!states.empty())
+            writeStates(x, id, isMapped, states);
         if (FixPlace && !isMapped)
             writeFixedPlace(x, id);
         if (KeepTitle && window->title().isEmpty())
@@ -128,32 +134,38 @@ private:
         return qobject_cast<QWindow*>(parent());
     }
 
-    static void writeSkipTaskbar(xcb_connection_t* x, xcb_window_t id, bool isMapped)
+    // Adds the states (at most two at a time once the window is shown).
+    static void writeStates(xcb_connection_t* x, xcb_window_t id, bool isMapped, const std::vector<const char*>& names)
     {
         const xcb_atom_t state = atom(x, "_NET_WM_STATE");
-        const xcb_atom_t skipTaskbar = atom(x, "_NET_WM_STATE_SKIP_TASKBAR");
-        const xcb_atom_t skipPager = atom(x, "_NET_WM_STATE_SKIP_PAGER");
+        std::vector<xcb_atom_t> wanted;
+        for (const char* name : names)
+            wanted.push_back(atom(x, name));
         if (isMapped)
         {
             // A shown window's state belongs to the manager: ask it.
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = id;
-            message.type = state;
-            message.data.data32[0] = 1; // add
-            message.data.data32[1] = skipTaskbar;
-            message.data.data32[2] = skipPager;
-            message.data.data32[3] = 1; // from an application
             const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-            xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&message));
+            for (std::size_t first = 0; first < wanted.size(); first += 2)
+            {
+                xcb_client_message_event_t message{};
+                message.response_type = XCB_CLIENT_MESSAGE;
+                message.format = 32;
+                message.window = id;
+                message.type = state;
+                message.data.data32[0] = 1; // add
+                message.data.data32[1] = wanted[first];
+                message.data.data32[2] = first + 1 < wanted.size() ? wanted[first + 1] : 0;
+                message.data.data32[3] = 1; // from an application
+                xcb_send_event(x, 0, root,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                               reinterpret_cast<const char*>(&message));
+            }
             return;
         }
         std::vector<xcb_atom_t> atoms = readAtoms(x, id, state);
-        for (const xcb_atom_t wanted : {skipTaskbar, skipPager})
-            if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
-                atoms.push_back(wanted);
+        for (const xcb_atom_t value : wanted)
+            if (std::find(atoms.begin(), atoms.end(), value) == atoms.end())
+                atoms.push_back(value);
         xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(atoms.size()), atoms.data());
     }
@@ -195,6 +207,11 @@ void WindowManagerHints::SkipTaskbar(QWidget* window)
 void WindowManagerHints::SkipTaskbar(QWindow* window)
 {
     attach(window, &Hints::SkipTaskbar, window && window->isVisible());
+}
+
+void WindowManagerHints::Modal(QWindow* window)
+{
+    attach(window, &Hints::Modal, window && window->isVisible());
 }
 
 void WindowManagerHints::KeepTitleAsGiven(QWidget* window)

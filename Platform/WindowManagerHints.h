@@ -6,6 +6,7 @@
 // without a display) nothing is written.
 //
 //   WindowManagerHints::SkipTaskbar(dropDown);   // no taskbar or pager entry
+//   WindowManagerHints::Modal(outputWindow);     // stays above its owner, takes its focus
 //   WindowManagerHints::KeepTitleAsGiven(box);   // an empty title stays empty
 //   WindowManagerHints::FixPlace(mainWindow);    // the user cannot move or resize it
 class QWidget;
@@ -20,6 +21,12 @@ public:
     // (_NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER).
     static void SkipTaskbar(QWidget* window);
     static void SkipTaskbar(QWindow* window);
+    // A dialog window with an owner (its transient parent) is the owner's
+    // modal child (_NET_WM_STATE_MODAL): the manager keeps it above the
+    // owner and gives it the focus when the owner is activated. Only the
+    // manager is told: Qt's own modality would also block the owner's
+    // input, its close request included.
+    static void Modal(QWindow* window);
     // The manager shows the window's title as it is, also when it is empty
     // (Qt names an untitled window after the program).
     static void KeepTitleAsGiven(QWidget* window);

@@ -3,25 +3,17 @@
 #include <GL/glew.h>
 
 #include "InteractionEngine/InterfaceHooks.h"
+#include "InterfaceEngine/Shell/DisabledMainWindowControls.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngine.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QWidget>
-
-#include <vector>
 
 namespace
 {
 // The window opened through the hooks, until they close it.
 HiddenRenderWindow* hookedWindow = nullptr;
 }
-
-struct HiddenRenderWindow::DisabledWidgets
-{
-    std::vector<QPointer<QWidget>> Widgets;
-};
 
 HiddenRenderWindow::HiddenRenderWindow(int width, int height) : width_(width), height_(height) {}
 
@@ -35,7 +27,7 @@ bool HiddenRenderWindow::Activate()
     }
     wasActivated_ = true;
     previousContext_ = OpenGlContext::Current();
-    disableMainWindow();
+    disabledControls_ = std::make_unique<DisabledMainWindowControls>();
     if (width_ <= 0 || height_ <= 0) {
         error_ = "Error in creating a hidden render window";
         restoreEditor();
@@ -81,32 +73,13 @@ void HiddenRenderWindow::Deactivate()
     delete this;
 }
 
-void HiddenRenderWindow::disableMainWindow()
-{
-    QWidget* mainWindow = PrimaryWindow::GetHwnd();
-    if (!mainWindow)
-        return;
-    disabledWidgets_ = std::make_unique<DisabledWidgets>();
-    for (QWidget* child : mainWindow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() || !child->isEnabled())
-            continue;
-        child->setEnabled(false);
-        disabledWidgets_->Widgets.emplace_back(child);
-    }
-}
-
 void HiddenRenderWindow::restoreEditor()
 {
     if (PrimaryWindow::GetOpenGlContext())
         PrimaryWindow::ActivateOpenGl();
     else if (previousContext_)
         previousContext_->MakeCurrent();
-    if (disabledWidgets_) {
-        for (const QPointer<QWidget>& widget : disabledWidgets_->Widgets)
-            if (widget)
-                widget->setEnabled(true);
-        disabledWidgets_.reset();
-    }
+    disabledControls_.reset();
 }
 
 void HiddenRenderWindow::InstallHooks()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class DisabledMainWindowControls;
 class OpenGlContext;
 
 class HiddenRenderWindow
@@ -52,9 +53,6 @@ public:
 private:
     // Only Deactivate deletes the object.
     ~HiddenRenderWindow();
-    // The main window's own controls are disabled, not its dialogs (the
-    // video generation window with its Stop button stays usable).
-    void disableMainWindow();
     // Enables the main window again and makes the earlier context current.
     void restoreEditor();
 
@@ -66,7 +64,7 @@ private:
     OpenGlContext* previousContext_ = nullptr;
     bool wasActivated_ = false;
     std::string error_;
-    // The main window's controls this object disabled, to enable again.
-    struct DisabledWidgets;
-    std::unique_ptr<DisabledWidgets> disabledWidgets_;
+    // The main window's own controls, not its dialogs (the video
+    // generation window with its Stop button stays usable).
+    std::unique_ptr<DisabledMainWindowControls> disabledControls_;
 };

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/OutputWindows/MainWindowBlock.h"
 #include "InterfaceEngine/OutputWindows/OutputSurface.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/OpenGlContext.h"
@@ -44,10 +45,8 @@ bool MonitorOutputWindow::Show()
     onSized();
 
     previousContext_ = OpenGlContext::Current();
-    OutputSurface::DisableMainWindow();
-    isMainWindowDisabled_ = true;
-
     hwnd_ = new OutputSurface(kind_.Title, monitor);
+    mainWindowBlock_ = std::make_unique<MainWindowBlock>(hwnd_);
     hwnd_->FailureText = kind_.FrameErrorText;
     if (kind_.HandCursor)
         hwnd_->setCursor(Qt::PointingHandCursor);
@@ -152,11 +151,7 @@ void MonitorOutputWindow::tearDown()
         // closes all the same.
     }
     OutputSurface::Dismiss(hwnd_);
-    if (isMainWindowDisabled_)
-    {
-        OutputSurface::EnableMainWindow();
-        isMainWindowDisabled_ = false;
-    }
+    mainWindowBlock_.reset();
 }
 
 bool MonitorOutputWindow::fail(const char* text)

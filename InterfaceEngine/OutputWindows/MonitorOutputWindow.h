@@ -2,8 +2,9 @@
 // What the presentation window and the full-screen page window share: a
 // frameless window over the whole monitor that shows (most of) the main
 // window, with an OpenGL context of its own that shares the editor's
-// textures. While it is open the main window ignores input and the main
-// loop's per-frame step draws this window instead of the editor. Esc
+// textures. While it is open nothing the user does to the main window
+// reaches the program (MainWindowBlock) and the main loop's per-frame step
+// draws this window instead of the editor. Esc
 // (released) and any close request close it.
 //
 // Lifetime: a subclass object is made on the heap and handed to Open. When
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class MainWindowBlock;
 class OpenGlContext;
 class OutputSurface;
 
@@ -58,7 +60,7 @@ public:
     // current again, the link with the engine dropped, the window hidden and
     // deleted through Qt, the main window enabled; then the object is
     // deleted. The caller must not use the object afterwards.
-    void Close();
+    void Close() override;
 
     // One main-loop pass. A failing pass closes the window, then shows the
     // failure.
@@ -113,6 +115,7 @@ private:
     // editor context (tests, tools); not owned.
     OpenGlContext* previousContext_ = nullptr;
     bool isRegistered_ = false;
-    bool isMainWindowDisabled_ = false;
+    // Keeps the input from the main window while the window is open.
+    std::unique_ptr<MainWindowBlock> mainWindowBlock_;
     bool isTornDown_ = false;
 };

@@ -46,7 +46,8 @@ private:
 OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
 {
     setSurfaceType(QSurface::OpenGLSurface);
-    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A dialog window: Qt names its owner to the window manager.
+    setFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setTitle(QString::fromStdString(title));
     if (Images::IsInitialized())
         setIcon(Images::ApplicationIcon());
@@ -55,6 +56,14 @@ OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
     // It covers the screen while the program's own window stays in the
     // taskbar: no entry of its own.
     WindowManagerHints::SkipTaskbar(this);
+    // Owned by the main window, so that no activation of the main window
+    // (Alt+Tab, a click, its taskbar entry) puts it over this one.
+    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
+        if (QWindow* owner = mainWindow->windowHandle())
+        {
+            setTransientParent(owner);
+            WindowManagerHints::Modal(this);
+        }
 }
 
 QRect OutputSurface::MonitorOfMainWindow()
@@ -74,18 +83,6 @@ int OutputSurface::DevicePixels(int logical)
         screen = mainWindow->screen();
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
     return static_cast<int>(std::lround(logical * ratio));
-}
-
-void OutputSurface::DisableMainWindow()
-{
-    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
-        mainWindow->setEnabled(false);
-}
-
-void OutputSurface::EnableMainWindow()
-{
-    if (QWidget* mainWindow = PrimaryWindow::GetHwnd())
-        mainWindow->setEnabled(true);
 }
 
 void OutputSurface::RestoreEditorContext(OpenGlContext* previousContext)

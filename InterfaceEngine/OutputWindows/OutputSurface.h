@@ -13,8 +13,12 @@
 // when a message box runs the deferred deletions of its own event loop
 // meanwhile.
 //
-// Also the shared steps of both windows: finding the monitor, and disabling
-// and enabling the main window while they are open.
+// The window is owned by the main window (transient for it, and its modal
+// child for the window manager): the manager keeps it above the main window
+// and gives it the focus when the main window is activated.
+//
+// Also the shared steps of both windows: finding the monitor and giving the
+// editor its context back.
 #include <QtCore/QRect>
 #include <QtGui/QWindow>
 
@@ -44,9 +48,6 @@ public:
     static QRect MonitorOfMainWindow();
     // Size in device pixels of a rectangle of the monitor.
     static int DevicePixels(int logical);
-    // The main window ignores input while an output window is open.
-    static void DisableMainWindow();
-    static void EnableMainWindow();
     // Closing steps of both windows: makes the editor's context current again
     // (or, without the editor's, the one that was current before), and
     // drops a window's handlers, hides it and deletes it through Qt (once

@@ -15,6 +15,7 @@
 #include "support/GlTestContext.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 
 using enginetest::EngineTest;
@@ -491,7 +492,20 @@ public:
     explicit RecordingOutputWindow(Presentation* presentation = nullptr) : presentation_(presentation) {}
     void RenderFrame() override { ++Frames; }
     Presentation* GetPresentation() const override { return presentation_; }
+    // As a real window: runs OnClose, then drops its link with the engine.
+    void Close() override
+    {
+        ++Closes;
+        if (OnClose)
+            OnClose();
+        if (InteractionEngine::GetPresentationWindow() == this)
+            InteractionEngine::SetPresentationWindow(nullptr);
+        if (InteractionEngine::GetFullScreenWindow() == this)
+            InteractionEngine::SetFullScreenWindow(nullptr);
+    }
     int Frames = 0;
+    int Closes = 0;
+    std::function<void()> OnClose;
 
 private:
     Presentation* presentation_;
@@ -531,6 +545,53 @@ TEST_F(EngineTest, AnOpenOutputWindowTakesTheFrameStepInPlaceOfTheEditor)
     InteractionEngine::Render();
     EXPECT_EQ(fullScreenWindow.Frames, 1);
     EXPECT_TRUE(handles()[0]->IsVisible()) << "the editor has the step again";
+}
+
+// A presentation or full-screen page still open when its book goes (another
+// book opened, New, the end of the program) closes first, while what it
+// shows still exists: its next frame would read the freed book.
+TEST_F(EngineTest, AnOutputWindowShowingTheBookClosesBeforeTheBookGoes)
+{
+    struct Case
+    {
+        const char* Name;
+        bool IsPresentation;
+        std::function<void()> BookGoes;
+    };
+    const std::vector<Case> cases = {
+        {"presentation, another book", true, [] { InteractionEngine::SetBook(MakeBook(1)); }},
+        {"full screen, another book", false, [] { InteractionEngine::SetBook(MakeBook(2)); }},
+        {"presentation, the end", true, [] { InteractionEngine::ClearMemory(); }},
+        {"full screen, the end", false, [] { InteractionEngine::ClearMemory(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        PageElement* shown = AddSquare(CurrentPage(), 100, 100, 100, 100);
+        shown->SetText("shown");
+        const Book* book = InteractionEngine::GetBook();
+        RecordingOutputWindow window;
+        std::string seen;
+        window.OnClose = [&] {
+            // What the window shows is still there.
+            if (InteractionEngine::GetBook() == book)
+                seen = shown->GetText();
+        };
+        if (c.IsPresentation)
+            InteractionEngine::SetPresentationWindow(&window);
+        else
+            InteractionEngine::SetFullScreenWindow(&window);
+
+        c.BookGoes();
+        EXPECT_EQ(window.Closes, 1);
+        EXPECT_EQ(seen, "shown") << "the window closed after its book was freed";
+        EXPECT_EQ(InteractionEngine::GetPresentationWindow(), nullptr);
+        EXPECT_EQ(InteractionEngine::GetFullScreenWindow(), nullptr);
+        // The frame step is the editor's again.
+        InteractionEngine::Render();
+        EXPECT_EQ(window.Frames, 0);
+    }
 }
 
 TEST_F(EngineTest, TheFloatingPreviewTargetWaitsForTheOpenGlContext)

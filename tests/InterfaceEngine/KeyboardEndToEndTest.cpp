@@ -4,8 +4,9 @@
 // its text, Enter in the box starts a new line, a click on a panel button
 // leaves the keyboard in the box, Ctrl+V and a middle click with nothing on
 // the clipboard insert nothing, and Alt+F4 asks the close question instead of
-// running F4's command. The book the program ends with shows what the keys
-// did.
+// running F4's command. Behind a full-screen page nothing the mouse or the
+// keys do to the main window reaches the book. The book the program ends with
+// shows what the keys did.
 #include <gtest/gtest.h>
 
 #include "tests/InterfaceEngine/EndToEndSupport.h"
@@ -406,4 +407,83 @@ TEST_F(KeyboardEndToEndTest, PastingAnEmptyClipboardInsertsNothing)
     MoveTo(EmptyCanvas);
     CloseWithTheCloseButton();
     EXPECT_EQ(LeftTexts(), std::vector<std::string>{"TempX"});
+}
+
+// The full-screen page is open and the main window comes in front of it (on
+// this X server without a window manager a raise puts it there, as a window
+// manager may): what the user does on the main window, with the mouse and
+// the keys, reaches neither the book nor the editor's view or commands. A New
+// that got through would free the book the full-screen page shows. Esc still
+// closes the page, and the title bar's close button still ends the program.
+TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageReachesTheBook)
+{
+    const QString fullScreen = QStringLiteral("Talvermind Zavu full screen window");
+    // Anything that got through runs to its end.
+    Start(QString::fromLatin1(kUnsavedCaption) +
+          QStringLiteral("=yes;Attention=ok;Warning - Document closing=yes;No element selected=ok"));
+    // The toolbar's New (its first button) and Default tool (after the
+    // first four and a separator).
+    const int tbh = PrimaryWindow::GetToolbarHeight();
+    const int toolbarMiddle = PrimaryWindow::GetTitlebarHeight() + tbh / 2;
+    const QPoint newButton(3 * tbh / 4, toolbarMiddle);
+    const QPoint defaultToolButton(4 * (3 * tbh / 4 + tbh / 8) + 3 * tbh / 8 + 13 * tbh / 40 + tbh / 10 + 3 * tbh / 8,
+                                   toolbarMiddle);
+    AddWithTheAddTool(Canvas);
+    Type(QStringLiteral("kept"));
+    // The keyboard leaves the text box at a click on the page.
+    Click(defaultToolButton);
+    Click(EmptyCanvas);
+    QByteArray mainWindow;
+    ASSERT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^Talvermind Zavu$")},
+                        &mainWindow));
+    const QString main = QString::fromLatin1(mainWindow.trimmed().split('\n').value(0));
+    auto openInFront = [&] {
+        Key(QStringLiteral("F5"));
+        ASSERT_TRUE(WindowIs(fullScreen, true, 20000)) << "no full-screen page";
+        QThread::msleep(800);
+        ASSERT_TRUE(Xdotool({QStringLiteral("windowraise"), main}));
+        QThread::msleep(500);
+    };
+    auto drag = [&](const QPoint& from, const QPoint& to) {
+        MoveTo(from);
+        ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        for (int step = 1; step <= 8; ++step)
+            MoveTo(from + (to - from) * step / 8);
+        ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    };
+    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                       PrimaryWindow::GetHeight(), 0, -1);
+    const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
+    const QPoint away = Canvas - QPoint(PrimaryWindow::GetWidth() / 4, 0);
+
+    ASSERT_NO_FATAL_FAILURE(openInFront());
+    // The element selected and deleted, dragged away, a tile dropped, the
+    // wheel, the Add tool with a click, then the toolbar's New.
+    Click(Canvas);
+    Key(QStringLiteral("Delete"));
+    drag(Canvas, away);
+    drag(tile, EmptyCanvas);
+    MoveTo(EmptyCanvas);
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("4")}));
+    Key(QStringLiteral("ctrl+4"));
+    Click(away);
+    Click(newButton);
+    ASSERT_FALSE(EndsWithin(2000)) << "the program ended: " << Output();
+    EXPECT_TRUE(WindowIs(fullScreen, true, 0));
+
+    // Esc, typed to the full-screen page, gives the editor back as it was.
+    Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WindowIs(fullScreen, false, 10000)) << "Esc did not close the full-screen page";
+    EXPECT_TRUE(ShowsPageAt(Canvas, false, 10000)) << "the element moved or went";
+    EXPECT_TRUE(ShowsPageAt(away, true, 0)) << "something came where the element was dragged";
+    EXPECT_TRUE(ShowsPageAt(EmptyCanvas, true, 0)) << "a tile was dropped";
+    KeepScreenshot("end-to-end-behind-full-screen.png");
+
+    // Closed with the title bar's button while the page is open again.
+    ASSERT_NO_FATAL_FAILURE(openInFront());
+    CloseWithTheCloseButton();
+    EXPECT_EQ(LeftTexts(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Output().find("ERROR: AddressSanitizer"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
@@ -20,6 +21,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
 #include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
@@ -348,15 +351,17 @@ protected:
     }
 
     // Starts the program (with or without the sample) and waits for its
-    // main window.
-    void Start(bool withSample)
+    // main window. answers: more message-box answers by caption. The book
+    // the program ends with is written to LeftBookFile().
+    void Start(bool withSample, const QString& answers = QString())
     {
         QProcessEnvironment environment = this->environment(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
         environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
                            QStringLiteral("Sample Talvermind book=%1;In File menu=ok;Very important warning=ok;"
-                                          "Attention=ok;SHIFT key=no")
-                               .arg(withSample ? QStringLiteral("yes") : QStringLiteral("no")));
+                                          "Attention=ok;SHIFT key=no;%2")
+                               .arg(withSample ? QStringLiteral("yes") : QStringLiteral("no"), answers));
+        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT"), LeftBookFile());
         editor_ = std::make_unique<QProcess>();
         editor_->setProcessEnvironment(environment);
         editor_->setProcessChannelMode(QProcess::MergedChannels);
@@ -438,6 +443,27 @@ protected:
     int Pick(int normal, int smallForm) const { return small_ ? smallForm : normal; }
 
     static std::string Name(std::uint32_t window) { return QString::number(window, 16).toStdString(); }
+
+    QString LeftBookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
+    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    std::uint32_t ActiveWindow() const
+    {
+        const std::vector<std::uint32_t> active = x_->Values(x_->Root(), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0 : active.front();
+    }
+    // Opens the animation settings from the Presentation menu's item k (0
+    // the user-defined animation, whose dialog is shorter) and plays the
+    // animation with Ok (Display is chosen at first).
+    void PlayFromAnimationSettings(int k) const
+    {
+        const int okTop = k == 0 ? 520 : 660;
+        ChooseMenuItem(3, k);
+        const std::uint32_t settings = WaitForWindow("Animation settings");
+        ASSERT_NE(settings, 0u);
+        QThread::msleep(500);
+        const QRect area = x_->ClientArea(settings);
+        Click(area.left() + 600, area.top() + okTop + 25); // Ok
+    }
 
     static QProcess* server_;
     static QProcess* manager_;
@@ -702,3 +728,105 @@ TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindow
     EXPECT_TRUE(WaitUntilGone("Talvermind Zavu presentation window"));
 }
 } // namespace
+
+namespace
+{
+struct OutputWindowCase
+{
+    const char* Title;
+    std::function<void()> Open;
+};
+} // namespace
+
+// The presentations and the full-screen page are owned by the main window:
+// whatever activates the main window (Alt+Tab, a request of a taskbar) they
+// stay above it with the keyboard, so Esc is in reach, and what the user
+// then does where the main window's menu, toolbar, view and palette are
+// reaches the output window, never the book behind it. A New chosen there
+// would free the book the window shows. Closing the program from the window
+// manager while one is open ends it as usual.
+TEST_F(WindowManagerEndToEndTest, AnOutputWindowStaysAboveTheMainWindowAndNothingReachesTheBookBehindIt)
+{
+    // A New that got through would replace the book at once.
+    ASSERT_NO_FATAL_FAILURE(
+        Start(true, QStringLiteral("Warning - Document closing=yes;Warning - Unsaved changes=yes")));
+    const std::vector<OutputWindowCase> windows = {
+        {"Talvermind Zavu full screen window", [this] { ChooseMenuItem(2, 4); }},       // View > Full screen
+        {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(2); }}, // Auto animate in 2D
+        {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(1); }}, // Auto animate in 3D
+        {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(0); }}, // User-defined
+    };
+    // The toolbar's first button, New.
+    const int tbh = PrimaryWindow::GetToolbarHeight();
+    const QPoint newButton(3 * tbh / 8 + 3 * tbh / 8, th_ + tbh / 2);
+    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                       PrimaryWindow::GetHeight(), 0, -1);
+    const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
+    int index = 0;
+    for (const OutputWindowCase& c : windows)
+    {
+        SCOPED_TRACE(std::to_string(index++) + " " + c.Title);
+        c.Open();
+        const std::uint32_t output = WaitForWindow(c.Title);
+        ASSERT_NE(output, 0u) << "the window did not open";
+        QThread::msleep(800);
+        EXPECT_EQ(x_->Values(output, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main_});
+
+        // Alt+Tab, then an activation as a taskbar asks for it.
+        Keys({QStringLiteral("alt+Tab")});
+        QThread::msleep(600);
+        EXPECT_EQ(Name(x_->Top()), Name(output)) << "Alt+Tab put the main window over the output window";
+        Xdotool({QStringLiteral("windowactivate"), QString::number(main_)});
+        QThread::msleep(800);
+        EXPECT_EQ(Name(x_->Top()), Name(output)) << "the main window came over the output window";
+        EXPECT_EQ(Name(ActiveWindow()), Name(output)) << "the keyboard is not with the output window";
+
+        // File > New, the toolbar's New, the close question's Return.
+        ChooseMenuItem(0, 0);
+        Click(newButton.x(), newButton.y());
+        Keys({QStringLiteral("Return")});
+        ASSERT_TRUE(IsRunning()) << editor_->readAll().toStdString();
+        // A drag over the view, a palette tile dropped on it.
+        for (const auto& [from, to] : {std::pair<QPoint, QPoint>{QPoint(348, 749), QPoint(500, 600)},
+                                      std::pair<QPoint, QPoint>{tile, QPoint(1400, 400)}})
+        {
+            Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+            Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+            for (int step = 1; step <= 5; ++step)
+            {
+                const QPoint at = from + (to - from) * step / 5;
+                Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+                QThread::msleep(100);
+            }
+            Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QThread::msleep(400);
+        }
+        ASSERT_TRUE(IsRunning()) << editor_->readAll().toStdString();
+        EXPECT_TRUE(x_->IsShown(output));
+        EXPECT_EQ(Name(x_->Top()), Name(output));
+
+        Keys({QStringLiteral("Escape")});
+        ASSERT_TRUE(WaitUntilGone(c.Title)) << "Esc did not close the output window";
+        QThread::msleep(500);
+    }
+
+    // Closed from the window manager while the full-screen page is open.
+    ChooseMenuItem(2, 4);
+    ASSERT_NE(WaitForWindow("Talvermind Zavu full screen window"), 0u);
+    QThread::msleep(500);
+    x_->Close(main_);
+    ASSERT_TRUE(editor_->waitForFinished(60000)) << "the program did not end";
+    // Ended without a fault (the sanitizers' leak report at the end, of
+    // what the graphics driver keeps, is not one).
+    const std::string output = editor_->readAll().toStdString();
+    EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+
+    // The book it ended with is the sample as it was opened.
+    QFile left(LeftBookFile());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "the program wrote no book at its end";
+    BookFile::ReadResult sample = BookFile::ReadBuffer(BookFile::SampleBuffer().get(), true);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(left.readAll().toStdString(), BookFile::WriteDocument(*sample.TheBook))
+        << "what was done to the main window changed the book";
+}
