@@ -11,6 +11,7 @@
 #include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
+#include "Platform/ProcessSignals.h"
 
 #include <QtWidgets/QApplication>
 
@@ -161,6 +162,9 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // First of all: a write past the file-size limit fails (and is reported)
+    // instead of ending the program with the user's work.
+    ProcessSignals::IgnoreFileSizeLimitSignal();
     try
     {
         return run(argc, argv);

@@ -21,36 +21,9 @@
 
 namespace
 {
-// Runs xdotool with the arguments; its standard output.
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first window with this exact title, waiting up to the timeout.
-QString waitForWindow(const QString& title, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QString found = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-        if (!found.isEmpty())
-            return found.split('\n').front();
-        QThread::msleep(300);
-    }
-    return {};
-}
-
-void clickInWindow(const QString& window, int x, int y)
-{
-    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
-    QThread::msleep(200);
-    xdotool({"click", "1"});
-    QThread::msleep(500);
-}
+using endtoend::ClickInWindow;
+using endtoend::WaitForWindow;
+using endtoend::Xdotool;
 
 class ExportEndToEndTest : public ::testing::Test
 {
@@ -89,7 +62,7 @@ protected:
     }
 
     QString Home() const { return home_.path(); }
-    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
 
     std::unique_ptr<QProcess> editor_;
 
@@ -102,31 +75,27 @@ private:
 TEST_F(ExportEndToEndTest, F6ExportsTheCurrentPageOnATransparentBackground)
 {
     Start();
-    const QString main = waitForWindow(QStringLiteral("Talvermind Zavu"), 40000);
+    const QString main = WaitForWindow(QStringLiteral("Talvermind Zavu"), 40000);
     ASSERT_FALSE(main.isEmpty()) << editor_->readAll().toStdString();
     // The sample is open once the first frames are drawn.
     QThread::msleep(3000);
-    xdotool({"windowfocus", "--sync", main});
+    Xdotool({"windowfocus", "--sync", main});
 
-    QString options;
-    for (int attempt = 0; attempt < 5 && options.isEmpty(); ++attempt) {
-        xdotool({"windowfocus", "--sync", main});
-        xdotool({"key", "F6"});
-        options = waitForWindow(QStringLiteral("Export to image options"), 4000);
-    }
+    const QString options =
+        endtoend::PressUntilShown(main, QStringLiteral("F6"), QStringLiteral("Export to image options"));
     ASSERT_FALSE(options.isEmpty()) << "F6 opens the options";
     // "Transparent background" (20, 90, 570 x 50), then Ok (300, 200, 200 x 50).
-    clickInWindow(options, 60, 115);
-    clickInWindow(options, 400, 225);
+    ClickInWindow(options, 60, 115);
+    ClickInWindow(options, 400, 225);
 
-    const QString save = waitForWindow(QStringLiteral("Export to image"), 10000);
+    const QString save = WaitForWindow(QStringLiteral("Export to image"), 10000);
     ASSERT_FALSE(save.isEmpty()) << "Ok asks for the file name";
     const QString name = Home() + QStringLiteral("/first-page");
     // Keys go to the focused window (events sent to a window are ignored).
-    xdotool({"windowfocus", "--sync", save});
-    xdotool({"type", "--delay", "20", name});
+    Xdotool({"windowfocus", "--sync", save});
+    Xdotool({"type", "--delay", "20", name});
     QThread::msleep(500);
-    xdotool({"key", "Return"});
+    Xdotool({"key", "Return"});
 
     const QString file = name + QStringLiteral(".png");
     QElapsedTimer timer;
@@ -149,5 +118,5 @@ TEST_F(ExportEndToEndTest, F6ExportsTheCurrentPageOnATransparentBackground)
             if (qAlpha(image.pixel(x, y)) == 255)
                 ++opaque;
     EXPECT_GT(opaque, 200) << "the page's elements are drawn";
-    EXPECT_TRUE(waitForWindow(QStringLiteral("Export to image options"), 500).isEmpty()) << "the options closed";
+    EXPECT_TRUE(WaitForWindow(QStringLiteral("Export to image options"), 500).isEmpty()) << "the options closed";
 }

@@ -38,7 +38,6 @@ protected:
         if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
             GTEST_SKIP() << missing;
         program_ = endtoend::ProgramPath();
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         ASSERT_TRUE(home_.isValid());
         // The program's layout on this screen, as it computes it.
         PrimaryWindow::SetPixelScale();
@@ -69,98 +68,22 @@ protected:
         ASSERT_TRUE(editor_->waitForStarted(10000));
     }
 
-    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
 
-    // Runs xdotool; its standard output.
-    QString Xdotool(const QStringList& arguments, int timeout = 20000)
-    {
-        QProcess process;
-        process.start(xdotool_, arguments);
-        process.waitForFinished(timeout);
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    }
+    QString WaitForWindow(const QString& title) { return endtoend::WaitForWindow(title, 30000, editor_.get()); }
 
-    // Waits for a window with exactly this title; its id or empty.
-    QString WaitForWindow(const QString& title)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000 && IsRunning())
-        {
-            const QString found =
-                Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^%1$").arg(title)});
-            if (!found.isEmpty())
-                return found.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    void ClickAt(int x, int y)
-    {
-        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-        QThread::msleep(150);
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(400);
-    }
-
-    // Opens drop-down id (1 File .. 5 Help) by its title and waits until it
-    // is on the screen, then clicks its item.
     void ChooseMenuItem(int id, int dropDownLeft, int item)
     {
-        const QPoint title = Title(id - 1);
-        ClickAt(title.x(), title.y());
-        ASSERT_FALSE(WaitForWindow(QStringLiteral("ExpandedMenuWindow%1").arg(id)).isEmpty())
+        ASSERT_TRUE(endtoend::ChooseMenuItem(*editor_, id, dropDownLeft, item))
             << "drop-down " << id << " did not open";
-        const QPoint at = Item(dropDownLeft, item);
-        ClickAt(at.x(), at.y());
     }
 
-    // The centre of a menu title (0 File .. 4 Help) and of an item of a drop-down.
-    QPoint Title(int index) const
-    {
-        const int th = PrimaryWindow::GetTitlebarHeight();
-        const int width = 121 * th / 50;
-        const int gap = 15 * th / 50;
-        return QPoint(7 * th + index * (width + gap) + width / 2, th / 2);
-    }
-    QPoint Item(int dropDownLeft, int index) const
-    {
-        const int th = PrimaryWindow::GetTitlebarHeight();
-        const int top = (9 * th + 9) / 10 + (th + 4 * th / 100) * index + 10;
-        return QPoint(dropDownLeft * th / 50 + 10 + 758 * th / 100 / 2, top + th / 2);
-    }
-
-    // Chooses a file in the open or save dialog with this title, as a user
-    // types it: the folder into the file-name box and Return (the dialog goes
-    // there), then the name and Return.
     void AnswerFileDialog(const QString& title, const QString& name)
     {
-        const QString dialog = WaitForWindow(title);
-        ASSERT_FALSE(dialog.isEmpty()) << "no dialog " << title.toStdString();
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-        QThread::msleep(300);
-        for (const QString& text : {home_.path() + QLatin1Char('/'), name})
-        {
-            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
-            // The dialog reads the folder in the background: give it time.
-            QThread::msleep(1000);
-            if (text != name)
-                Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        }
         // Kept beside the tests for a look: the dialog as it is accepted.
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-dialog.png")});
-        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000 && !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                     QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                                               .isEmpty())
-            QThread::msleep(200);
+        ASSERT_TRUE(endtoend::AnswerFileDialog(*editor_, title, home_.path(), name, false,
+                                               QStringLiteral("end-to-end-dialog.png")))
+            << "the dialog " << title.toStdString() << " did not take the name";
     }
 
     QString Path(const char* name) const { return home_.path() + QLatin1Char('/') + QLatin1String(name); }
@@ -169,7 +92,6 @@ protected:
 
 private:
     QString program_;
-    QString xdotool_;
     QTemporaryDir home_;
 };
 

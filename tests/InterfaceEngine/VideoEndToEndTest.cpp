@@ -29,13 +29,10 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -79,16 +76,11 @@ protected:
         editor_->setProcessEnvironment(environment);
         editor_->setProcessChannelMode(QProcess::MergedChannels);
         if (fileSizeLimit != 0)
-            editor_->setChildProcessModifier([fileSizeLimit] {
-                // The write fails with an error instead of ending the process.
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            });
+            endtoend::LimitFileSize(*editor_, fileSizeLimit);
         editor_->start(program_, {});
         ASSERT_TRUE(editor_->waitForStarted(10000));
     }
-    bool isRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool isRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
 
     static void xdotool(const QStringList& arguments)
     {
@@ -180,7 +172,8 @@ protected:
     void closeTheError() const
     {
         const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
-        ASSERT_FALSE(box.isEmpty()) << "no error was shown\n" << editor_->readAll().toStdString();
+        ASSERT_FALSE(box.isEmpty()) << "no error was shown; " << endtoend::Describe(*editor_) << "\n"
+                                    << editor_->readAll().toStdString();
         // OK: right-aligned in the box's band of buttons along its bottom.
         xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
                  QStringLiteral("click"), QStringLiteral("1")});
@@ -307,7 +300,7 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     while (timer.elapsed() < 240000 && fields.empty())
     {
         QThread::msleep(1000);
-        ASSERT_TRUE(isRunning()) << editor_->readAll().toStdString();
+        ASSERT_TRUE(isRunning()) << endtoend::Describe(*editor_) << "\n" << editor_->readAll().toStdString();
         if (QFileInfo::exists(path))
             fields = probe(path);
     }

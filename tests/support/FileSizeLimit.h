@@ -1,10 +1,10 @@
 #pragma once
 // A disk that fills up, for as long as the object lives: no file of the
 // process may grow beyond the given number of bytes. Writes past the limit
-// fail as they would on a full disk (EFBIG instead of ENOSPC; the signal the
-// system sends with it is ignored meanwhile). Files written before stay as
-// they are.
-#include <csignal>
+// fail as they would on a full disk (EFBIG instead of ENOSPC), because the
+// process ignores the signal the system sends with it, as the program does
+// (ProcessSignals, called by the tests' shared main). Files written before
+// stay as they are.
 #include <sys/resource.h>
 
 class FileSizeLimit
@@ -12,7 +12,6 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(long long bytes)
     {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &previous_);
         rlimit limit = previous_;
         limit.rlim_cur = static_cast<rlim_t>(bytes);
@@ -21,12 +20,10 @@ public:
     ~FileSizeLimit()
     {
         setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
 };

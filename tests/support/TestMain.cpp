@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "Platform/ProcessSignals.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -39,6 +40,9 @@ int keepDriverLoaded(dl_phdr_info* info, size_t, void*)
 
 int main(int argc, char** argv)
 {
+    // The process takes signals as the program does: a write past the
+    // file-size limit fails instead of ending the run.
+    ProcessSignals::IgnoreFileSizeLimitSignal();
     // Without an X display (plain ctest outside the test command) run on the
     // off-screen platform; tests that need OpenGL then skip themselves.
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

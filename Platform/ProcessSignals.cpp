@@ -1,0 +1,8 @@
+#include "Platform/ProcessSignals.h"
+
+#include <csignal>
+
+void ProcessSignals::IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
