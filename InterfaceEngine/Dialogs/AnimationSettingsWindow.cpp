@@ -240,11 +240,14 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
     videoOptionsComboBox_->setCurrentIndex(0);
 
     place(new QLabel(QStringLiteral("Beginning text for generated video file:"), w), 70, 285, 500, 50, labelFont);
-    beginningTextTextBox_ = place(new PlainTextEdit(w), 70, 325, 1060, 150, Fonts::Font2);
+    auto* beginningText = place(new PlainTextEdit(w), 70, 325, 1060, 150, Fonts::Font2);
+    // A paste or drop is cut to the room left before it goes in.
+    beginningText->SetInsertionLimit(BEGINNING_TEXT_LIMIT, 1);
+    beginningTextTextBox_ = beginningText;
     beginningTextTextBox_->setFocusPolicy(Qt::ClickFocus);
     beginningTextTextBox_->setTabChangesFocus(true);
-    // What goes past the limit is cut from what was just typed or pasted,
-    // which ends at the cursor.
+    // What goes past the limit is cut from what was just typed, which ends
+    // at the cursor.
     QObject::connect(beginningTextTextBox_, &QPlainTextEdit::textChanged, w, [box = beginningTextTextBox_] {
         const QString text = box->toPlainText();
         const int overflow = static_cast<int>(text.size()) - BEGINNING_TEXT_LIMIT;

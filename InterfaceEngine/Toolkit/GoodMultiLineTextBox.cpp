@@ -13,6 +13,9 @@ std::function<void()> GoodMultiLineTextBox::SaveShortcutCallBack;
 
 namespace
 {
+// What a line break counts towards the limit: it is kept as CR LF.
+constexpr int kLineBreakUnits = 2;
+
 // The box's text as the program keeps it: line breaks are CR LF.
 QString withCrLf(QString text)
 {
@@ -99,6 +102,7 @@ void GoodMultiLineTextBox::Show(QWidget* parentHwnd, int left, int top, int widt
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->SetInsertionLimit(textLimit_, kLineBreakUnits);
     if (QFont* font = scaledFont ? Fonts::Font1Scaled : Fonts::Font2)
         edit->setFont(*font);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { onUserChange(); });
@@ -135,6 +139,8 @@ std::string GoodMultiLineTextBox::GetText() const
 void GoodMultiLineTextBox::SetTextLimit(int limit)
 {
     textLimit_ = limit;
+    if (hwnd_)
+        static_cast<PlainTextEdit*>(edit())->SetInsertionLimit(limit, kLineBreakUnits);
 }
 
 void GoodMultiLineTextBox::onUserChange()
@@ -144,7 +150,9 @@ void GoodMultiLineTextBox::onUserChange()
     const QString now = edit()->toPlainText();
     if (now == lastText_)
         return;
-    // The limit counts a line break as the two units it is kept as.
+    // A paste or drop comes here already cut to the limit (PlainTextEdit);
+    // typing and an input method's commit are cut here. The limit counts a
+    // line break as the two units it is kept as.
     int cursor = -1;
     const QString keptWithCrLf = TextLimit::Clip(withCrLf(lastText_), withCrLf(now), textLimit_, &cursor);
     const QString kept = withoutCrLf(keptWithCrLf);

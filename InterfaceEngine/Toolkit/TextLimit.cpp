@@ -2,6 +2,31 @@
 
 #include <algorithm>
 
+namespace
+{
+struct Step
+{
+    int Characters; // UTF-16 units of the text it takes
+    int Units;      // what they count towards a limit
+};
+
+// The character (a surrogate pair, a line break with its CR LF) that starts
+// at index, and what it counts.
+Step stepAt(const QString& text, qsizetype index, int lineBreakUnits)
+{
+    const QChar character = text.at(index);
+    const bool hasNext = index + 1 < text.size();
+    if (character == QLatin1Char('\r') && hasNext && text.at(index + 1) == QLatin1Char('\n'))
+        return {2, lineBreakUnits};
+    if (character == QLatin1Char('\r') || character == QLatin1Char('\n') || character == QChar::LineSeparator ||
+        character == QChar::ParagraphSeparator)
+        return {1, lineBreakUnits};
+    if (character.isHighSurrogate() && hasNext && text.at(index + 1).isLowSurrogate())
+        return {2, 2};
+    return {1, 1};
+}
+} // namespace
+
 QString TextLimit::Clip(const QString& before, const QString& after, int limit, int* cursor)
 {
     if (limit <= 0 || after.size() <= limit || after.size() <= before.size())
@@ -36,4 +61,31 @@ QString TextLimit::Clip(const QString& before, const QString& after, int limit, 
     if (cursor)
         *cursor = prefix + keep;
     return result;
+}
+
+int TextLimit::Length(const QString& text, int lineBreakUnits)
+{
+    int length = 0;
+    for (qsizetype index = 0; index < text.size();)
+    {
+        const Step step = stepAt(text, index, lineBreakUnits);
+        index += step.Characters;
+        length += step.Units;
+    }
+    return length;
+}
+
+QString TextLimit::Fit(const QString& text, int room, int lineBreakUnits)
+{
+    qsizetype kept = 0;
+    int used = 0;
+    while (kept < text.size())
+    {
+        const Step step = stepAt(text, kept, lineBreakUnits);
+        if (used + step.Units > room)
+            break;
+        kept += step.Characters;
+        used += step.Units;
+    }
+    return text.left(kept);
 }

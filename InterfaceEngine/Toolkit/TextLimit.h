@@ -20,4 +20,14 @@ public:
     // a surrogate pair or a CR LF line break is never split. cursor receives
     // the position just after what was kept of the insertion.
     static QString Clip(const QString& before, const QString& after, int limit, int* cursor = nullptr);
+
+    // The length of text in UTF-16 units, each line break (CR LF, CR, LF, a
+    // line or paragraph separator, as a text control turns them all into one
+    // break) counted lineBreakUnits.
+    static int Length(const QString& text, int lineBreakUnits);
+
+    // The longest start of text whose Length is at most room (nothing when
+    // room is 0 or less); a surrogate pair or a CR LF line break is never
+    // split. Reads no further than what it keeps.
+    static QString Fit(const QString& text, int room, int lineBreakUnits);
 };

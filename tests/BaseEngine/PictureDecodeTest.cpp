@@ -3,11 +3,15 @@
 #include "BaseEngine/ModelTestShapes.h"
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/PictureCache.h"
+#include "support/StandardErrorCapture.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
+#include <QtCore/QtEndian>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,79 @@ std::vector<std::uint8_t> pngOf(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> bytesOf(const QByteArray& bytes)
+{
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::uint32_t crc32Of(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+    {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), chunk.data());
+    const QByteArray typed = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32Of(typed), crc.data());
+    return chunk + typed + crc;
+}
+
+// A PNG of just its header (8-bit RGB) and its end.
+std::vector<std::uint8_t> pngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    return bytesOf(QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {}));
+}
+
+// A JPEG whose frame claims 65535 pixels a side.
+std::vector<std::uint8_t> hugeJpeg()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    for (qsizetype i = 0; i + 8 < bytes.size(); ++i)
+        if (static_cast<std::uint8_t>(bytes[i]) == 0xFF && static_cast<std::uint8_t>(bytes[i + 1]) == 0xC0)
+        {
+            for (qsizetype side = i + 5; side < i + 9; ++side)
+                bytes[side] = static_cast<char>(0xFF);
+            break;
+        }
+    return bytesOf(bytes);
+}
+
+// A BMP header (24 bits a pixel) without its pixels.
+std::vector<std::uint8_t> bmpHeaderOnly(qint32 width, qint32 height)
+{
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(54, bytes.data() + 2);
+    qToLittleEndian<quint32>(54, bytes.data() + 10);
+    qToLittleEndian<quint32>(40, bytes.data() + 14);
+    qToLittleEndian<qint32>(width, bytes.data() + 18);
+    qToLittleEndian<qint32>(height, bytes.data() + 22);
+    qToLittleEndian<quint16>(1, bytes.data() + 26);
+    qToLittleEndian<quint16>(24, bytes.data() + 28);
+    return bytesOf(bytes);
 }
 
 // A picture whose every pixel differs from its neighbours, half transparent
@@ -193,4 +270,39 @@ TEST(PictureDecodeTest, TheCacheHoldsAtMostItsBudget)
     EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 20);
     EXPECT_EQ(cache.Get(pictures.front(), box).pixelColor(5, 5), QColor(0, 0, 0));
     EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 21);
+}
+
+// Pictures that the readers refuse or mend are decoded without a word on the
+// standard error, neither Qt's messages nor what libpng writes there itself,
+// and refused or shown as they were. Afterwards both ways are open again.
+TEST(PictureDecodeTest, PicturesAreDecodedWithoutAWordOnTheStandardError)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool decodes;
+    };
+    std::vector<std::uint8_t> truncated = gradientPng(64, 48);
+    truncated.resize(60);
+    const Case cases[] = {
+        {"a PNG with a bad header", pngHeaderOnly(0, 5), false},
+        {"a PNG claiming 70000 pixels a side, without pixels", pngHeaderOnly(70000, 70000), false},
+        {"a truncated PNG", truncated, false},
+        {"a JPEG claiming 65535 pixels a side", hugeJpeg(), false},
+        {"a BMP claiming 70000 pixels a side", bmpHeaderOnly(70000, 70000), false},
+        {"an XPM with missing pixels",
+         bytesOf("/* XPM */\nstatic char *x[] = {\n\"4 2 1 1\",\n\"a c #ff0000\",\n\"aa\",\n\"aaaa\"};\n"), true},
+        {"a good PNG", gradientPng(8, 6), true},
+    };
+    StandardErrorCapture standardError;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(!PageElement::DecodeImageBytes(c.bytes).isNull(), c.decodes) << c.name;
+        EXPECT_EQ(!PageElement::DecodeImageBytes(c.bytes, QRectF(0.0, 0.0, 20.0, 10.0)).isNull(), c.decodes)
+            << c.name;
+    }
+    qWarning("Qt is heard again");
+    std::fprintf(stderr, "and so is the C library\n");
+    EXPECT_EQ(standardError.Text(), "Qt is heard again\nand so is the C library\n");
 }

@@ -21,14 +21,13 @@
 #include "BaseEngine/Video/VideoWriter.h"
 #include "BaseEngine/VideoTestFrames.h"
 #include "support/FileSizeLimit.h"
+#include "support/StandardErrorCapture.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using videotest::Frame;
 
@@ -655,45 +654,6 @@ TEST_F(VideoWriterTest, ANewFileAppearsOnlyWhenItIsFinished)
     }
 }
 
-namespace {
-
-// What the process writes on its standard error while it lives.
-class StandardErrorCapture {
-public:
-    explicit StandardErrorCapture(const std::string& path) : path_(path)
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, 2);
-        ::close(file);
-    }
-    ~StandardErrorCapture() { restore(); }
-    StandardErrorCapture(const StandardErrorCapture&) = delete;
-    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
-
-    QByteArray Text()
-    {
-        restore();
-        return contents(path_);
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            ::dup2(saved_, 2);
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-    std::string path_;
-    int saved_ = -1;
-};
-
-} // namespace
-
 // The program writes nothing on its standard error, and neither do the
 // libraries it writes videos with: once a WMV file was written, a warning of
 // FFmpeg's (the wmv2 encoder reports clipped coefficients this way on some
@@ -713,13 +673,13 @@ TEST_F(VideoWriterTest, WritingAVideoSaysNothingOnTheStandardError)
         for (const bool isVr : {false, true}) {
             SCOPED_TRACE(std::string(kind.Name) + (isVr ? " vr" : ""));
             const std::string file = path(std::string("quiet") + (isVr ? "_vr" : "") + kind.Extension);
-            StandardErrorCapture standardError(path("stderr.txt"));
+            StandardErrorCapture standardError;
             writeFrames(file, kind, frames, true, true, isVr);
             if (kind.IsWmv) {
                 // What the wmv2 encoder says of some pictures.
                 av_log(nullptr, AV_LOG_WARNING, "warning, clipping 1 dct coefficients to -127..127\n");
             }
-            EXPECT_EQ(standardError.Text().toStdString(), "");
+            EXPECT_EQ(standardError.Text(), "");
             EXPECT_EQ(probe(file).Frames(), 20);
         }
     }

@@ -259,7 +259,7 @@ TEST_F(AnimationSettingsWindowTest, TheBeginningTextTakesAThousandCharacters)
 }
 
 // Paste and drop into the beginning text: what carries no text inserts
-// nothing, text goes in up to the limit.
+// nothing, text goes in up to the limit, cut before it goes in.
 TEST_F(AnimationSettingsWindowTest, TheBeginningTextTakesOnlyTextFromPasteAndDrop)
 {
     auto* dialog = new AnimationSettingsWindow();
@@ -274,9 +274,11 @@ TEST_F(AnimationSettingsWindowTest, TheBeginningTextTakesOnlyTextFromPasteAndDro
             SCOPED_TRACE(std::string(pastetest::WayName(way)) + ", " + offer.Name);
             box->setPlainText(QStringLiteral("a"));
             box->moveCursor(QTextCursor::End);
+            pastetest::LongestText longest(box, 1);
             pastetest::Paste(box, way, offer);
             const bool isText = offer.Make && std::unique_ptr<QMimeData>(offer.Make())->hasText();
             EXPECT_EQ(box->toPlainText().size(), isText ? 1000 : 1);
+            EXPECT_LE(longest.Longest(), 1000);
         }
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
     QGuiApplication::clipboard()->clear(QClipboard::Selection);

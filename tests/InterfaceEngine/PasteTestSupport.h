@@ -10,11 +10,14 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -129,6 +132,33 @@ inline void Paste(QWidget* control, Way way, const Offer& offer)
     }
     QCoreApplication::processEvents();
 }
+
+// The longest the control's text has been at any change since this was made,
+// each line break counted lineBreakUnits: a paste that is cut before it goes
+// in never makes it longer than the limit, not even for a moment.
+class LongestText
+{
+public:
+    LongestText(QPlainTextEdit* control, int lineBreakUnits)
+    {
+        connection_ = QObject::connect(control->document(), &QTextDocument::contentsChange,
+                                       [this, control, lineBreakUnits](int, int, int) {
+                                           const QString text = control->toPlainText();
+                                           const auto breaks = text.count(QLatin1Char('\n'));
+                                           const auto length = text.size() + (lineBreakUnits - 1) * breaks;
+                                           longest_ = std::max(longest_, static_cast<int>(length));
+                                       });
+    }
+    ~LongestText() { QObject::disconnect(connection_); }
+    LongestText(const LongestText&) = delete;
+    LongestText& operator=(const LongestText&) = delete;
+
+    int Longest() const { return longest_; }
+
+private:
+    QMetaObject::Connection connection_;
+    int longest_ = 0;
+};
 
 inline std::vector<Way> Ways()
 {

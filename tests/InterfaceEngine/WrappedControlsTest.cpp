@@ -320,6 +320,64 @@ TEST(TextBoxPasteTest, OnlyTextGoesInCutToTheLimit)
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
+// A paste or drop is cut to the room left in the box before it goes in, so a
+// long text on the clipboard is never laid out whole. The room is the limit
+// less the text plus the selection that Ctrl+V replaces (a middle click and a
+// drop put the cursor where they land, here the start, without a selection);
+// a pair or a line break (two units) that does not fit whole stays out.
+TEST(TextBoxPasteTest, ALongTextIsCutToTheRoomLeftBeforeItGoesIn)
+{
+    const QString longText(3000, QChar('p'));
+    QString pairs;
+    for (int i = 0; i < 1000; ++i)
+        pairs += kClef;
+    struct Case
+    {
+        const char* Name;
+        QString Before;
+        int SelectionStart, SelectionEnd;
+        QString Pasted;
+        QString AfterCtrlV, AfterAtTheStart;
+    };
+    const Case cases[] = {
+        {"an empty box", "", 0, 0, longText, "pppppppppp", "pppppppppp"},
+        {"text and a selection", "abcdefgh", 2, 5, longText, "abpppppfgh", "ppabcdefgh"},
+        {"a nearly full box", "abcdefghi", 9, 9, longText, "abcdefghip", "pabcdefghi"},
+        {"a full box", "abcdefghij", 10, 10, longText, "abcdefghij", "abcdefghij"},
+        {"a pair at the cut", "abcdefgh", 8, 8, "x" + pairs, "abcdefghx", "xabcdefgh"},
+        {"a pair that fits", "abcdefgh", 8, 8, pairs, "abcdefgh" + kClef, kClef + "abcdefgh"},
+        {"a line break at the cut", "abcdefgh", 8, 8, "x\r\n" + longText, "abcdefghx", "xabcdefgh"},
+    };
+    QWidget parent;
+    parent.resize(400, 200);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    for (const bool isTabStop : {false, true})
+        for (pastetest::Way way : pastetest::Ways())
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(isTabStop ? "a dialog's box, " : "the General panel's box, ") +
+                             pastetest::WayName(way) + ", " + c.Name);
+                GoodMultiLineTextBox box;
+                box.Show(&parent, 0, 0, 300, 100, true, false, isTabStop, true, false);
+                box.SetTextLimit(10);
+                box.SetText(c.Before.toStdString());
+                auto* edit = static_cast<QPlainTextEdit*>(box.GetHwnd());
+                QTextCursor cursor = edit->textCursor();
+                cursor.setPosition(c.SelectionStart);
+                cursor.setPosition(c.SelectionEnd, QTextCursor::KeepAnchor);
+                edit->setTextCursor(cursor);
+                pastetest::LongestText longest(edit, 2);
+                const QString pasted = c.Pasted;
+                pastetest::Paste(edit, way, {"text", [pasted] { return pastetest::TextData(pasted); }});
+                EXPECT_LE(longest.Longest(), 10);
+                EXPECT_EQ(box.GetText(),
+                          (way == pastetest::Way::CTRL_V ? c.AfterCtrlV : c.AfterAtTheStart).toStdString());
+            }
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
 TEST(GoodRadioButtonTest, EachFirstButtonStartsItsOwnGroup)
 {
     QWidget parent;
