@@ -253,7 +253,7 @@ protected:
     }
 
     QString BookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
-    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
     bool EndsWithin(int milliseconds) { return editor_ && editor_->waitForFinished(milliseconds); }
     std::string Output() const { return editor_ ? editor_->readAll().toStdString() : std::string(); }
     // The program ends (within a generous time: it runs slowly under the

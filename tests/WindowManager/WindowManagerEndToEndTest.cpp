@@ -445,7 +445,7 @@ protected:
     static std::string Name(std::uint32_t window) { return QString::number(window, 16).toStdString(); }
 
     QString LeftBookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
-    bool IsRunning() const { return editor_ && editor_->state() == QProcess::Running; }
+    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
     std::uint32_t ActiveWindow() const
     {
         const std::vector<std::uint32_t> active = x_->Values(x_->Root(), "_NET_ACTIVE_WINDOW");
