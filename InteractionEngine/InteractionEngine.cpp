@@ -177,7 +177,7 @@ void InteractionEngine::ClearMemory()
 {
     if (!state_)
         return;
-    closeOutputWindows();
+    CloseOutputWindows();
     detachPreviewConnection();
     InteractionEngineState& s = *state_;
     s.previewConnection_.reset();
@@ -252,7 +252,7 @@ void InteractionEngine::SetBook(std::unique_ptr<Book> book)
     {
         // A presentation or full-screen page still open shows the old book:
         // it closes before that book goes.
-        closeOutputWindows();
+        CloseOutputWindows();
         detachPreviewConnection();
         s.page_ = nullptr;
         s.isMoving_ = false;
@@ -506,7 +506,7 @@ void InteractionEngine::SetFullScreenWindow(OutputWindow* fullScreenWindow)
     state().fullScreenWindow_ = fullScreenWindow;
 }
 
-void InteractionEngine::closeOutputWindows()
+void InteractionEngine::CloseOutputWindows()
 {
     // Each window drops its link with the engine as it closes; one that
     // would not is let go all the same.

@@ -217,6 +217,8 @@ public:
     static bool IsPresenting() { return state().presentationWindow_ != nullptr; }
     static void SetFullScreenWindow(OutputWindow* fullScreenWindow);
     static OutputWindow* GetFullScreenWindow() { return state().fullScreenWindow_; }
+    // Closes an open presentation or full-screen window, as Esc does.
+    static void CloseOutputWindows();
     // true stores the presentation and the window; false clears all three.
     static void SetIsVideoRendering(bool isVideoRendering, Presentation* videoPresentation,
                                     HiddenRenderWindow* hiddenRenderWindow);
@@ -324,8 +326,6 @@ private:
     static void detachPreviewConnection();
     // Takes the preview connection off its ends; it stays the preview.
     static void releasePreviewConnection();
-    // Closes an open presentation or full-screen window (they point into the book).
-    static void closeOutputWindows();
     // The preview connection, now connected at both ends, becomes a real one
     // (owned by its target) and a fresh preview takes its place.
     static void makePreviewConnectionReal();

@@ -240,6 +240,9 @@ void PrimaryWindow::Lunch()
 
 void PrimaryWindow::OnCloseButtonClicked()
 {
+    // A presentation or full-screen page still open ends first: the
+    // question below, and the editor after a No, are not hidden behind it.
+    InteractionEngine::CloseOutputWindows();
     const Book* book = InteractionEngine::GetBook();
     if (book && book->GetIsDirty() &&
         MessageBox::FancyMessageBox(hwnd_, FileCommandTexts::UnsavedLostText, FileCommandTexts::UnsavedCaption,

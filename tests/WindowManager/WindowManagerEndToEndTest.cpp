@@ -744,12 +744,11 @@ struct OutputWindowCase
 // then does where the main window's menu, toolbar, view and palette are
 // reaches the output window, never the book behind it. A New chosen there
 // would free the book the window shows. Closing the program from the window
-// manager while one is open ends it as usual.
+// manager while one is open closes the window first, then asks as usual.
 TEST_F(WindowManagerEndToEndTest, AnOutputWindowStaysAboveTheMainWindowAndNothingReachesTheBookBehindIt)
 {
     // A New that got through would replace the book at once.
-    ASSERT_NO_FATAL_FAILURE(
-        Start(true, QStringLiteral("Warning - Document closing=yes;Warning - Unsaved changes=yes")));
+    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Warning - Document closing=yes")));
     const std::vector<OutputWindowCase> windows = {
         {"Talvermind Zavu full screen window", [this] { ChooseMenuItem(2, 4); }},       // View > Full screen
         {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(2); }}, // Auto animate in 2D
@@ -810,11 +809,22 @@ TEST_F(WindowManagerEndToEndTest, AnOutputWindowStaysAboveTheMainWindowAndNothin
         QThread::msleep(500);
     }
 
-    // Closed from the window manager while the full-screen page is open.
+    // Closed from the window manager while the full-screen page is open,
+    // with changes not saved (View > Black borders and connections, twice:
+    // the book is as it was, yet changed): the page closes first, and the
+    // question is on top, where the user sees it.
+    ChooseMenuItem(2, 7);
+    ChooseMenuItem(2, 7);
     ChooseMenuItem(2, 4);
     ASSERT_NE(WaitForWindow("Talvermind Zavu full screen window"), 0u);
     QThread::msleep(500);
     x_->Close(main_);
+    const std::uint32_t question = WaitForWindow("Warning - Unsaved changes");
+    ASSERT_NE(question, 0u) << "no question before the program closes";
+    QThread::msleep(500);
+    EXPECT_EQ(x_->Find("Talvermind Zavu full screen window"), 0u);
+    EXPECT_EQ(Name(x_->Top()), Name(question)) << "the question is hidden";
+    Keys({QStringLiteral("y")});
     ASSERT_TRUE(editor_->waitForFinished(60000)) << "the program did not end";
     // Ended without a fault (the sanitizers' leak report at the end, of
     // what the graphics driver keeps, is not one).
