@@ -8,7 +8,6 @@
 #include "Platform/OpenGlContext.h"
 #include "RenderEngine/RenderEngine.h"
 
-
 namespace
 {
 // The window opened through the hooks, until they close it.

@@ -110,7 +110,7 @@ MainWindowBlock::~MainWindowBlock()
         application->removeEventFilter(this);
 }
 
-bool MainWindowBlock::IsBlockedInput(QObject* receiver, const QEvent* event)
+bool MainWindowBlock::isBlockedInput(QObject* receiver, const QEvent* event)
 {
     if (!receiver || !event || !isInput(event->type()))
         return false;
@@ -133,7 +133,7 @@ bool MainWindowBlock::IsBlockedInput(QObject* receiver, const QEvent* event)
 
 bool MainWindowBlock::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!IsBlockedInput(watched, event))
+    if (!isBlockedInput(watched, event))
         return false;
     event->accept();
     return true;

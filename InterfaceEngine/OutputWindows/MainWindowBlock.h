@@ -32,13 +32,12 @@ public:
     MainWindowBlock(const MainWindowBlock&) = delete;
     MainWindowBlock& operator=(const MainWindowBlock&) = delete;
 
-    // Whether the event, sent to receiver, is input that a block drops.
-    static bool IsBlockedInput(QObject* receiver, const QEvent* event);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the event, sent to receiver, is input that a block drops.
+    static bool isBlockedInput(QObject* receiver, const QEvent* event);
     // Another window of the program became the focus window.
     void onFocusWindowChanged(QWindow* window);
 

@@ -14,6 +14,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 
+#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <csignal>
@@ -203,6 +204,23 @@ inline QPoint MenuItem(int dropDownLeft, int index)
     const int th = PrimaryWindow::GetTitlebarHeight();
     const int top = (9 * th + 9) / 10 + (th + 4 * th / 100) * index + 10;
     return QPoint(dropDownLeft * th / 50 + 10 + 758 * th / 100 / 2, top + th / 2);
+}
+
+// The centre of a toolbar button as the program lays the toolbar out: the
+// buttons and separators before it from the left (New is the first).
+inline QPoint ToolbarButton(int buttonsBefore, int separatorsBefore)
+{
+    const int tbh = PrimaryWindow::GetToolbarHeight();
+    const int left = buttonsBefore * (3 * tbh / 4 + tbh / 8) + 3 * tbh / 8 + separatorsBefore * (13 * tbh / 40 + tbh / 10);
+    return QPoint(left + 3 * tbh / 8, PrimaryWindow::GetTitlebarHeight() + tbh / 2);
+}
+
+// The centre of the palette's first tile (the Elements panel is up at start).
+inline QPoint FirstPaletteTile()
+{
+    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
+                                       PrimaryWindow::GetHeight(), 0, -1);
+    return QPoint(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
 }
 
 // Opens drop-down id (1 File .. 5 Help) of the running program by its title

@@ -29,7 +29,6 @@
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PageElement.h"
 #include "BaseEngine/TalvermindColor.h"
-#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "RenderEngine/RenderEngine.h"
 
@@ -146,18 +145,20 @@ protected:
         ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element added";
     }
 
-    // The palette's first tile (the Elements panel is up at start) dragged
-    // and dropped there.
-    void DropAPaletteTile(const QPoint& point)
+    // A drag with the left button, in steps as a hand makes it.
+    void Drag(const QPoint& from, const QPoint& to)
     {
-        const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(),
-                                           PrimaryWindow::GetWidth(), PrimaryWindow::GetHeight(), 0, -1);
-        const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
-        MoveTo(tile);
+        MoveTo(from);
         ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         for (int step = 1; step <= 10; ++step)
-            MoveTo(tile + (point - tile) * step / 10);
+            MoveTo(from + (to - from) * step / 10);
         ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    }
+
+    // The palette's first tile dragged and dropped there.
+    void DropAPaletteTile(const QPoint& point)
+    {
+        ASSERT_NO_FATAL_FAILURE(Drag(endtoend::FirstPaletteTile(), point));
         // The floating button follows the pointer away until the drop is taken in.
         MoveTo(EmptyCanvas);
         ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element dropped";
@@ -423,21 +424,15 @@ TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageR
           QStringLiteral("=yes;Attention=ok;Warning - Document closing=yes;No element selected=ok"));
     // The toolbar's New (its first button) and Default tool (after the
     // first four and a separator).
-    const int tbh = PrimaryWindow::GetToolbarHeight();
-    const int toolbarMiddle = PrimaryWindow::GetTitlebarHeight() + tbh / 2;
-    const QPoint newButton(3 * tbh / 4, toolbarMiddle);
-    const QPoint defaultToolButton(4 * (3 * tbh / 4 + tbh / 8) + 3 * tbh / 8 + 13 * tbh / 40 + tbh / 10 + 3 * tbh / 8,
-                                   toolbarMiddle);
+    const QPoint newButton = endtoend::ToolbarButton(0, 0);
+    const QPoint defaultToolButton = endtoend::ToolbarButton(4, 1);
     AddWithTheAddTool(Canvas);
     Type(QStringLiteral("kept"));
     // The keyboard leaves the text box at a click on the page.
     Click(defaultToolButton);
     Click(EmptyCanvas);
-    QByteArray mainWindow;
-    ASSERT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^Talvermind Zavu$")},
-                        &mainWindow));
-    const QString main = QString::fromLatin1(mainWindow.trimmed().split('\n').value(0));
+    const QString main = endtoend::WaitForWindow(QStringLiteral("Talvermind Zavu"), 0);
+    ASSERT_FALSE(main.isEmpty());
     auto openInFront = [&] {
         Key(QStringLiteral("F5"));
         ASSERT_TRUE(WindowIs(fullScreen, true, 20000)) << "no full-screen page";
@@ -445,16 +440,6 @@ TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageR
         ASSERT_TRUE(Xdotool({QStringLiteral("windowraise"), main}));
         QThread::msleep(500);
     };
-    auto drag = [&](const QPoint& from, const QPoint& to) {
-        MoveTo(from);
-        ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        for (int step = 1; step <= 8; ++step)
-            MoveTo(from + (to - from) * step / 8);
-        ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    };
-    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
-                                       PrimaryWindow::GetHeight(), 0, -1);
-    const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
     const QPoint away = Canvas - QPoint(PrimaryWindow::GetWidth() / 4, 0);
 
     ASSERT_NO_FATAL_FAILURE(openInFront());
@@ -462,8 +447,8 @@ TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageR
     // wheel, the Add tool with a click, then the toolbar's New.
     Click(Canvas);
     Key(QStringLiteral("Delete"));
-    drag(Canvas, away);
-    drag(tile, EmptyCanvas);
+    Drag(Canvas, away);
+    Drag(endtoend::FirstPaletteTile(), EmptyCanvas);
     MoveTo(EmptyCanvas);
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("4")}));

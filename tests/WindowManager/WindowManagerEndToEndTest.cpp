@@ -23,7 +23,6 @@
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
-#include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <xcb/xcb.h>
@@ -678,10 +677,9 @@ TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindow
     }
 
     // The floating button while a palette tile is dragged over the view.
-    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
-                                       PrimaryWindow::GetHeight(), 0, -1);
-    const int tileX = palette.SlotX(0) + palette.TileWidth / 2;
-    const int tileY = palette.SlotY(0) + palette.TileHeight / 2;
+    const QPoint tile = endtoend::FirstPaletteTile();
+    const int tileX = tile.x();
+    const int tileY = tile.y();
     const int side = static_cast<int>(0.416 * PrimaryWindow::GetWidgetHeight());
     Xdotool({QStringLiteral("mousemove"), QString::number(tileX), QString::number(tileY)});
     QThread::msleep(300);
@@ -755,12 +753,8 @@ TEST_F(WindowManagerEndToEndTest, AnOutputWindowStaysAboveTheMainWindowAndNothin
         {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(1); }}, // Auto animate in 3D
         {"Talvermind Zavu presentation window", [this] { PlayFromAnimationSettings(0); }}, // User-defined
     };
-    // The toolbar's first button, New.
-    const int tbh = PrimaryWindow::GetToolbarHeight();
-    const QPoint newButton(3 * tbh / 8 + 3 * tbh / 8, th_ + tbh / 2);
-    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
-                                       PrimaryWindow::GetHeight(), 0, -1);
-    const QPoint tile(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
+    const QPoint newButton = endtoend::ToolbarButton(0, 0);
+    const QPoint tile = endtoend::FirstPaletteTile();
     int index = 0;
     for (const OutputWindowCase& c : windows)
     {
