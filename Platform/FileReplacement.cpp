@@ -57,13 +57,38 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-bool syncToDisk(const std::string& name)
+// Whether the file open on descriptor can have the group of target: it has
+// it already, or it is given it now (the user's own groups only, unless
+// root).
+bool takeGroup(int descriptor, const struct stat& target)
 {
-    const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    struct stat own;
+    if (::fstat(descriptor, &own) != 0)
         return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    return ::close(descriptor) == 0 && synced;
+    return own.st_gid == target.st_gid || ::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) == 0;
+}
+
+// Gives the file open on descriptor the owner and group of target; where the
+// owner cannot be given (only root gives a file away) the user stays its
+// owner and it takes the group alone. False when the group cannot be given.
+bool takeOwnerAndGroup(int descriptor, const struct stat& target)
+{
+    struct stat own;
+    if (::fstat(descriptor, &own) != 0)
+        return false;
+    if (own.st_uid != target.st_uid && ::fchown(descriptor, target.st_uid, target.st_gid) == 0)
+        return true;
+    return takeGroup(descriptor, target);
+}
+
+// Whether name is (still) the file open on descriptor, not something put in
+// its place.
+bool isSameFile(const std::string& name, int descriptor)
+{
+    struct stat atName;
+    struct stat opened;
+    return ::lstat(name.c_str(), &atName) == 0 && ::fstat(descriptor, &opened) == 0 && atName.st_dev == opened.st_dev &&
+           atName.st_ino == opened.st_ino;
 }
 }
 
@@ -73,7 +98,8 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
         return;
     finalName_ = resolveLinks(fileName);
     struct stat status;
-    if (::stat(finalName_.c_str(), &status) == 0)
+    const bool existing = ::stat(finalName_.c_str(), &status) == 0;
+    if (existing)
     {
         // The temporary file would take the place of a device or a pipe
         // itself; a file the user may not change is left alone.
@@ -91,8 +117,12 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
         const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0)
         {
-            ::close(descriptor);
+            descriptor_ = descriptor;
             temporaryName_ = candidate;
+            // A file the user cannot leave in its group is refused before
+            // anything is written (a video may take long).
+            if (existing && !takeGroup(descriptor_, status))
+                Discard();
             return;
         }
         if (errno != EEXIST)
@@ -107,6 +137,11 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::Discard()
 {
+    if (descriptor_ >= 0)
+    {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
     if (temporaryName_.empty())
         return;
     ::unlink(temporaryName_.c_str());
@@ -117,18 +152,26 @@ bool FileReplacement::Commit()
 {
     if (temporaryName_.empty())
         return false;
-    bool ok = syncToDisk(temporaryName_);
+    // Everything acts on the file made at the start, never through its name,
+    // which anyone who may write to the folder could point elsewhere.
+    bool ok = false;
     struct stat target;
-    if (ok && ::stat(finalName_.c_str(), &target) == 0)
+    if (::stat(finalName_.c_str(), &target) == 0)
     {
-        // Whatever took the target's place meanwhile is refused as at the start.
-        ok = S_ISREG(target.st_mode) && ::chmod(temporaryName_.c_str(), target.st_mode & 07777) == 0;
+        // Whatever took the target's place meanwhile is refused as at the
+        // start. Only the read, write and execute bits are taken.
+        ok = S_ISREG(target.st_mode) && takeOwnerAndGroup(descriptor_, target) &&
+             ::fchmod(descriptor_, target.st_mode & 0777) == 0;
     }
-    else if (ok)
+    else
     {
         // A new file's permissions as any program's (the user's umask applies).
-        ok = errno == ENOENT && ::chmod(temporaryName_.c_str(), newFileMode()) == 0;
+        ok = errno == ENOENT && ::fchmod(descriptor_, newFileMode()) == 0;
     }
+    ok = ok && ::fsync(descriptor_) == 0 && isSameFile(temporaryName_, descriptor_);
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    ok = ::close(descriptor) == 0 && ok;
     if (ok && ::rename(temporaryName_.c_str(), finalName_.c_str()) == 0)
     {
         temporaryName_.clear();
@@ -145,13 +188,14 @@ bool FileReplacement::Write(const std::string& fileName, const std::function<boo
     FileReplacement replacement(fileName);
     if (!replacement.IsOpen())
         return false;
-    // Exceptions from write leave the file closed and the replacement
-    // discarded, in that order.
-    QFile file(QString::fromStdString(replacement.GetTemporaryName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written through the file made at the start, not by its name; the
+    // replacement closes it. Exceptions from write leave the device closed
+    // and the replacement discarded, in that order.
+    QFile file;
+    if (!file.open(replacement.descriptor_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return false;
-    // The last buffered bytes are written by the flush, and a failure of the
-    // close is kept as the file's error: both are checked.
+    // The last buffered bytes are written by the flush, checked here; the
+    // close of the file is checked by Commit.
     const bool written = write(file) && file.error() == QFileDevice::NoError && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError)

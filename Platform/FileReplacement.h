@@ -18,7 +18,16 @@
 // A target that exists and is not a regular file (a folder, a device, a
 // pipe) or that the user may not write to is refused, and so is a target in
 // a folder where no file can be made. A symbolic link is followed: the file
-// it points to is replaced, the link stays.
+// it points to is replaced, the link stays; a hard link is not: the other
+// names keep the old file.
+//
+// The new file takes the place of the old one with its group, its owner
+// where the process may set it (root may; anyone else becomes the owner) and
+// its read, write and execute bits (never set-user-id, set-group-id or
+// sticky). A target whose group the new file cannot have (the user is not in
+// it) is refused at the start, before anything is written, and so is one
+// whose group changed to such a group by Commit: the file would otherwise
+// pass to the user's group and be lost to the people who shared it.
 //
 // This header includes no Qt header.
 #include <functional>
@@ -45,11 +54,12 @@ public:
     // Where the new file is written (UTF-8); empty when not open.
     const std::string& GetTemporaryName() const { return temporaryName_; }
 
-    // Syncs the temporary file to the disk and renames it over the target;
-    // the new file gets an existing target's permissions, or a new file's
-    // (0666 less the umask). Until then it is the user's alone (0600). True when the new
-    // file is in place; on failure the temporary file is removed and the
-    // target is as it was. The writer must have closed the file before.
+    // Gives the temporary file an existing target's group, owner and
+    // permissions, or a new file's (0666 less the umask), syncs it to the
+    // disk and renames it over the target. Until then it is the user's alone
+    // (0600). True when the new file is in place; on failure the temporary
+    // file is removed and the target is as it was. The writer must have
+    // closed the file before.
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
@@ -65,4 +75,7 @@ private:
     // The file that is replaced: the target, or where its link points.
     std::string finalName_;
     std::string temporaryName_;
+    // The temporary file, open from its making to Commit: its permissions
+    // and the sync act on this file, whatever is put at its name meanwhile.
+    int descriptor_ = -1;
 };

@@ -8,12 +8,14 @@ class ProcessSignals
 public:
     ProcessSignals() = delete;
 
-    // Ignores SIGXFSZ, which the system sends when a write would make a file
+    // Takes SIGXFSZ, which the system sends when a write would make a file
     // larger than the process's file-size limit (ulimit -f, a login's or a
-    // service's limit). Its default ends the process: the book unsaved and
-    // lost, a temporary file left beside the target. Ignored, the write fails
-    // with EFBIG like one on a full disk, and the failure paths of saving,
-    // exporting and video generation run: their message, nothing left behind,
-    // the program goes on. Programs the process starts inherit the setting.
+    // service's limit), with a handler that does nothing. Its default ends
+    // the process: the book unsaved and lost, a temporary file left beside
+    // the target. Handled, the write fails with EFBIG like one on a full
+    // disk, and the failure paths of saving, exporting and video generation
+    // run: their message, nothing left behind, the program goes on. A
+    // handler, unlike an ignored signal, is not inherited across exec:
+    // programs the process starts (the browser) get the signal's default.
     static void IgnoreFileSizeLimitSignal();
 };

@@ -17,7 +17,6 @@
 #include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -48,12 +47,11 @@ inline std::string Missing(std::initializer_list<const char*> tools)
 // `ulimit -f` sets it: no file it writes may grow past that many bytes, and
 // the signal the system sends with a write past the limit is at its default,
 // which ends a process, so the program itself must see to it. (The tests
-// ignore that signal, as the program does, and an ignored signal would stay
-// ignored across exec.)
+// take that signal as the program does, with a handler, which the program
+// does not inherit.)
 inline void LimitFileSize(QProcess& program, rlim_t bytes)
 {
     program.setChildProcessModifier([bytes] {
-        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
     });

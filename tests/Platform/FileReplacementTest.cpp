@@ -1,5 +1,6 @@
 // Files written whole or not at all: what is not a regular file is never
-// replaced, and a write that gives up leaves the target and no stray file.
+// replaced, a write that gives up leaves the target and no stray file, and a
+// replaced file stays with the people who shared it.
 #include <gtest/gtest.h>
 
 #include "Platform/FileReplacement.h"
@@ -10,11 +11,15 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QTemporaryDir>
 
+#include <grp.h>
 #include <ios>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -252,4 +257,180 @@ TEST(FileReplacementTest, AReplacementByNameIsRefusedWhereNoFileCanTakeThePlace)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
                   .size(),
               2);
+}
+
+namespace
+{
+// The two ways a file is replaced: whole at once (documents, pictures), or
+// by a writer that opens it by its name over a while (videos).
+enum class Way
+{
+    WRITE,
+    BY_NAME,
+};
+
+// How a replacement ended, as the child that made it reports it.
+constexpr int kReplaced = 0;
+// Write returned false, or the replacement by name could not start.
+constexpr int kRefused = 1;
+constexpr int kRefusedAtCommit = 2;
+constexpr int kNoIdentity = 3;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// Replaces target with "hello" the given way.
+int replace(Way way, const std::string& target)
+{
+    if (way == Way::WRITE)
+        return FileReplacement::Write(target, writeHello) ? kReplaced : kRefused;
+    FileReplacement replacement(target);
+    if (!replacement.IsOpen())
+        return kRefused;
+    return writeFile(replacement.GetTemporaryName(), "hello") && replacement.Commit() ? kReplaced : kRefusedAtCommit;
+}
+
+// Replaces target in a child process that runs as uid, with the given
+// supplementary groups (uid 0: as root, unchanged); how it ended, or -1.
+int replaceAs(uid_t uid, const std::vector<gid_t>& groups, Way way, const std::string& target)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        int status = kNoIdentity;
+        if (uid == 0 ||
+            (::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(uid) == 0))
+            status = replace(way, target);
+        ::_exit(status);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A group no one is in.
+gid_t unusedGroup()
+{
+    gid_t group = 4200;
+    while (::getgrgid(group) != nullptr)
+        ++group;
+    return group;
+}
+}
+
+// A folder shared by a group (root's, the group's members may write in it)
+// holding a file of root's that the group may change: a member who saves
+// over it keeps it in the group with its permissions, the read, write and
+// execute bits only; root keeps the owner too. Someone outside the group who
+// may write the file is refused: the file would pass to their group, lost to
+// the group that shares it. A refused file is as it was, and nothing is left
+// beside it (also where everyone may make files).
+TEST(FileReplacementTest, AReplacedFileStaysWithTheGroupThatSharesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make files of other owners and groups and to act as another user";
+    const gid_t group = unusedGroup();
+    struct Case
+    {
+        const char* name;
+        uid_t saver;
+        bool saverInGroup;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t mode;
+        int expected;
+        uid_t expectedOwner;
+        mode_t expectedMode;
+    };
+    const Case cases[] = {
+        {"member_over_roots_file", kNobody, true, 0775, 0, 0660, kReplaced, kNobody, 0660},
+        {"member_over_a_set_group_id_file", kNobody, true, 0775, 0, 02770, kReplaced, kNobody, 0770},
+        {"outsider_who_may_write_there", kNobody, false, 0777, 0, 0666, kRefused, 0, 0666},
+        {"root_over_another_owners_file", 0, false, 0775, 4321, 0640, kReplaced, 4321, 0640},
+        {"root_over_a_set_id_sticky_file", 0, false, 0775, 0, 07755, kReplaced, 0, 0755},
+    };
+    for (const Case& c : cases)
+    {
+        for (const Way way : {Way::WRITE, Way::BY_NAME})
+        {
+            SCOPED_TRACE(std::string(c.name) + (way == Way::WRITE ? " written at once" : " by name"));
+            QTemporaryDir top;
+            ASSERT_TRUE(top.isValid());
+            ASSERT_EQ(::chmod(top.path().toUtf8().constData(), 0755), 0);
+            const QString shared = top.filePath("shared");
+            ASSERT_TRUE(QDir().mkdir(shared));
+            ASSERT_EQ(::chown(shared.toUtf8().constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(shared.toUtf8().constData(), c.folderMode), 0);
+            const QString target = shared + "/team.tbx";
+            ASSERT_TRUE(writeFile(target.toStdString(), "old"));
+            ASSERT_EQ(::chown(target.toUtf8().constData(), c.owner, group), 0);
+            ASSERT_EQ(::chmod(target.toUtf8().constData(), c.mode), 0);
+
+            const std::vector<gid_t> groups = c.saverInGroup ? std::vector<gid_t>{group} : std::vector<gid_t>{};
+            EXPECT_EQ(replaceAs(c.saver, groups, way, target.toStdString()), c.expected);
+
+            EXPECT_EQ(readAll(target), c.expected == kReplaced ? QByteArray("hello") : QByteArray("old"));
+            struct stat status;
+            ASSERT_EQ(::lstat(target.toUtf8().constData(), &status), 0);
+            EXPECT_TRUE(S_ISREG(status.st_mode));
+            EXPECT_EQ(status.st_uid, c.expectedOwner);
+            EXPECT_EQ(status.st_gid, group);
+            EXPECT_EQ(status.st_mode & 07777, c.expectedMode) << std::oct << (status.st_mode & 07777);
+            EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"team.tbx"});
+        }
+    }
+}
+
+// Someone who may write to the folder puts a link to another file at the
+// name of the file being written: the permissions are given to the file the
+// replacement made, never through the link, and the link does not take the
+// target's place.
+TEST(FileReplacementTest, ALinkPutAtTheTemporaryNameIsNotFollowedNorPutInPlace)
+{
+    for (const Way way : {Way::WRITE, Way::BY_NAME})
+    {
+        SCOPED_TRACE(way == Way::WRITE ? "written at once" : "by name");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString target = folder.filePath("team.tbx");
+        const QString victim = folder.filePath("victim.txt");
+        ASSERT_TRUE(writeFile(target.toStdString(), "old"));
+        ASSERT_EQ(::chmod(target.toUtf8().constData(), 0644), 0);
+        ASSERT_TRUE(writeFile(victim.toStdString(), "secret"));
+        ASSERT_EQ(::chmod(victim.toUtf8().constData(), 0600), 0);
+        const auto putLink = [&victim](const std::string& temporaryName) {
+            return ::unlink(temporaryName.c_str()) == 0 &&
+                   ::symlink(victim.toUtf8().constData(), temporaryName.c_str()) == 0;
+        };
+
+        if (way == Way::WRITE)
+        {
+            bool linked = false;
+            EXPECT_FALSE(FileReplacement::Write(target.toStdString(), [&](QIODevice& file) {
+                const QStringList temporary = QDir(folder.path()).entryList({"team.tbx.*"}, QDir::Files | QDir::Hidden);
+                linked = temporary.size() == 1 && putLink(folder.filePath(temporary.front()).toStdString());
+                return file.write("hello") == 5;
+            }));
+            EXPECT_TRUE(linked);
+        }
+        else
+        {
+            FileReplacement replacement(target.toStdString());
+            ASSERT_TRUE(replacement.IsOpen());
+            ASSERT_TRUE(writeFile(replacement.GetTemporaryName(), "hello"));
+            ASSERT_TRUE(putLink(replacement.GetTemporaryName()));
+            EXPECT_FALSE(replacement.Commit());
+        }
+
+        struct stat status;
+        ASSERT_EQ(::lstat(victim.toUtf8().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << (status.st_mode & 07777);
+        EXPECT_EQ(readAll(victim), QByteArray("secret"));
+        ASSERT_EQ(::lstat(target.toUtf8().constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(readAll(target), QByteArray("old"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{"team.tbx", "victim.txt"}));
+    }
 }
