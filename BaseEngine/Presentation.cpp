@@ -32,6 +32,13 @@ void Presentation::AddNavigation(std::unique_ptr<Navigation> navigation)
     ownedNavigations_.push_back(std::move(navigation));
 }
 
+void Presentation::RenderCurrentFrame()
+{
+    if (isVideo_ || isVr_)
+        return;
+    updateCamera();
+}
+
 void Presentation::StopResumeKeyPressed()
 {
     isReallyStoped_ = !isReallyStoped_;

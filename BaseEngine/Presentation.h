@@ -94,6 +94,10 @@ public:
     // into the following phases, and renders. While paused nothing happens
     // (but an unfinished VR frame still gets its next face).
     void TimeElapsed(std::int64_t microSeconds);
+    // Renders the frame where the animation stands again, advancing nothing,
+    // paused or not (a window that was hidden shows it again). Screen output
+    // only: a video or VR frame is never made twice.
+    void RenderCurrentFrame();
     // Pauses or resumes (the Enter key).
     void StopResumeKeyPressed();
     bool IsReallyStopped() const { return isReallyStoped_; }

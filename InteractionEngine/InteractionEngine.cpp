@@ -363,6 +363,9 @@ void InteractionEngine::showMessage(const char* text, const char* caption)
 void InteractionEngine::SetIsDraggingElementButton(bool isDraggingElementButton)
 {
     state().isDraggingElementButton_ = isDraggingElementButton;
+    // A new palette drag is a new press: its drop counts.
+    if (isDraggingElementButton)
+        state().isPressCancelled_ = false;
     if (!isDraggingElementButton)
         InterfaceHooks::Call(InterfaceHooks::HideDragAndDropElementButton);
 }

@@ -196,6 +196,13 @@ public:
     static void MoveSelected(double horizontalDiff, double verticalDiff);
     // What lies under the page point (x, y): handles, branch, element.
     static void GetHoverStatus(HoverStatus& hoverStatus, double x, double y, InputState& inputState);
+    // Ends every drag of the mouse in progress as if it were called off (a
+    // window took over the mouse: an output window or a modal box opened
+    // while the button was held): a palette tile dragged is dropped nowhere,
+    // a move or resize stops where it is, a connection pulled from a handle
+    // is let go unmade. Until the next press in the view the held button
+    // moves nothing and its release adds, connects or selects nothing.
+    static void CancelDrags();
     static bool GetIsMoving() { return state().isMoving_; }
     static bool GetIsResizing() { return state().isResizing_; }
 

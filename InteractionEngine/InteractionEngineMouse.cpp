@@ -181,10 +181,26 @@ void InteractionEngine::SimulateMouseMove(InputState inputState)
     OnMouseMove(state().lastMoveX_, state().lastMoveY_, inputState);
 }
 
+void InteractionEngine::CancelDrags()
+{
+    InteractionEngineState& s = state();
+    s.isPressCancelled_ = true;
+    SetIsDraggingElementButton(false);
+    releasePreviewConnection();
+    s.isPreviewConnectionVisible_ = false;
+    deselectDragConnectors();
+    endResize();
+    endMove();
+    s.interactionCursor_ = InteractionCursor::NORMAL;
+}
+
 void InteractionEngine::OnMouseMove(double x, double y, InputState inputState)
 {
     InteractionEngineState& s = state();
     s.isPreviewConnectionVisible_ = false;
+    // The button held since a press that was called off drags nothing.
+    if (s.isPressCancelled_)
+        inputState.IsLeftMouseButtonPressed = false;
 
     if (s.isDraggingElementButton_ || s.interactionTool_ == InteractionTool::ADD)
     {
@@ -378,6 +394,7 @@ void InteractionEngine::moveSelectionBy(const std::vector<PageElement*>& selecte
 void InteractionEngine::OnLeftMouseDown(double x, double y, InputState inputState)
 {
     InteractionEngineState& s = state();
+    s.isPressCancelled_ = false;
     Page* page = s.page_;
     if (!page)
         return;
@@ -427,7 +444,12 @@ void InteractionEngine::OnLeftMouseUp(double x, double y, InputState inputState)
 {
     InteractionEngineState& s = state();
     const auto [px, py] = ViewToPage(x, y);
-    if (s.isDraggingElementButton_)
+    if (s.isPressCancelled_)
+    {
+        // The release of a press that was called off.
+        s.isPressCancelled_ = false;
+    }
+    else if (s.isDraggingElementButton_)
     {
         onLeftMouseUpDraggingElement(px, py, inputState);
     }

@@ -64,6 +64,9 @@ struct InteractionEngineState
     std::unique_ptr<TalvermindBrush> selectedBrush_;
     bool isResizing_ = false;
     bool isMoving_ = false;
+    // The press of the left button was called off (CancelDrags): its moves
+    // and its release do nothing until the next press.
+    bool isPressCancelled_ = false;
     bool isBold_ = false;
     bool isItalic_ = false;
     bool isUnderline_ = false;

@@ -65,6 +65,7 @@ protected:
     // The editor's visible region in the middle of the taller window.
     void onSized() override;
     void advance() override { Render(); }
+    void drawAgain() override { Render(); }
     // Right and Left change the page.
     void onKeyUp(int key) override;
 

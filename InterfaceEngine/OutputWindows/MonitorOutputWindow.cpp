@@ -77,6 +77,7 @@ bool MonitorOutputWindow::Show()
     hwnd_->OnKeyUp = [this](int key) { OnKeyUp(key); };
     hwnd_->OnMouseMove = [this](double x, double y, bool leftButton) { OnMouseMove(x, y, leftButton); };
     hwnd_->OnMouseWheel = [this](int delta) { OnMouseWheel(delta); };
+    hwnd_->OnExpose = [this] { Redraw(); };
     hwnd_->OnClose = [this] { Close(); };
     hwnd_->requestActivate();
 
@@ -103,6 +104,25 @@ void MonitorOutputWindow::RenderFrame()
     {
         // Closed first: the message box runs an event loop of its own. Only
         // the text, which is not the object's, is used after Close.
+        const char* text = kind_.FrameErrorText;
+        Close();
+        OutputSurface::ReportFailure(text);
+    }
+}
+
+void MonitorOutputWindow::Redraw()
+{
+    try
+    {
+        if (OutputSurface::FailsForTesting(kind_.FrameErrorText))
+            throw std::runtime_error(kind_.FrameErrorText);
+        // Another context may be current (a texture made for the editor).
+        if (!hglrc_ || (!hglrc_->IsCurrent() && !hglrc_->MakeCurrent()))
+            return;
+        drawAgain();
+    }
+    catch (...)
+    {
         const char* text = kind_.FrameErrorText;
         Close();
         OutputSurface::ReportFailure(text);

@@ -65,6 +65,10 @@ public:
     // One main-loop pass. A failing pass closes the window, then shows the
     // failure.
     void RenderFrame() final;
+    // The window was exposed: draws what it shows now again, in its own
+    // context, without advancing it (a paused presentation draws nothing on
+    // its passes). A failure closes the window, then shows the failure.
+    void Redraw();
 
     // Input, in the window's terms (also driven directly by tests). A
     // released key (Qt::Key): Esc closes, the others go to the subclass.
@@ -91,6 +95,9 @@ protected:
     virtual void onShown() {}
     // One main-loop pass: advance what the window shows and draw it.
     virtual void advance() = 0;
+    // Draw what the window shows as it stands, advancing nothing; this
+    // window's context is current.
+    virtual void drawAgain() = 0;
     // A released key other than Esc.
     virtual void onKeyUp(int key) {}
     // Closing, with the editor's context current again: what the subclass

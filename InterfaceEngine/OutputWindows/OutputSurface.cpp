@@ -7,6 +7,8 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QExposeEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -20,6 +22,15 @@
 namespace
 {
 const char* const kErrorCaption = "Error";
+
+// The same physical key in its press and its release: the scan code (which
+// modifiers do not change), else the key.
+std::int64_t keyIdentity(const QKeyEvent& event)
+{
+    if (event.nativeScanCode() != 0)
+        return (std::int64_t{1} << 32) | event.nativeScanCode();
+    return event.key();
+}
 }
 
 std::string OutputSurface::FailingStepForTesting;
@@ -100,6 +111,7 @@ void OutputSurface::Dismiss(OutputSurface*& surface)
     surface->OnKeyUp = nullptr;
     surface->OnMouseMove = nullptr;
     surface->OnMouseWheel = nullptr;
+    surface->OnExpose = nullptr;
     surface->OnClose = nullptr;
     surface->hide();
     if (surface->runningHandlers_ > 0)
@@ -135,11 +147,22 @@ void OutputSurface::guarded(const std::function<void()>& handler)
     }
 }
 
+void OutputSurface::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (!event->isAutoRepeat())
+        pressedKeys_.insert(keyIdentity(*event));
+}
+
 void OutputSurface::keyReleaseEvent(QKeyEvent* event)
 {
     const HandlerScope scope(*this);
     event->accept();
     if (event->isAutoRepeat())
+        return;
+    // A release whose press went to another window (a question answered on
+    // the press, which then opened this one) is not this window's key.
+    if (pressedKeys_.erase(keyIdentity(*event)) == 0)
         return;
     const int key = event->key();
     // A copy: the handler may close the window, which clears the handlers.
@@ -147,6 +170,25 @@ void OutputSurface::keyReleaseEvent(QKeyEvent* event)
     guarded([&handler, key] {
         if (handler)
             handler(key);
+    });
+}
+
+void OutputSurface::focusOutEvent(QFocusEvent* event)
+{
+    // Keys held now are released where the focus went.
+    pressedKeys_.clear();
+    QWindow::focusOutEvent(event);
+}
+
+void OutputSurface::exposeEvent(QExposeEvent*)
+{
+    const HandlerScope scope(*this);
+    if (!isExposed())
+        return;
+    const auto handler = OnExpose;
+    guarded([&handler] {
+        if (handler)
+            handler();
     });
 }
 
@@ -192,6 +234,7 @@ void OutputSurface::closeEvent(QCloseEvent* event)
     OnKeyUp = nullptr;
     OnMouseMove = nullptr;
     OnMouseWheel = nullptr;
+    OnExpose = nullptr;
     try
     {
         if (onClose)

@@ -1,11 +1,14 @@
 #pragma once
 // The top-level OpenGL window of the presentation and full-screen page
 // windows: frameless, over the whole monitor that shows (most of) the main
-// window, drawn only by the main loop. It hands its input to the functions
-// its owner sets: keys on their real release (auto-repeat releases are
-// dropped), mouse moves, wheel steps and close requests. No exception leaves
-// an event handler: the window closes (its owner's closing steps run), then
-// the failure is reported.
+// window, drawn by the main loop and again whenever it is exposed. It hands
+// its input to the functions its owner sets: keys on their real release,
+// mouse moves, wheel steps, exposures and close requests. A key acts only
+// when this window also had its press: auto-repeat releases are dropped, and
+// so is the release of a key pressed while another window had the focus
+// (the Return that answered a question before the window opened). No
+// exception leaves an event handler: the window closes (its owner's closing
+// steps run), then the failure is reported.
 //
 // The surface outlives every one of its event handlers: when its owner
 // dismisses it from inside one (Esc, a close request, a failure), it is
@@ -22,8 +25,10 @@
 #include <QtCore/QRect>
 #include <QtGui/QWindow>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 class OpenGlContext;
 
@@ -32,12 +37,16 @@ class OutputSurface : public QWindow
 public:
     OutputSurface(const std::string& title, const QRect& geometry);
 
-    // A released key (Qt::Key), never an auto-repeat release.
+    // A released key (Qt::Key) that was pressed in this window, never an
+    // auto-repeat release.
     std::function<void(int key)> OnKeyUp;
     // Mouse position in device pixels of the window from the top left; leftButton: held.
     std::function<void(double x, double y, bool leftButton)> OnMouseMove;
     // One wheel step: the vertical delta (positive away from the user).
     std::function<void(int delta)> OnMouseWheel;
+    // The window was exposed (shown, mapped again, uncovered): what it
+    // showed is lost and must be drawn again as it stands.
+    std::function<void()> OnExpose;
     // Any close request (Esc, the system); the handler runs the closing steps.
     std::function<void()> OnClose;
     // The text shown when a handler fails ("Error ..."), before the window closes.
@@ -61,7 +70,10 @@ public:
     static bool FailsForTesting(const char* failureText) { return FailingStepForTesting == failureText; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +83,9 @@ private:
     class HandlerScope;
     // Runs a handler; a failure closes the window and is then reported.
     void guarded(const std::function<void()>& handler);
+    // Keys pressed in this window and not released yet (by scan code, or by
+    // Qt::Key for a key without one).
+    std::unordered_set<std::int64_t> pressedKeys_;
     bool isClosing_ = false;
     int runningHandlers_ = 0;
     // Dismissed while a handler ran: deleted when the last one returns.

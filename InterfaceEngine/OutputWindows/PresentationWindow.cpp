@@ -74,6 +74,12 @@ void PresentationWindow::UpdateTimer()
     presentation_->TimeElapsed(elapsed);
 }
 
+void PresentationWindow::drawAgain()
+{
+    if (presentation_)
+        presentation_->RenderCurrentFrame();
+}
+
 void PresentationWindow::StopResumeKeyPressed()
 {
     if (presentation_)

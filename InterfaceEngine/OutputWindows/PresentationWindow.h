@@ -2,8 +2,9 @@
 // Plays an animation in real time, full screen, on the monitor that shows
 // the main window. While it is open the main loop's per-frame step advances
 // the presentation by the real time since the previous pass and draws one
-// frame into this window (the main window ignores input meanwhile). Enter
-// pauses and resumes, Esc closes; both act when the key is released.
+// frame into this window (the main window ignores input meanwhile); an
+// exposed window shows its frame again, paused or not. Enter pauses and
+// resumes, Esc closes; both act when the key is released.
 //
 // Use: PresentationWindow::Start(presentation) with a built presentation.
 // The window owns the presentation; closing (Esc or any close request) frees
@@ -50,6 +51,8 @@ protected:
     // The first stop through a real phase change (pie-chart rows, a 2D frame).
     void onShown() override;
     void advance() override { UpdateTimer(); }
+    // The frame where the presentation stands, paused or not.
+    void drawAgain() override;
     void onKeyUp(int key) override;
     // The pie charts get their editor textures back; the presentation is freed.
     void onClosing() override;

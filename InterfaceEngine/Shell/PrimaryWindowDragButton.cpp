@@ -6,6 +6,11 @@
 // pressed mouse keeps the mouse while the button follows the cursor, so the
 // release arrives at the tile; the drop is forwarded to the view when the
 // cursor is over it.
+//
+// A window that takes the mouse away while the button is held (an output
+// window, a modal box) calls off every drag in progress: the release that
+// would end it goes to that window or is dropped while it is open, and
+// nothing must be added or moved afterwards.
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include "ElementEngine/Element.h"
@@ -13,14 +18,20 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/Panel/ListSelector.h"
+#include "InterfaceEngine/OutputWindows/OutputSurface.h"
 #include "InterfaceEngine/Panel/TheWidget.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "Platform/WindowManagerHints.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -34,6 +45,39 @@ std::unique_ptr<ListItem>& dragItem()
 {
     static std::unique_ptr<ListItem> item;
     return item;
+}
+
+// Whether a window being shown takes the mouse from the rest of the program.
+bool takesTheMouse(const QObject* shown)
+{
+    if (const auto* window = qobject_cast<const QWindow*>(shown))
+        return dynamic_cast<const OutputSurface*>(window) || window->modality() != Qt::NonModal;
+    if (shown->isWidgetType())
+    {
+        const auto* widget = static_cast<const QWidget*>(shown);
+        return widget->isWindow() && widget->isModal();
+    }
+    return false;
+}
+
+// Calls off the drags when such a window appears while a button is held
+// (or a palette tile is still being carried).
+class DragsEndOnModalWindow : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched && takesTheMouse(watched) &&
+            (QGuiApplication::mouseButtons() != Qt::NoButton || InteractionEngine::GetIsDraggingElementButton()))
+            InteractionEngine::CancelDrags();
+        return false;
+    }
+};
+
+QPointer<DragsEndOnModalWindow>& dragsEndFilter()
+{
+    static QPointer<DragsEndOnModalWindow> filter;
+    return filter;
 }
 } // namespace
 
@@ -80,6 +124,11 @@ void PrimaryWindow::createDragAndDropElementButton()
     ButtonCreator::IsDraggingElementButton = [] { return InteractionEngine::GetIsDraggingElementButton(); };
     InterfaceHooks::HideDragAndDropElementButton = [] { HideDragAndDropElementButton(); };
     InterfaceHooks::GetDragAndDropElement = [] { return GetDragAndDropElement(); };
+    if (QCoreApplication* application = QCoreApplication::instance())
+    {
+        dragsEndFilter() = new DragsEndOnModalWindow();
+        application->installEventFilter(dragsEndFilter());
+    }
 }
 
 void PrimaryWindow::destroyDragAndDropElementButton()
@@ -89,6 +138,8 @@ void PrimaryWindow::destroyDragAndDropElementButton()
     ButtonCreator::IsDraggingElementButton = nullptr;
     InterfaceHooks::HideDragAndDropElementButton = nullptr;
     InterfaceHooks::GetDragAndDropElement = nullptr;
+    delete dragsEndFilter().data();
+    dragsEndFilter() = nullptr;
     if (dragAndDropElementButton_)
         delete dragAndDropElementButton_->Hwnd;
     dragAndDropElementButton_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <unordered_set>
 
 int ButtonCreator::numberOfButtons_ = 0;
 std::unique_ptr<std::vector<std::vector<ButtonInfo*>>> ButtonCreator::groups_;
@@ -26,6 +27,20 @@ std::function<bool()> ButtonCreator::IsDraggingElementButton;
 namespace
 {
 const QColor kSimpleButtonHoverFrame(220, 175, 123);
+
+bool isClickKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// Buttons that had the press of a click key and not yet its release. A
+// release alone (its press closed a box, and the focus came back here) is
+// not a click.
+std::unordered_set<const ButtonInfo*>& clickKeyDown()
+{
+    static std::unordered_set<const ButtonInfo*> buttons;
+    return buttons;
+}
 
 void drawPicture(QPainter& painter, const QRect& box, const QImage& picture, bool exact)
 {
@@ -259,6 +274,8 @@ void ButtonCreator::GetIconBox(const ButtonInfo& button, int& left, int& top, in
 
 void ButtonCreator::removeFromGroup(ButtonInfo* button)
 {
+    // The button goes.
+    clickKeyDown().erase(button);
     if (!groups_ || !button || button->Group >= static_cast<int>(groups_->size()))
         return;
     auto& group = (*groups_)[button->Group];
@@ -381,11 +398,21 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
         return true;
     }
 
+    case QEvent::KeyPress:
+    {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isClickKey(key->key()) && !key->isAutoRepeat())
+            clickKeyDown().insert(button);
+        return false;
+    }
+
     case QEvent::KeyRelease:
     {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool isClickKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-        if (isClickKey && !key->isAutoRepeat() && button->IsHovered)
+        if (!isClickKey(key->key()) || key->isAutoRepeat())
+            return false;
+        const bool wasPressedHere = clickKeyDown().erase(button) != 0;
+        if (wasPressedHere && button->IsHovered)
         {
             callClickCallBack(button);
             return true;
@@ -395,6 +422,7 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
 
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        clickKeyDown().erase(button);
         if (button->IsSimpleButton)
         {
             button->IsHovered = event->type() == QEvent::FocusIn;

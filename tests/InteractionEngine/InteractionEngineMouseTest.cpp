@@ -543,3 +543,98 @@ TEST_F(EngineTest, ClickingABranchSelectsItAndDeselectsTheElements)
     Click(900, 50);
     EXPECT_EQ(CurrentPage()->GetSelectedBranch(), nullptr);
 }
+
+namespace
+{
+struct CalledOffDrag
+{
+    const char* Name;
+    // Starts the drag on the page of elements a (100, 100) and b (600, 300).
+    std::function<void(PageElement* a, PageElement* b)> Start;
+    // Goes on after the drag was called off: moves with the button held, the release.
+    std::function<void()> GoOn;
+};
+} // namespace
+
+// A drag called off (a window took the mouse while the button was held)
+// adds, moves and connects nothing afterwards, whatever the held button and
+// its release do; the next press works as usual.
+TEST_F(EngineTest, ADragCalledOffAddsMovesAndConnectsNothingAfterwards)
+{
+    const auto heldMoveAndRelease = [] {
+        MoveTo(400, 500, Keys(false, false, true));
+        Release(400, 500);
+    };
+    Element* shape = nullptr;
+    const CalledOffDrag drags[] = {
+        {"a palette tile",
+         [&shape](PageElement*, PageElement*) {
+             InterfaceHooks::GetDragAndDropElement = [&shape] { return shape; };
+             InteractionEngine::SetIsDraggingElementButton(true);
+             MoveTo(300, 500);
+         },
+         [] { Release(400, 500); }},
+        {"a move of the selection", [](PageElement*, PageElement*) { Press(150, 150); }, heldMoveAndRelease},
+        {"a resize",
+         [](PageElement* a, PageElement*) {
+             a->SetIsSelected(true);
+             MoveTo(299, 150);
+             Press(299, 150);
+             ASSERT_TRUE(InteractionEngine::GetIsResizing());
+         },
+         heldMoveAndRelease},
+        {"a connection pulled from a handle",
+         [](PageElement* a, PageElement*) {
+             a->SetIsSelected(true);
+             InteractionEngine::UpdateDragConnectors();
+             const DragConnector& handle = *InteractionEngine::GetDragConnectors()[0];
+             Press(handle.GetX() + handle.GetWidth() / 2, handle.GetY() + handle.GetHeight() / 2);
+             MoveTo(650, 350, Keys(false, false, true));
+         },
+         [] {
+             MoveTo(650, 350, Keys(false, false, true));
+             Release(650, 350);
+         }},
+        {"a Shift release that would connect the selection",
+         [](PageElement* a, PageElement*) {
+             a->SetIsSelected(true);
+             Press(650, 350, Keys(false, true));
+         },
+         [] { Release(650, 350, Keys(false, true)); }},
+    };
+    for (const CalledOffDrag& drag : drags)
+    {
+        SCOPED_TRACE(drag.Name);
+        InteractionEngine::Initialize(ViewWidth, ViewHeight);
+        shape = StandardElementLibrary::Instance().GetElementByName("Square");
+        PageElement* a = AddCounted(100, 100);
+        PageElement* b = AddCounted(600, 300);
+        int hidden = 0;
+        InterfaceHooks::HideDragAndDropElementButton = [&hidden] { ++hidden; };
+        drag.Start(a, b);
+        const std::vector<double> placesBefore = {a->GetX(), a->GetY(), a->GetWidth(), a->GetHeight(),
+                                                  b->GetX(), b->GetY(), b->GetWidth(), b->GetHeight()};
+
+        InteractionEngine::CancelDrags();
+        EXPECT_FALSE(InteractionEngine::GetIsDraggingElementButton());
+        EXPECT_GE(hidden, 1) << "the floating tile is still shown";
+        EXPECT_FALSE(InteractionEngine::GetIsMoving());
+        EXPECT_FALSE(InteractionEngine::GetIsResizing());
+        EXPECT_FALSE(InteractionEngine::GetIsPreviewConnectionVisible());
+        drag.GoOn();
+
+        EXPECT_EQ(CurrentPage()->PageElements.size(), 2u) << "an element was added";
+        EXPECT_EQ(Branches(), 0) << "a connection was made";
+        EXPECT_EQ((std::vector<double>{a->GetX(), a->GetY(), a->GetWidth(), a->GetHeight(), b->GetX(), b->GetY(),
+                                       b->GetWidth(), b->GetHeight()}),
+                  placesBefore)
+            << "an element was moved or resized";
+
+        // The next press and drag move as usual.
+        b->SetIsSelected(false);
+        Drag(150, 150, 200, 150);
+        EXPECT_DOUBLE_EQ(a->GetX(), placesBefore[0] + 50);
+        InterfaceHooks::GetDragAndDropElement = nullptr;
+        InterfaceHooks::HideDragAndDropElementButton = nullptr;
+    }
+}

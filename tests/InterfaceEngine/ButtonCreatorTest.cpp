@@ -56,6 +56,14 @@ void releaseKey(ButtonInfo* button, Qt::Key key)
     QApplication::sendEvent(button->Hwnd, &event);
 }
 
+// A key pressed and released on the button, as typing gives it.
+void typeKey(ButtonInfo* button, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(button->Hwnd, &press);
+    releaseKey(button, key);
+}
+
 QImage picture(ButtonInfo* button)
 {
     return button->Hwnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -208,14 +216,36 @@ TEST_F(ButtonCreatorTest, PressButtonIsSelectedOnlyWhileHeldAndDraggingOffCancel
 TEST_F(ButtonCreatorTest, EnterOrSpaceClicksOnlyAHoveredButton)
 {
     ButtonInfo* button = make(0, true);
-    releaseKey(button, Qt::Key_Return);
+    typeKey(button, Qt::Key_Return);
     EXPECT_EQ(clicks, 0);
+    button->IsHovered = true;
+    typeKey(button, Qt::Key_Return);
+    typeKey(button, Qt::Key_Space);
+    typeKey(button, Qt::Key_A);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(button->IsSelected); // a key click changes no state
+}
+
+// The release of a key whose press went elsewhere (a box that closed on the
+// press gave the focus back to the button) is no click.
+TEST_F(ButtonCreatorTest, AClickKeyClicksOnlyWhenItsPressCameToTheButtonToo)
+{
+    ButtonInfo* button = make(0, true);
     button->IsHovered = true;
     releaseKey(button, Qt::Key_Return);
     releaseKey(button, Qt::Key_Space);
-    releaseKey(button, Qt::Key_A);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_FALSE(button->IsSelected); // a key click changes no state
+    EXPECT_EQ(clicks, 0);
+    // Pressed, then the focus went away and came back before the release.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(button->Hwnd, &press);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(button->Hwnd, &out);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(button->Hwnd, &in);
+    releaseKey(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+    typeKey(button, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ButtonCreatorTest, SimpleButtonTakesTheHoveredLookWithTheFocus)
@@ -226,7 +256,7 @@ TEST_F(ButtonCreatorTest, SimpleButtonTakesTheHoveredLookWithTheFocus)
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(button->Hwnd, &in);
     EXPECT_TRUE(button->IsHovered);
-    releaseKey(button, Qt::Key_Return);
+    typeKey(button, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(button->Hwnd, &out);

@@ -834,3 +834,355 @@ TEST_F(WindowManagerEndToEndTest, AnOutputWindowStaysAboveTheMainWindowAndNothin
     EXPECT_EQ(left.readAll().toStdString(), BookFile::WriteDocument(*sample.TheBook))
         << "what was done to the main window changed the book";
 }
+
+namespace
+{
+const char* const kPresentationTitle = "Talvermind Zavu presentation window";
+const char* const kFullScreenTitle = "Talvermind Zavu full screen window";
+
+// The program started by the test logs every frame it presents to this
+// file for as long as it lives.
+class FrameLog
+{
+public:
+    explicit FrameLog(const QString& path) : path_(path) { qputenv("TALVERMIND_ZAVU_FRAME_LOG", path.toUtf8()); }
+    ~FrameLog() { qunsetenv("TALVERMIND_ZAVU_FRAME_LOG"); }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+    // The frames presented so far.
+    int Frames() const
+    {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+    }
+    // The frames presented over the next two seconds.
+    int FramesOverTwoSeconds() const
+    {
+        const int before = Frames();
+        QThread::msleep(2000);
+        return Frames() - before;
+    }
+
+private:
+    QString path_;
+};
+
+// What the screen shows: every 4th pixel of every 4th row, as 0xRRGGBB.
+std::vector<std::uint32_t> screenSample(const XServer& x)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.Connection())).data;
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    std::vector<std::uint32_t> sample;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x.Connection(),
+        xcb_get_image(x.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.Root(), 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
+    if (!image)
+        return sample;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+    if (xcb_get_image_data_length(image) >= width * height * 4)
+        for (int y = 0; y < height; y += 4)
+            for (int x0 = 0; x0 < width; x0 += 4)
+                sample.push_back(data[y * width + x0] & 0xFFFFFFu);
+    std::free(image);
+    return sample;
+}
+
+// The share of the sampled pixels that differ between two samples (1 when
+// they cannot be compared).
+double differingShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+// The share of the sampled pixels that are not black.
+double drawnShare(const std::vector<std::uint32_t>& sample)
+{
+    if (sample.empty())
+        return 0.0;
+    const auto drawn = std::count_if(sample.begin(), sample.end(), [](std::uint32_t pixel) { return pixel != 0; });
+    return static_cast<double>(drawn) / static_cast<double>(sample.size());
+}
+
+// Waits until the program answers the mouse (a slow start may still be
+// reading the sample): the File menu's drop-down opens on a click of its
+// title; then closes it again.
+bool programAnswers(const XServer& x, const std::function<void()>& clickFileTitle,
+                    const std::function<void()>& clickElsewhere)
+{
+    const bool answered = waitFor(
+        [&] {
+            clickFileTitle();
+            return waitFor(
+                [&] {
+                    const std::uint32_t dropDown = x.Find("ExpandedMenuWindow1");
+                    return dropDown != 0 && x.IsShown(dropDown);
+                },
+                3000);
+        },
+        120000);
+    clickElsewhere();
+    QThread::msleep(500);
+    return answered;
+}
+
+// A key pressed and released as a hand does: held for a moment.
+void holdKey(const std::function<bool(const QStringList&)>& xdotool, const QString& key)
+{
+    xdotool({QStringLiteral("keydown"), key});
+    QThread::msleep(150);
+    xdotool({QStringLiteral("keyup"), key});
+    QThread::msleep(400);
+}
+
+// Answers the real "Attention" box with a held key, once the box has the
+// keyboard; false when no box came.
+bool answerAttention(const std::function<bool(const QStringList&)>& xdotool,
+                     const std::function<std::uint32_t(const std::string&)>& waitForWindow, const QString& key)
+{
+    const std::uint32_t box = waitForWindow("Attention");
+    if (box == 0)
+        return false;
+    QThread::msleep(500);
+    xdotool({QStringLiteral("windowactivate"), QString::number(box)});
+    QThread::msleep(300);
+    holdKey(xdotool, key);
+    return true;
+}
+} // namespace
+
+// The "Attention" box before a presentation or the full-screen page closes
+// on the press of its key; the release then reaches the window that opened.
+// That window acts only on keys it also had the press of: a held Return on
+// the box starts the presentation running (not paused), a held Esc there
+// leaves the output window open. Enter in the window still pauses and
+// resumes, Esc still closes.
+TEST_F(WindowManagerEndToEndTest, AKeyThatAnsweredAttentionDoesNotActInTheOutputWindowThatOpens)
+{
+    const FrameLog log(home_.path() + QStringLiteral("/frames.log"));
+    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Attention=ask")));
+    ASSERT_TRUE(programAnswers(*x_, [this] { Click(MenuTitle(0).x(), MenuTitle(0).y()); },
+                               [this] { ClickTheEditor(); }))
+        << "the program does not answer";
+    const auto xdotool = [this](const QStringList& arguments) { return Xdotool(arguments); };
+    const auto waitForWindow = [this](const std::string& title) { return WaitForWindow(title); };
+
+    // Auto animate in 2D, in 3D, user-defined.
+    for (const int item : {2, 1, 0})
+    {
+        SCOPED_TRACE("Presentation menu item " + std::to_string(item));
+        PlayFromAnimationSettings(item);
+        ASSERT_TRUE(answerAttention(xdotool, waitForWindow, QStringLiteral("Return")))
+            << "the real Attention box was not shown";
+        const std::uint32_t output = WaitForWindow(kPresentationTitle);
+        ASSERT_NE(output, 0u) << "the presentation did not open";
+        QThread::msleep(1000);
+        EXPECT_GT(log.FramesOverTwoSeconds(), 0) << "the presentation started paused";
+
+        holdKey(xdotool, QStringLiteral("Return"));
+        EXPECT_EQ(log.FramesOverTwoSeconds(), 0) << "Enter did not pause the presentation";
+        holdKey(xdotool, QStringLiteral("Return"));
+        EXPECT_GT(log.FramesOverTwoSeconds(), 0) << "Enter did not resume the presentation";
+        holdKey(xdotool, QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitUntilGone(kPresentationTitle)) << "Esc did not close the presentation";
+        QThread::msleep(500);
+    }
+
+    const std::vector<OutputWindowCase> windows = {
+        {kFullScreenTitle,
+         [this] {
+             ClickTheEditor();
+             Keys({QStringLiteral("F5")});
+         }},
+        {kPresentationTitle, [this] { PlayFromAnimationSettings(2); }},
+    };
+    for (const OutputWindowCase& c : windows)
+    {
+        SCOPED_TRACE(std::string("Esc on Attention before the ") + c.Title);
+        c.Open();
+        ASSERT_TRUE(answerAttention(xdotool, waitForWindow, QStringLiteral("Escape")))
+            << "the real Attention box was not shown";
+        const std::uint32_t output = WaitForWindow(c.Title);
+        ASSERT_NE(output, 0u) << "the window did not open";
+        QThread::msleep(1500);
+        EXPECT_NE(x_->Find(c.Title), 0u) << "the release of Esc on Attention closed the window";
+        holdKey(xdotool, QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitUntilGone(c.Title)) << "Esc did not close the window";
+        QThread::msleep(500);
+    }
+    ASSERT_TRUE(IsRunning()) << editor_->readAll().toStdString();
+}
+
+namespace
+{
+struct HideCase
+{
+    const char* Name;
+    QStringList Hide;
+    QStringList Show;
+};
+} // namespace
+
+// A paused presentation draws nothing on the main loop's passes; when the
+// window was hidden (the program minimised, another desktop) and comes
+// back, it shows its frame again, not the black the X server gives it.
+TEST_F(WindowManagerEndToEndTest, APausedPresentationShowsItsFrameAgainWhenItComesBack)
+{
+    const FrameLog log(home_.path() + QStringLiteral("/frames.log"));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_TRUE(programAnswers(*x_, [this] { Click(MenuTitle(0).x(), MenuTitle(0).y()); },
+                               [this] { ClickTheEditor(); }))
+        << "the program does not answer";
+    const auto xdotool = [this](const QStringList& arguments) { return Xdotool(arguments); };
+    const QString mainWindow = QString::number(main_);
+    const std::vector<HideCase> cases = {
+        {"the program minimised and brought back",
+         {QStringLiteral("windowminimize"), mainWindow},
+         {QStringLiteral("windowactivate"), mainWindow}},
+        {"another desktop and back",
+         {QStringLiteral("set_desktop"), QStringLiteral("1")},
+         {QStringLiteral("set_desktop"), QStringLiteral("0")}},
+    };
+    for (const HideCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        PlayFromAnimationSettings(2);
+        const std::uint32_t output = WaitForWindow(kPresentationTitle);
+        ASSERT_NE(output, 0u) << "the presentation did not open";
+        QThread::msleep(1500);
+        holdKey(xdotool, QStringLiteral("Return"));
+        QThread::msleep(800);
+        const std::vector<std::uint32_t> paused = screenSample(*x_);
+        ASSERT_GT(drawnShare(paused), 0.2) << "the paused presentation shows nothing";
+
+        const int frames = log.Frames();
+        ASSERT_TRUE(Xdotool(c.Hide));
+        ASSERT_TRUE(waitFor([&] { return !x_->IsShown(output); }, 5000)) << "the presentation was not hidden";
+        QThread::msleep(800);
+        ASSERT_TRUE(Xdotool(c.Show));
+        ASSERT_TRUE(waitFor([&] { return x_->IsShown(output); }, 5000)) << "the presentation did not come back";
+        QThread::msleep(1500);
+        EXPECT_GT(log.Frames(), frames) << "nothing was drawn when the presentation came back";
+        EXPECT_LT(differingShare(paused, screenSample(*x_)), 0.01) << "the paused frame is not shown again";
+
+        holdKey(xdotool, QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitUntilGone(kPresentationTitle)) << "Esc did not close the presentation";
+        QThread::msleep(500);
+    }
+}
+
+namespace
+{
+struct CutOffDrag
+{
+    const char* Name;
+    // Clicks made before the drag (a selection).
+    std::vector<QPoint> Before;
+    QPoint From;
+    QPoint To;
+    // Opens the window that takes the mouse while the button is held.
+    std::function<void()> Interrupt;
+    // Closes it again (the button is up by then).
+    std::function<void()> Resume;
+};
+} // namespace
+
+// A window that opens while the mouse button is held, an output window or a
+// dialog, calls off the drag: the release goes to that window or is dropped
+// while it is open, and nothing is added, moved or connected afterwards. The
+// book the program ends with is the sample as it was opened.
+TEST_F(WindowManagerEndToEndTest, AWindowOpenedDuringADragCallsTheDragOff)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Attention=ask;Warning - Unsaved changes=yes")));
+    ASSERT_TRUE(programAnswers(*x_, [this] { Click(MenuTitle(0).x(), MenuTitle(0).y()); },
+                               [this] { ClickTheEditor(); }))
+        << "the program does not answer";
+    const auto xdotool = [this](const QStringList& arguments) { return Xdotool(arguments); };
+    const auto waitForWindow = [this](const std::string& title) { return WaitForWindow(title); };
+    // F5 and Return on its "Attention"; Esc in the page.
+    const auto fullScreen = [&] {
+        Xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+        ASSERT_TRUE(answerAttention(xdotool, waitForWindow, QStringLiteral("Return")))
+            << "the real Attention box was not shown";
+        ASSERT_NE(WaitForWindow(kFullScreenTitle), 0u) << "the full-screen page did not open";
+        QThread::msleep(500);
+    };
+    const auto leaveFullScreen = [this] {
+        Keys({QStringLiteral("Escape")});
+        ASSERT_TRUE(WaitUntilGone(kFullScreenTitle)) << "Esc did not close the full-screen page";
+    };
+    // F2's animation settings, closed from the window manager.
+    const auto settings = [this] {
+        Xdotool({QStringLiteral("key"), QStringLiteral("F2")});
+        ASSERT_NE(WaitForWindow("Animation settings"), 0u) << "the animation settings did not open";
+        QThread::msleep(500);
+    };
+    const auto closeSettings = [this] {
+        x_->Close(x_->Find("Animation settings"));
+        ASSERT_TRUE(WaitUntilGone("Animation settings"));
+    };
+    // The sample's first page: the circle "Free time!" and, below it, the
+    // diamond "Is it sunny?"; the circle's right drag handle once it is
+    // selected. The drops land on empty canvas.
+    const int side = static_cast<int>(0.416 * PrimaryWindow::GetWidgetHeight());
+    const QPoint circle(690, 210);
+    const QPoint diamond(690, 469);
+    const QPoint rightHandle(801, 209);
+    const std::vector<CutOffDrag> drags = {
+        {"a palette tile and the full-screen page", {}, endtoend::FirstPaletteTile(), QPoint(895, 397), fullScreen,
+         leaveFullScreen},
+        {"a palette tile and the animation settings", {}, endtoend::FirstPaletteTile(), QPoint(1200, 300), settings,
+         closeSettings},
+        {"an element held and the full-screen page", {}, diamond, diamond, fullScreen, leaveFullScreen},
+        {"a connection pulled from a handle and the full-screen page", {circle}, rightHandle, QPoint(1100, 300),
+         fullScreen, leaveFullScreen},
+    };
+    for (const CutOffDrag& drag : drags)
+    {
+        SCOPED_TRACE(drag.Name);
+        for (const QPoint& point : drag.Before)
+            Click(point.x(), point.y());
+        Xdotool({QStringLiteral("mousemove"), QString::number(drag.From.x()), QString::number(drag.From.y())});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(300);
+        for (int step = 1; step <= 8; ++step)
+        {
+            const QPoint at = drag.From + (drag.To - drag.From) * step / 8;
+            Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            QThread::msleep(100);
+        }
+        QThread::msleep(300);
+        drag.Interrupt();
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(400);
+        drag.Resume();
+        QThread::msleep(500);
+        // No floating tile is left following the mouse.
+        for (const std::uint32_t window : x_->Stacking())
+            EXPECT_FALSE(window != main_ && x_->IsShown(window) && x_->ClientArea(window).size() == QSize(side, side))
+                << "a palette tile still follows the mouse";
+        // The mouse goes on without a button, then clicks empty canvas.
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("1300"), QStringLiteral("300")});
+        QThread::msleep(300);
+        Click(1400, 250);
+        ASSERT_TRUE(IsRunning()) << editor_->readAll().toStdString();
+    }
+
+    x_->Close(main_);
+    ASSERT_TRUE(editor_->waitForFinished(60000)) << "the program did not end";
+    QFile left(LeftBookFile());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << "the program wrote no book at its end";
+    BookFile::ReadResult sample = BookFile::ReadBuffer(BookFile::SampleBuffer().get(), true);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(left.readAll().toStdString(), BookFile::WriteDocument(*sample.TheBook))
+        << "a drag that a window cut off changed the book afterwards";
+}
