@@ -92,6 +92,8 @@ constexpr int kPlacementSettleMilliseconds = 150;
 // after it has shown it.
 QRect waitForPlacement(QWidget* window)
 {
+    if (!WindowManagerHints::IsManagerRunning())
+        return window->geometry();
     QWindow* handle = window->windowHandle();
     QElapsedTimer timer;
     timer.start();

@@ -730,9 +730,10 @@ protected:
             const std::uint32_t box = WaitForWindow("Attention");
             ASSERT_NE(box, 0u) << "Ok showed no box";
             EXPECT_TRUE(waitFor([&] { return HasTheKeyboard(box); }, 5000))
-                << "the box opened without the keyboard, which is with " << Name(ActiveWindow());
+                << "the box opened without the keyboard (the manager's active window: " << Name(ActiveWindow())
+                << ", the box: " << Name(box) << ")";
             QThread::msleep(500);
-            EXPECT_TRUE(HasTheKeyboard(box)) << "the box lost the keyboard to " << Name(ActiveWindow());
+            EXPECT_TRUE(HasTheKeyboard(box)) << "the box lost the keyboard";
             Keys({QStringLiteral("Return")});
             ASSERT_NE(WaitForWindow("Talvermind Zavu presentation window", 5000), 0u)
                 << "Return did not answer the box";
