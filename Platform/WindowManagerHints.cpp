@@ -223,3 +223,17 @@ void WindowManagerHints::FixPlace(QWidget* window)
 {
     attach(window, &Hints::FixPlace, false);
 }
+
+bool WindowManagerHints::IsManagerRunning()
+{
+    xcb_connection_t* x = connection();
+    if (!x)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(x, 0, root, atom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x, cookie, nullptr);
+    const bool isRunning = reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return isRunning;
+}

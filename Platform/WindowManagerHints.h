@@ -33,4 +33,8 @@ public:
     // The manager offers neither moving nor resizing (the Motif functions
     // hold only minimise and close): the program keeps the window in place.
     static void FixPlace(QWidget* window);
+
+    // Whether a window manager runs on the display (one that tells its
+    // presence the usual way, _NET_SUPPORTING_WM_CHECK).
+    static bool IsManagerRunning();
 };

@@ -214,7 +214,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::KeepOverWorkArea()
 {
-    if (isPlacePending_)
+    if (isPlacePending_ || !isPlaced_)
         return;
     isPlacePending_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -21,8 +21,11 @@ public:
     // Puts the window back over the work area (PrimaryWindow's place and
     // size) when it is elsewhere: after the window manager moved or resized
     // it, or after the work area moved. Waits for the next pass of the event
-    // loop, so that a move in progress ends first.
+    // loop, so that a move in progress ends first. Nothing is done before
+    // SetPlaced: until then the window takes the place the manager gives.
     void KeepOverWorkArea();
+    // The window has the place it is laid out for (PrimaryWindow's).
+    void SetPlaced() { isPlaced_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,7 @@ private:
     QWidget* toolbar_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
     bool isPlacePending_ = false;
+    bool isPlaced_ = false;
 };
 
 struct ButtonInfo;

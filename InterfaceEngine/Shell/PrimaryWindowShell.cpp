@@ -30,6 +30,8 @@
 #include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
@@ -78,6 +80,38 @@ Shell& shell()
 {
     static Shell instance;
     return instance;
+}
+
+// How long a window manager may take to place the new main window, and how
+// long its place must stay the same to be the one it gives.
+constexpr int kPlacementWaitMilliseconds = 3000;
+constexpr int kPlacementSettleMilliseconds = 150;
+
+// The place the window manager gives the shown main window (its own place
+// without a window manager). A tiling manager may resize the window only
+// after it has shown it.
+QRect waitForPlacement(QWidget* window)
+{
+    if (!WindowManagerHints::IsManagerRunning())
+        return window->geometry();
+    QWindow* handle = window->windowHandle();
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer settled;
+    settled.start();
+    QRect place = window->geometry();
+    while (handle && timer.elapsed() < kPlacementWaitMilliseconds &&
+           (!handle->isExposed() || settled.elapsed() < kPlacementSettleMilliseconds))
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+        if (!handle->isExposed() || window->geometry() != place)
+        {
+            place = window->geometry();
+            settled.restart();
+        }
+    }
+    return window->geometry();
 }
 
 // The title bar, the menu, the toolbar and the bottom panel's place.
@@ -174,10 +208,16 @@ void PrimaryWindow::CreateWindowAndInterface()
         });
     hwnd_ = window;
 
+    // A window manager that tiles gives the window its tile instead (the
+    // screen less its bar): the parts are laid out for the size it gives.
+    window->show();
+    const QRect given = waitForPlacement(window);
+    if (!given.isEmpty() && given.size() != QSize(width_, height_))
+        SetLayoutMetrics(given.left(), given.top(), given.left() + given.width(), given.top() + given.height());
+    window->SetPlaced();
+
     Cursors::Initialize();
     InteractionEngine::Initialize(width_, renderHeight_);
-
-    window->show();
     prepareInterface(window);
 }
 

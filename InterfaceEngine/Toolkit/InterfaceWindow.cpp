@@ -7,6 +7,7 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/ModalFocus.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -130,6 +131,15 @@ QRect InterfaceWindow::ComputeGeometry(int width, int height, bool isBottomLeft,
     return QRect(mainWindow.left() + left, mainWindow.top() + top, width, height);
 }
 
+bool InterfaceWindow::IsMinimized(const QWidget* window)
+{
+    for (const QWidget* owner = window ? window->window() : nullptr; owner;
+         owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
+        if (owner->isMinimized())
+            return true;
+    return false;
+}
+
 bool InterfaceWindow::IsClassRegistered(const std::string& className)
 {
     return registeredClasses().count(className) != 0;
@@ -179,6 +189,8 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
         // for the room above the panel: at the top of the main window).
         window->move(geometry.topLeft());
     }
+    // The keyboard comes to the dialog and stays with it while it is open.
+    ModalFocus::Install();
     window->show();
     window->raise();
     window->activateWindow();
@@ -220,7 +232,10 @@ bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
         }
         event->accept();
         window->hide();
-        if (parentHwnd_)
+        // The owner has the keyboard again, unless the user has minimised
+        // the program meanwhile: activating it would ask the window manager
+        // to bring it back, and leave it unsure which window is active.
+        if (parentHwnd_ && !IsMinimized(parentHwnd_))
         {
             parentHwnd_->activateWindow();
             parentHwnd_->raise();

@@ -12,11 +12,12 @@
 //
 // Lifetime: the object belongs to its window. A close request (the close box,
 // or Close() from a dialog button) hides the window, activates the owner again
-// and schedules the window's deletion; the window deletes the object through
-// its virtual destructor. The deletion waits until no handler of the dialog
-// can still be running: a message box shown after Close() runs its own event
-// loop, and the dialog outlives it and the handler that opened it. Handlers
-// that close a dialog still do nothing with it afterwards.
+// (unless the program is minimised) and schedules the window's deletion; the
+// window deletes the object through its virtual destructor. The deletion
+// waits until no handler of the dialog can still be running: a message box
+// shown after Close() runs its own event loop, and the dialog outlives it and
+// the handler that opened it. Handlers that close a dialog still do nothing
+// with it afterwards.
 //
 // An exception that escapes a dialog's event procedure is reported to the user
 // as a failing command is (CommandGuard) and goes no further.
@@ -66,6 +67,8 @@ public:
     // bottom panel of widgetHeight; top is counted from the main window's top.
     static QRect ComputeGeometry(int width, int height, bool isBottomLeft, int top, const QRect& mainWindow,
                                  double widgetHeight);
+    // Whether the window, or a window that owns it, is minimised.
+    static bool IsMinimized(const QWidget* window);
     // Whether a dialog kind has been shown before (its class is known).
     static bool IsClassRegistered(const std::string& className);
     // Called on a left-button release on a dialog's own surface: the menu sets

@@ -23,6 +23,7 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "Platform/WindowManagerHints.h"
 
 namespace
@@ -279,6 +280,7 @@ int ThemedMessageBox::Run()
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    ModalFocus::Install();
     return exec();
 }
 

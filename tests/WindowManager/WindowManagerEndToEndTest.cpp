@@ -1,10 +1,11 @@
-// The real program under a window manager (openbox), on an X server of this
-// test program's own, driven with real mouse and key events (xdotool): every
-// dialog (the video's wait window too) stays above the window that owns it
-// whatever the user clicks, the main window stays over the work area, dialogs
-// at the bottom left sit above the bottom panel, and the drop-down menu, the
-// floating drag button and the full-screen and presentation windows have no
-// taskbar entries.
+// The real program under a window manager (openbox; i3 for the suite that
+// says so), on an X server of this test program's own, driven with real
+// mouse and key events (xdotool): every dialog (the video's wait window too)
+// stays above the window that owns it whatever the user clicks, the main
+// window stays over the work area, dialogs at the bottom left sit above the
+// bottom panel, the drop-down menu, the floating drag button and the
+// full-screen and presentation windows have no taskbar entries, and boxes
+// and dialogs have the keyboard when they appear.
 //
 // The X server is the test program's own, so that the manager and the
 // clicks touch no other test program's windows on the shared display.
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -263,12 +265,16 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
 class WindowManagerEndToEndTest : public ::testing::Test
 {
 protected:
-    // One X server with openbox for the whole program.
-    static void SetUpTestSuite()
+    // One X server with openbox for the whole suite.
+    static void SetUpTestSuite() { StartServer("openbox", {QStringLiteral("--sm-disable")}); }
+
+    // The X server with this window manager, started with these arguments.
+    static void StartServer(const char* manager, const QStringList& arguments)
     {
+        managerName_ = manager;
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty() || openbox.isEmpty())
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(manager));
+        if (xvfb.isEmpty() || program.isEmpty())
             return;
         server_ = new QProcess();
         // The server writes the number of the display it took.
@@ -286,7 +292,7 @@ protected:
         manager_ = new QProcess();
         manager_->setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
         manager_->setProcessChannelMode(QProcess::MergedChannels);
-        manager_->start(openbox, {QStringLiteral("--sm-disable")});
+        manager_->start(program, arguments);
         XServer x(*display_);
         if (!x.IsOpen() || !waitFor([&x] { return !x.Values(x.Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 20000))
         {
@@ -323,9 +329,9 @@ protected:
 
     void SetUp() override
     {
-        if (const std::string missing = endtoend::Missing({"xdotool", "Xvfb", "openbox"}); !missing.empty())
+        if (const std::string missing = endtoend::Missing({"xdotool", "Xvfb", managerName_}); !missing.empty())
             GTEST_SKIP() << missing;
-        ASSERT_NE(display_, nullptr) << "the test's X server with openbox did not start";
+        ASSERT_NE(display_, nullptr) << "the test's X server with " << managerName_ << " did not start";
         x_ = std::make_unique<XServer>(*display_);
         ASSERT_TRUE(x_->IsOpen());
         ASSERT_TRUE(home_.isValid());
@@ -358,8 +364,9 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
         environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
                            QStringLiteral("Sample Talvermind book=%1;In File menu=ok;Very important warning=ok;"
-                                          "Attention=ok;SHIFT key=no;%2")
-                               .arg(withSample ? QStringLiteral("yes") : QStringLiteral("no"), answers));
+                                          "%3SHIFT key=no;%2")
+                               .arg(withSample ? QStringLiteral("yes") : QStringLiteral("no"), answers,
+                                    isAttentionAnswered_ ? QStringLiteral("Attention=ok;") : QString()));
         environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT"), LeftBookFile());
         editor_ = std::make_unique<QProcess>();
         editor_->setProcessEnvironment(environment);
@@ -467,6 +474,7 @@ protected:
     static QProcess* server_;
     static QProcess* manager_;
     static std::string* display_;
+    static const char* managerName_;
 
     std::unique_ptr<XServer> x_;
     std::unique_ptr<QProcess> editor_;
@@ -474,11 +482,14 @@ protected:
     QTemporaryDir home_;
     bool small_ = false;
     int th_ = 0;
+    // The "Attention" boxes are answered without showing them.
+    bool isAttentionAnswered_ = true;
 };
 
 QProcess* WindowManagerEndToEndTest::server_ = nullptr;
 QProcess* WindowManagerEndToEndTest::manager_ = nullptr;
 std::string* WindowManagerEndToEndTest::display_ = nullptr;
+const char* WindowManagerEndToEndTest::managerName_ = "openbox";
 
 struct DialogCase
 {
@@ -655,6 +666,207 @@ TEST_F(WindowManagerEndToEndTest, TheMainWindowStaysOverTheWorkArea)
     const QRect moved(0, Panel::HEIGHT, 1920, 1080 - Panel::HEIGHT);
     EXPECT_TRUE(waitFor([&] { return x_->ClientArea(main_) == moved; }, 10000))
         << "the main window is at " << x_->ClientArea(main_).y() << " under the panel";
+}
+
+// The keyboard as the user meets it: every box and dialog has it when it
+// appears, whichever window had it before, and a program minimised while a
+// window of it was open comes back with one request of its taskbar entry.
+class KeyboardFocusTest : public WindowManagerEndToEndTest
+{
+protected:
+    // The window is the manager's active window and has the X input focus
+    // (itself or a window inside it).
+    bool HasTheKeyboard(std::uint32_t window) const
+    {
+        if (ActiveWindow() != window)
+            return false;
+        xcb_connection_t* x = x_->Connection();
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+        std::uint32_t current = focus ? focus->focus : 0;
+        std::free(focus);
+        while (current != 0 && current != x_->Root() && current != window)
+        {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, current), nullptr);
+            current = tree ? tree->parent : 0;
+            std::free(tree);
+        }
+        return current == window;
+    }
+
+    // Asks the manager to activate the window, as a taskbar or a pager does.
+    void ActivateFromThePanel(std::uint32_t window) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = x_->Atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // from a pager
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x_->Connection(), 0, x_->Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(x_->Connection());
+    }
+
+    // F2 opens the animation settings, Ok (Display is chosen) the
+    // "Attention" box: each has the keyboard, the box also a while later,
+    // and Return answers the box at once, so the presentation plays (Esc
+    // ends it). Several times: the keyboard went astray now and then only.
+    void PlayWithTheKeyboard(int times)
+    {
+        for (int time = 0; time < times; ++time)
+        {
+            SCOPED_TRACE("time " + std::to_string(time));
+            ClickTheEditor();
+            Keys({QStringLiteral("F2")});
+            const std::uint32_t settings = WaitForWindow("Animation settings");
+            ASSERT_NE(settings, 0u) << "F2 opened no animation settings";
+            EXPECT_TRUE(waitFor([&] { return HasTheKeyboard(settings); }, 5000))
+                << "the settings opened without the keyboard";
+            QThread::msleep(300);
+            const QRect area = x_->ClientArea(settings);
+            Click(area.left() + 600, area.top() + 685); // Ok
+            const std::uint32_t box = WaitForWindow("Attention");
+            ASSERT_NE(box, 0u) << "Ok showed no box";
+            EXPECT_TRUE(waitFor([&] { return HasTheKeyboard(box); }, 5000))
+                << "the box opened without the keyboard (the manager's active window: " << Name(ActiveWindow())
+                << ", the box: " << Name(box) << ")";
+            QThread::msleep(500);
+            EXPECT_TRUE(HasTheKeyboard(box)) << "the box lost the keyboard";
+            Keys({QStringLiteral("Return")});
+            ASSERT_NE(WaitForWindow("Talvermind Zavu presentation window", 5000), 0u)
+                << "Return did not answer the box";
+            QThread::msleep(800);
+            Keys({QStringLiteral("Escape")});
+            ASSERT_TRUE(WaitUntilGone("Talvermind Zavu presentation window")) << "Esc did not end the presentation";
+            QThread::msleep(500);
+        }
+    }
+};
+
+TEST_F(KeyboardFocusTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
+{
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    PlayWithTheKeyboard(5);
+}
+
+// Minimised while a dialog or a box is open, then the window closed: one
+// request of the taskbar brings the program back with the keyboard.
+TEST_F(KeyboardFocusTest, AProgramMinimisedWhileAWindowWasOpenComesBackWithOneRequest)
+{
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const std::vector<std::pair<const char*, std::function<void()>>> windows = {
+        {"About Talvermind Zavu", [this] { ChooseMenuItem(4, 1); }},
+        {"Attention", [this] { PlayFromAnimationSettings(2); }}, // Auto animate in 2D, Ok
+    };
+    for (const auto& [title, open] : windows)
+    {
+        SCOPED_TRACE(title);
+        open();
+        const std::uint32_t window = WaitForWindow(title);
+        ASSERT_NE(window, 0u) << "the window did not open";
+        QThread::msleep(500);
+        Xdotool({QStringLiteral("windowminimize"), QString::number(main_)});
+        ASSERT_TRUE(waitFor([this] { return !x_->IsShown(main_); }, 5000)) << "the program was not minimised";
+        x_->Close(window);
+        ASSERT_TRUE(WaitUntilGone(title)) << "the window did not close";
+        // The box's answer plays the presentation: Esc ends it.
+        if (WaitForWindow("Talvermind Zavu presentation window", 3000) != 0)
+        {
+            Keys({QStringLiteral("Escape")});
+            ASSERT_TRUE(WaitUntilGone("Talvermind Zavu presentation window"));
+        }
+        QThread::msleep(1000);
+
+        ActivateFromThePanel(main_);
+        EXPECT_TRUE(waitFor([this] { return x_->IsShown(main_) && HasTheKeyboard(main_); }, 5000))
+            << "one request did not bring the program back; the active window is " << Name(ActiveWindow());
+        // Back as it was for the next window.
+        for (int attempt = 0; attempt < 3 && !x_->IsShown(main_); ++attempt)
+        {
+            ActivateFromThePanel(main_);
+            waitFor([this] { return x_->IsShown(main_); }, 3000);
+        }
+        ASSERT_TRUE(x_->IsShown(main_));
+        QThread::msleep(500);
+    }
+}
+
+// i3 as it comes: its bar at the bottom, no work area, the main window tiled
+// over the rest of the screen.
+class I3EndToEndTest : public KeyboardFocusTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        configuration_ = new QTemporaryDir();
+        const QString path = configuration_->filePath(QStringLiteral("config"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("# i3 config file (v4)\nfont pango:monospace 8\nbar {\n    position bottom\n}\n");
+        file.close();
+        StartServer("i3", {QStringLiteral("-c"), path});
+    }
+    static void TearDownTestSuite()
+    {
+        WindowManagerEndToEndTest::TearDownTestSuite();
+        delete configuration_;
+        configuration_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WindowManagerEndToEndTest::SetUp());
+        if (IsSkipped())
+            return;
+        // The bar is there before the program starts.
+        ASSERT_TRUE(waitFor([this] { return Xdotool({QStringLiteral("search"), QStringLiteral("--class"),
+                                                     QStringLiteral("^i3bar$")}); },
+                            10000))
+            << "i3's bar did not appear";
+    }
+
+    static QTemporaryDir* configuration_;
+};
+
+QTemporaryDir* I3EndToEndTest::configuration_ = nullptr;
+
+TEST_F(I3EndToEndTest, TheMainWindowIsLaidOutForTheTileI3GivesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const QRect tile = x_->ClientArea(main_);
+    ASSERT_LT(tile.height(), 1080) << "i3 gave the whole screen: no bar";
+    // The editor view ends where the bottom panel starts, whole above the bar.
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    const int tbh = PrimaryWindow::GetToolbarHeight();
+    const int margin = PrimaryWindow::GetRenderVerticalMargin();
+    const int panel = static_cast<int>(PrimaryWindow::GetWidgetHeight());
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(x_->Connection(), xcb_query_tree(x_->Connection(), main_), nullptr);
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::uint32_t> children(xcb_query_tree_children(tree),
+                                        xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    QRect view;
+    for (const std::uint32_t child : children)
+        if (x_->IsShown(child) && x_->ClientArea(child).width() == tile.width())
+            view = x_->ClientArea(child);
+    ASSERT_FALSE(view.isEmpty()) << "no editor view";
+    EXPECT_EQ(view.top(), tile.top() + th + tbh + margin);
+    EXPECT_EQ(view.height(), tile.height() - panel - th - tbh - 2 * margin)
+        << "laid out for a window " << view.height() + panel + th + tbh + 2 * margin << " pixels high in a tile of "
+        << tile.height();
+}
+
+TEST_F(I3EndToEndTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
+{
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    PlayWithTheKeyboard(5);
 }
 
 TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindowsHaveNoTaskbarEntry)

@@ -1,0 +1,73 @@
+#include "InterfaceEngine/Toolkit/ModalFocus.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+namespace
+{
+const QWindow* ownerOf(const QWindow* window)
+{
+    if (const QWindow* parent = window->parent())
+        return parent;
+    return window->transientParent();
+}
+
+const QWindow* topLevelOf(const QWindow* window)
+{
+    while (window && window->parent())
+        window = window->parent();
+    return window;
+}
+
+// Another window of the program became the active one.
+void onFocusWindowChanged(QWindow* focus)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!focus || !modal || !modal->isVisible())
+        return;
+    const QWindow* modalWindow = modal->windowHandle();
+    const QWindow* window = topLevelOf(focus);
+    // Popups and tooltips never take the keyboard from the box.
+    if (!modalWindow || window->type() == Qt::Popup || window->type() == Qt::ToolTip ||
+        !ModalFocus::Blocks(modalWindow, window))
+        return;
+    // Once the activation that is going on has been handled.
+    QTimer::singleShot(0, modal, [modal = QPointer<QWidget>(modal)] {
+        if (modal && modal->isVisible() && QApplication::activeModalWidget() == modal && !modal->isActiveWindow())
+        {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
+}
+}
+
+void ModalFocus::Install()
+{
+    static bool isInstalled = false;
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (isInstalled || !application)
+        return;
+    isInstalled = true;
+    QObject::connect(application, &QGuiApplication::focusWindowChanged, application, onFocusWindowChanged);
+}
+
+bool ModalFocus::Blocks(const QWindow* modal, const QWindow* window)
+{
+    if (!modal || !window || modal->modality() == Qt::NonModal)
+        return false;
+    for (const QWindow* owner = window; owner; owner = ownerOf(owner))
+        if (owner == modal)
+            return false; // the modal window itself, or a window it owns
+    if (modal->modality() == Qt::ApplicationModal)
+        return true;
+    for (const QWindow* owner = window; owner; owner = ownerOf(owner))
+        for (const QWindow* modalOwner = ownerOf(modal); modalOwner; modalOwner = ownerOf(modalOwner))
+            if (owner == modalOwner)
+                return true;
+    return false;
+}

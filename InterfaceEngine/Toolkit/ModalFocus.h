@@ -1,0 +1,31 @@
+#pragma once
+// The keyboard stays with the modal window that is open now (a message box or
+// a dialog): whenever another window of the program that it blocks becomes
+// the active one, the modal window is activated again, so that Return and
+// Esc reach it at once.
+//
+// Qt, when a window blocked by a window-modal box loses the focus, hands the
+// focus to the first window the two have in common rather than to the box:
+// a box owned by the main window while a dialog of the main window had the
+// keyboard leaves the keyboard with the main window, which takes no input. A
+// window manager that activates the main window (a click, a taskbar) does
+// the same.
+//
+//   ModalFocus::Install();   // once a modal window is about to be shown
+class QWindow;
+
+class ModalFocus
+{
+public:
+    ModalFocus() = delete;
+
+    // Starts watching which window of the program is active (once; later
+    // calls do nothing).
+    static void Install();
+
+    // Whether input to window is blocked while modal is open, as Qt decides
+    // it: modal is application-modal, or the two share an owner (a parent or
+    // a transient parent, the window or modal itself included), and window
+    // is neither modal nor one of its own windows.
+    static bool Blocks(const QWindow* modal, const QWindow* window);
+};
