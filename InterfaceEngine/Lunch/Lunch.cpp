@@ -27,9 +27,8 @@ namespace
 {
 // Automated runs answer chosen message boxes without showing them: the
 // environment variable TALVERMIND_ZAVU_TEST_ANSWERS holds entries
-// "caption=answer" separated by ";" (answer: yes, no, ok or cancel; ask
-// shows the box after all, whatever an earlier entry said). Boxes with any
-// other caption are shown as usual.
+// "caption=answer" separated by ";" (answer: yes, no, ok or cancel). Boxes
+// with any other caption are shown as usual.
 const char* const kTestAnswersVariable = "TALVERMIND_ZAVU_TEST_ANSWERS";
 
 std::optional<int> parseAnswer(const std::string& word)
@@ -68,12 +67,8 @@ void readTestAnswers()
         const std::string entry = entries.substr(start, end - start);
         const std::size_t equals = entry.rfind('=');
         if (equals != std::string::npos)
-        {
             if (auto answer = parseAnswer(entry.substr(equals + 1)))
                 testAnswers()[entry.substr(0, equals)] = *answer;
-            else if (entry.substr(equals + 1) == "ask")
-                testAnswers().erase(entry.substr(0, equals));
-        }
         start = end + 1;
     }
     if (!testAnswers().empty())

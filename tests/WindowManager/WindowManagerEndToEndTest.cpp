@@ -1180,7 +1180,8 @@ bool answerAttention(const std::function<bool(const QStringList&)>& xdotool,
 TEST_F(WindowManagerEndToEndTest, AKeyThatAnsweredAttentionDoesNotActInTheOutputWindowThatOpens)
 {
     const FrameLog log(home_.path() + QStringLiteral("/frames.log"));
-    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Attention=ask")));
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_TRUE(programAnswers(*x_, [this] { Click(MenuTitle(0).x(), MenuTitle(0).y()); },
                                [this] { ClickTheEditor(); }))
         << "the program does not answer";
@@ -1313,7 +1314,8 @@ struct CutOffDrag
 // book the program ends with is the sample as it was opened.
 TEST_F(WindowManagerEndToEndTest, AWindowOpenedDuringADragCallsTheDragOff)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Attention=ask;Warning - Unsaved changes=yes")));
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true, QStringLiteral("Warning - Unsaved changes=yes")));
     ASSERT_TRUE(programAnswers(*x_, [this] { Click(MenuTitle(0).x(), MenuTitle(0).y()); },
                                [this] { ClickTheEditor(); }))
         << "the program does not answer";
