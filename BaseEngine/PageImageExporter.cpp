@@ -95,14 +95,30 @@ private:
 };
 }
 
-std::optional<PageImageExporter::Area> PageImageExporter::FindImageArea(const Page& page)
+std::optional<PageImageExporter::Area> PageImageExporter::FindImageArea(Page& page)
 {
-    const auto leftTop = page.FindLeftTop();
-    const auto rightBottom = page.FindRightBottom();
-    const auto left = wholePixel(leftTop.first - Margin);
-    const auto top = wholePixel(leftTop.second + Margin);
-    const auto right = wholePixel(rightBottom.first + Margin);
-    const auto bottom = wholePixel(rightBottom.second - Margin);
+    // The elements' rectangles, widened to whatever the page draws beyond
+    // them (labels, arrows, connections): the renderer tells where it draws.
+    auto [minX, maxY] = page.FindLeftTop();
+    auto [maxX, minY] = page.FindRightBottom();
+    const SceneBox drawn = RenderEngine::FindDrawnBox(&page);
+    if (!drawn.IsEmpty() && drawn.IsFinite()) {
+        // An elements' bound that is not a number stays one (and fails below).
+        const auto lower = [](double bound, double other) {
+            return std::isnan(bound) ? bound : std::min(bound, other);
+        };
+        const auto higher = [](double bound, double other) {
+            return std::isnan(bound) ? bound : std::max(bound, other);
+        };
+        minX = lower(minX, drawn.MinX());
+        minY = lower(minY, drawn.MinY());
+        maxX = higher(maxX, drawn.MaxX());
+        maxY = higher(maxY, drawn.MaxY());
+    }
+    const auto left = wholePixel(minX - Margin);
+    const auto top = wholePixel(maxY + Margin);
+    const auto right = wholePixel(maxX + Margin);
+    const auto bottom = wholePixel(minY - Margin);
     if (!left || !top || !right || !bottom || *right < *left || *top < *bottom)
         return std::nullopt;
     return Area{*left, *right, *bottom, *top};

@@ -1,9 +1,9 @@
 #pragma once
 // Writes a whole page into a PNG image, one image pixel per page pixel, with
-// a margin around the elements. The page is rendered in tiles of at most
-// 2048 x 2048 pixels that are put together into one image buffer. A page of
-// more than 104,857,600 pixels is offered as a crop of at most 10000 x 10000
-// pixels from the bottom-left corner of the editor's view.
+// a margin around everything the page draws. The page is rendered in tiles
+// of at most 2048 x 2048 pixels that are put together into one image buffer.
+// A page of more than 104,857,600 pixels is offered as a crop of at most
+// 10000 x 10000 pixels from the bottom-left corner of the editor's view.
 //
 // Page coordinates reach far beyond 32 bits once multiplied: the area and the
 // tile positions are 64-bit, and tiles whose bounds do not fit the renderer's
@@ -52,10 +52,12 @@ public:
         SAVE_FAILED,   // the image was made but the file could not be written
     };
 
-    // The elements' bounds with the margin, truncated to whole pixels; an
-    // empty page gives (-20, -10) to (30, 20). Nothing when a bound is not a
-    // finite number.
-    static std::optional<Area> FindImageArea(const Page& page);
+    // The bounds of the elements and of everything the editor draws of the
+    // page beyond them (labels, connections, arrows; RenderEngine::
+    // FindDrawnBox) with the margin, truncated to whole pixels; an empty page
+    // gives (-20, -10) to (30, 20). Nothing when a bound is not a finite
+    // number.
+    static std::optional<Area> FindImageArea(Page& page);
     // The crop offered for a page that is too big: at most 10000 x 10000
     // pixels (never more than the whole area) whose bottom-left pixel is one
     // left of and below the view's bottom-left corner. Nothing when the

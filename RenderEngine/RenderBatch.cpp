@@ -15,6 +15,8 @@ bool RenderBatch::recording_ = false;
 bool RenderBatch::enabled_ = true;
 double RenderBatch::opacity_ = 1.0;
 SceneBox* RenderBatch::drawnBox_ = nullptr;
+SceneBox* RenderBatch::measureBox_ = nullptr;
+bool RenderBatch::measureLineWidths_ = false;
 
 namespace
 {
@@ -191,6 +193,18 @@ struct BatchState
 };
 
 BatchState state;
+
+// What a measurement set aside: the colour and line width before it.
+std::uint8_t measuredFromColor[4] = {255, 255, 255, 255};
+float measuredFromWidth = 1.0f;
+
+void addMeasuredPoint(SceneBox& box, const DrawVertex& vertex, double reach)
+{
+    if (!std::isfinite(vertex.X) || !std::isfinite(vertex.Y) || !std::isfinite(vertex.Z))
+        return;
+    box.Add(vertex.X - reach, vertex.Y - reach, vertex.Z);
+    box.Add(vertex.X + reach, vertex.Y + reach, vertex.Z);
+}
 
 void emitVertices(const DrawVertex* vertices, std::size_t count, bool textured)
 {
@@ -647,6 +661,31 @@ void RenderBatch::End()
     recording_ = false;
 }
 
+bool RenderBatch::BeginMeasure(SceneBox* box, bool withLineWidths)
+{
+    if (recording_ || !box)
+        return false;
+    std::copy(state.Color, state.Color + 4, measuredFromColor);
+    measuredFromWidth = state.Width;
+    measureBox_ = box;
+    measureLineWidths_ = withLineWidths;
+    // Recording as far as the colour, width and texturing are concerned:
+    // they are remembered, not sent to OpenGL.
+    recording_ = true;
+    return true;
+}
+
+void RenderBatch::EndMeasure()
+{
+    if (!measureBox_)
+        return;
+    measureBox_ = nullptr;
+    measureLineWidths_ = false;
+    recording_ = false;
+    std::copy(measuredFromColor, measuredFromColor + 4, state.Color);
+    state.Width = measuredFromWidth;
+}
+
 void RenderBatch::SetOpacity(double opacity)
 {
     opacity_ = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
@@ -680,6 +719,14 @@ void RenderBatch::DisableTexturing()
 void RenderBatch::Fill(const TessellatedPolygon& pieces, const std::vector<DrawVertex>& vertices, bool textured,
                        unsigned int texture)
 {
+    if (measureBox_) {
+        std::size_t next = 0;
+        for (std::size_t p = 0; p < pieces.Modes.size(); ++p)
+            for (std::size_t k = 0; k < pieces.Counts[p]; ++k, ++next)
+                if (pieces.Indices[next] < vertices.size())
+                    addMeasuredPoint(*measureBox_, vertices[pieces.Indices[next]], 0.0);
+        return;
+    }
     if (!recording_) {
         if (textured) {
             glEnable(GL_TEXTURE_2D);
@@ -721,6 +768,12 @@ void RenderBatch::Fill(const TessellatedPolygon& pieces, const std::vector<DrawV
 
 void RenderBatch::Line(unsigned int mode, const std::vector<DrawVertex>& points)
 {
+    if (measureBox_) {
+        const double reach = measureLineWidths_ ? state.Width / 2.0 : 0.0;
+        for (const DrawVertex& point : points)
+            addMeasuredPoint(*measureBox_, point, reach);
+        return;
+    }
     if (!recording_) {
         glBegin(mode);
         emitVertices(points.data(), points.size(), false);

@@ -53,6 +53,18 @@ public:
     // the geometry being recorded; 0 when everything is drawn.
     static double GetSkippedTextHeight();
     static bool IsRecording() { return recording_; }
+
+    // Starts measuring instead of drawing: the calls that follow make no
+    // OpenGL call and keep nothing, and every point they would draw is added
+    // to box (z as given): each vertex of a fill, and each point of a line,
+    // grown by half the line width when withLineWidths is set. Points that
+    // are not finite numbers are left out. Not while a batch records (false,
+    // and nothing is measured).
+    static bool BeginMeasure(SceneBox* box, bool withLineWidths);
+    // Stops measuring; the current colour and line width are what they were
+    // before it began.
+    static void EndMeasure();
+    static bool IsMeasuring() { return measureBox_ != nullptr; }
     // Whether the editor frame uses a batch (on by default; off draws every
     // call at once, which tests compare with).
     static void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -90,4 +102,6 @@ private:
     static bool enabled_;
     static double opacity_;
     static SceneBox* drawnBox_;
+    static SceneBox* measureBox_;
+    static bool measureLineWidths_;
 };

@@ -245,7 +245,7 @@ void RenderEngine::RenderPolygonWithTexture(const Polygon& polygon, bool isFolde
         return;
     }
 
-    if (!isFolderSolidPart)
+    if (!isFolderSolidPart && !RenderBatch::IsMeasuring())
         pageElement->PrepareTexture();
     std::vector<VertexCoordinates> vertices;
     vertices.reserve(polygon.size() / 2);
@@ -317,7 +317,8 @@ void RenderEngine::RenderLabelWithTexture(HyperConnectionBranch* branch)
     // Zoomed out, a label less than a pixel high is left out.
     if (branch->GetLabelHeight() < RenderBatch::GetSkippedTextHeight())
         return;
-    branch->PrepareLabelTexture();
+    if (!RenderBatch::IsMeasuring())
+        branch->PrepareLabelTexture();
     const double x = branch->GetLabelX();
     const double y = branch->GetLabelY();
     const double width = branch->GetLabelWidth();
@@ -576,6 +577,29 @@ void RenderEngine::RenderPage(Page* page, double orthoLeft, double orthoRight, d
         }
     }
     finishFrame(openGlContext, swapBuffers);
+}
+
+SceneBox RenderEngine::FindDrawnBox(Page* page)
+{
+    SceneBox box;
+    if (!page)
+        return box;
+    struct MeasureEnd
+    {
+        ~MeasureEnd() { RenderBatch::EndMeasure(); }
+    };
+    // An element's outlines and marks lie on its own edges: its drawing counts
+    // by its points. Labels and connections reach as far as their lines do.
+    if (RenderBatch::BeginMeasure(&box, false)) {
+        MeasureEnd end;
+        renderElements(page);
+    }
+    if (RenderBatch::BeginMeasure(&box, true)) {
+        MeasureEnd end;
+        renderLabels(page);
+        renderPageConnections(page);
+    }
+    return box;
 }
 
 void RenderEngine::prepareTextures(Page* page)

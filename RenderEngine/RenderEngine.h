@@ -13,6 +13,7 @@
 // Drawing needs a current OpenGL context with GLEW loaded; nothing here checks
 // OpenGL errors. This header includes no OpenGL header.
 #include "BaseEngine/GeometryToolbox.h"
+#include "RenderEngine/SceneBox.h"
 
 #include <array>
 #include <chrono>
@@ -28,7 +29,6 @@ class HyperConnectionBranch;
 class OpenGlContext;
 class Page;
 class PageElement;
-class SceneBox;
 class TalvermindColor;
 
 class RenderEngine
@@ -83,6 +83,18 @@ public:
     static void RenderPage(Page* page, double orthoLeft, double orthoRight, double orthoBottom, double orthoTop,
                            OpenGlContext* openGlContext, bool swapBuffers, float bgR, float bgG, float bgB,
                            float bgA);
+
+    // The box, in page coordinates (z 0), of everything the editor frame
+    // draws of the page: its elements with their pictures and legends, the
+    // labels and the connections with their arrows; the marks of selected
+    // and hovered elements and the outlines lie on the elements' edges and
+    // count by their points, labels and connections with the reach of their
+    // line widths. Found by the same steps that draw the frame, measuring
+    // instead of drawing: nothing is drawn, no texture is made, no OpenGL
+    // call is made. What follows the mouse (the preview connection, drag
+    // handles) is not the page's. Empty when nothing is drawn (or while a
+    // batch records).
+    static SceneBox FindDrawnBox(Page* page);
 
     // The editor's default background: hue 0.56, saturation 0.72, brightness 0.24.
     static std::unique_ptr<TalvermindColor> CreateDefaultBackgroundColor();

@@ -1,8 +1,11 @@
-// The page image export without OpenGL: the image area and its crop, the
-// tiles put together from a renderer that writes each pixel's page
-// coordinates, the questions and messages, and the file written.
+// The page image export without OpenGL: the image area (the elements and
+// what the page draws beyond them) and its crop, the tiles put together from
+// a renderer that writes each pixel's page coordinates, the questions and
+// messages, and the file written.
 #include <gtest/gtest.h>
 
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/ModelTestShapes.h"
 #include "BaseEngine/PageImageExporter.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,102 @@ TEST_F(PageImageExporterTest, TheAreaHasAMarginOfTwentyAndInclusiveBounds)
     }
     EXPECT_EQ((Area{-20, 30, -10, 20}).Width(), 51);
     EXPECT_EQ((Area{-20, 30, -10, 20}).Height(), 31);
+}
+
+TEST_F(PageImageExporterTest, TheAreaHoldsWhatThePageDrawsBeyondItsElements)
+{
+    // Something drawn beyond the elements, and the edge of the area that must
+    // reach past it by the margin.
+    enum Edge
+    {
+        LEFT,
+        RIGHT,
+        BOTTOM,
+        TOP
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<double(Page&)> build; // returns the page coordinate of the drawing's far side
+        Edge edge;
+    };
+    const double arrow = 20.0 * PrimaryWindow::GetPixelScale();
+    const Case cases[] = {
+        {"a label right of the right-most element",
+         [](Page& page) {
+             PageElement* target = AddElement(page, Square(), 0, 0, 100, 50);
+             PageElement* source = AddElement(page, Square(), 0, 200, 100, 50);
+             HyperConnectionBranch& branch = *target->AddConnectionFrom({source}, true)->Branches.front();
+             branch.SetLabelText("approved by the board", true);
+             return branch.GetLabelX() + branch.GetLabelWidth();
+         },
+         RIGHT},
+        {"an arrow wider than its narrow target, on the left",
+         [arrow](Page& page) {
+             PageElement* target = AddElement(page, Square(), 0, 0, 10, 60);
+             PageElement* source = AddElement(page, Square(), 0, 200, 10, 60);
+             return target->AddConnectionFrom({source}, true)->GetTargetConnectionPoint().first - arrow;
+         },
+         LEFT},
+        {"an arrow wider than its narrow target, on the right",
+         [arrow](Page& page) {
+             PageElement* target = AddElement(page, Square(), 0, 0, 10, 60);
+             PageElement* source = AddElement(page, Square(), 0, 200, 10, 60);
+             return target->AddConnectionFrom({source}, true)->GetTargetConnectionPoint().first + arrow;
+         },
+         RIGHT},
+        {"branches meeting above the elements (lines 2 wide)",
+         [](Page& page) {
+             PageElement* target = AddElement(page, Square(), 0, 0, 100, 100);
+             PageElement* left = AddElement(page, Square(), 0, 110, 40, 20);
+             PageElement* right = AddElement(page, Square(), 60, 110, 40, 20);
+             return target->AddConnectionFrom({left, right}, true)->GetBranchingPoint().second + 1.0;
+         },
+         TOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book book;
+        Page* page = book.AddPage(std::make_unique<Page>(&book));
+        const double far = c.build(*page);
+        const auto [elementsLeft, elementsTop] = page->FindLeftTop();
+        const auto [elementsRight, elementsBottom] = page->FindRightBottom();
+        const auto area = PageImageExporter::FindImageArea(*page);
+        ASSERT_TRUE(area);
+        // The elements' bounds with the margin, and the case's edge past them.
+        std::int64_t expected[] = {
+            static_cast<std::int64_t>(std::trunc(elementsLeft - 20)),
+            static_cast<std::int64_t>(std::trunc(elementsRight + 20)),
+            static_cast<std::int64_t>(std::trunc(elementsBottom - 20)),
+            static_cast<std::int64_t>(std::trunc(elementsTop + 20)),
+        };
+        const bool lowEdge = c.edge == LEFT || c.edge == BOTTOM;
+        expected[c.edge] = static_cast<std::int64_t>(std::trunc(lowEdge ? far - 20 : far + 20));
+        const std::int64_t found[] = {area->Left, area->Right, area->Bottom, area->Top};
+        EXPECT_EQ(found[c.edge], expected[c.edge]);
+        // Across the case's edge, the elements' own bounds: nothing else reaches past them.
+        for (int edge = LEFT; edge <= TOP; ++edge) {
+            if (edge / 2 != c.edge / 2) {
+                EXPECT_EQ(found[edge], expected[edge]) << "edge " << edge;
+            }
+        }
+    }
+}
+
+TEST_F(PageImageExporterTest, MarksAndOutlinesOnTheElementsEdgesLeaveTheAreaAsTheElementsGiveIt)
+{
+    // A selected element's mark and every outline straddle the element's
+    // edges: the area is still the element's with the margin, 141 x 91.
+    PageElement* element = AddElement(*page_, Square(), 0, 0, 100, 50);
+    for (bool selected : {false, true}) {
+        element->SetIsSelected(selected);
+        const auto area = PageImageExporter::FindImageArea(*page_);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->Left, -20);
+        EXPECT_EQ(area->Right, 120);
+        EXPECT_EQ(area->Bottom, -20);
+        EXPECT_EQ(area->Top, 70);
+    }
 }
 
 TEST_F(PageImageExporterTest, PagesOverTheLimitAreCroppedAtTheView)

@@ -1,14 +1,24 @@
 // The page image export for real: every page of the sample book is rendered
 // in tiles through the hidden render window, written as PNG, read back with
 // Qt and compared with the editor's drawing of the same rectangle; a
-// transparent export keeps the background clear and the elements opaque.
+// transparent export keeps the background clear and the elements opaque;
+// what a page draws outside its elements is in the image, with the margin
+// around it.
 #include <GL/glew.h>
 
 #include "support/GlTestContext.h"
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
+#include "BaseEngine/Data.h"
+#include "BaseEngine/HyperConnection.h"
+#include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
+#include "BaseEngine/PageElement.h"
+#include "BaseEngine/PageElementFormat.h"
+#include "BaseEngine/TalvermindBrush.h"
+#include "BaseEngine/TalvermindColor.h"
+#include "ElementEngine/StandardLibrary/StandardElementLibrary.h"
 #include "BaseEngine/PageImageExporter.h"
 #include "InteractionEngine/InterfaceHooks.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
@@ -16,14 +26,18 @@
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "RenderEngine/RenderEngine.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +129,72 @@ int channelDifference(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
+
+// The page pixels (x right, y up) of a picture of the area that are not the
+// grey background, and the box around them.
+struct Drawn
+{
+    int Count = 0;
+    long Left = LONG_MAX;
+    long Right = LONG_MIN;
+    long Bottom = LONG_MAX;
+    long Top = LONG_MIN;
+};
+
+Drawn DrawnPixels(const QImage& picture, const PageImageExporter::Area& area)
+{
+    Drawn drawn;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column) {
+            if (channelDifference(picture.pixel(column, row), qRgb(73, 73, 73)) <= 6)
+                continue;
+            const long x = static_cast<long>(area.Left) + column;
+            const long y = static_cast<long>(area.Top) - row;
+            ++drawn.Count;
+            drawn.Left = std::min(drawn.Left, x);
+            drawn.Right = std::max(drawn.Right, x);
+            drawn.Bottom = std::min(drawn.Bottom, y);
+            drawn.Top = std::max(drawn.Top, y);
+        }
+    return drawn;
+}
+
+PageElement* AddShape(Page& page, const char* shape, double x, double y, double width, double height,
+                      const std::string& text = "")
+{
+    auto format = std::make_unique<PageElementFormat>();
+    format->Background = std::make_unique<TalvermindBrush>(
+        GradientStyle::SOLID, std::make_unique<TalvermindColor>(0.58, 0.55, 0.85, 255), nullptr);
+    Element* kind = StandardElementLibrary::Instance().GetElementByName(shape);
+    page.PageElements.push_back(
+        std::make_unique<PageElement>(kind, x, y, width, height, std::move(format), text, &page, true));
+    PageElement* element = page.PageElements.back().get();
+    element->ComputeArea();
+    page.GetBook()->AssignPageElementId(element);
+    page.GetBook()->AddToAllPageElementsCount(1);
+    return element;
+}
+
+HyperConnection* Connect(const std::vector<PageElement*>& sources, PageElement* target)
+{
+    HyperConnection* connection = target->AddConnectionFrom(sources, true);
+    target->GetPage()->GetBook()->AddToAllBranchesCount(static_cast<int>(connection->Branches.size()));
+    return connection;
+}
+
+std::vector<std::uint8_t> StripedPng()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 30));
+    QPainter painter(&image);
+    painter.fillRect(0, 32, 64, 32, QColor(30, 30, 200));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
 }
 
 TEST_F(PageExportTest, EveryPageOfTheSampleExportsAsTheEditorDrawsIt)
@@ -176,4 +256,110 @@ TEST_F(PageExportTest, ATransparentExportKeepsTheBackgroundClear)
             ++opaque;
     }
     EXPECT_GT(opaque, static_cast<int>(page->PageElements.size()) / 2);
+}
+
+TEST_F(PageExportTest, WhatThePageDrawsOutsideItsElementsIsExportedWithTheMarginAroundIt)
+{
+    // Which edge of the image the drawing outside the elements reaches.
+    enum Edge
+    {
+        LEFT,
+        RIGHT,
+        BOTTOM,
+        TOP
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Page&)> build;
+        std::vector<Edge> edges;
+    };
+    const Case cases[] = {
+        {"a label right of the right-most element",
+         [](Page& page) {
+             // The label sits below the source's bottom side, beginning
+             // beside the line and running on past the elements' right edge.
+             PageElement* target = AddShape(page, "Square", 0, 0, 100, 50, "Target");
+             PageElement* source = AddShape(page, "Square", 0, 200, 100, 50, "Source");
+             Connect({source}, target)->Branches.front()->SetLabelText("approved by the board", true);
+         },
+         {RIGHT}},
+        {"an arrow wider than its narrow target",
+         [](Page& page) {
+             PageElement* target = AddShape(page, "Square", 0, 0, 10, 60);
+             PageElement* source = AddShape(page, "Square", 0, 200, 10, 60);
+             Connect({source}, target);
+         },
+         {LEFT, RIGHT}},
+        {"branches meeting above the elements",
+         [](Page& page) {
+             // The branching point lies 100 above the target's top, above
+             // both sources.
+             PageElement* target = AddShape(page, "Square", 0, 0, 100, 100);
+             PageElement* left = AddShape(page, "Square", 0, 110, 40, 20);
+             PageElement* right = AddShape(page, "Square", 60, 110, 40, 20);
+             Connect({left, right}, target);
+         },
+         {TOP}},
+        {"a pie chart's legend",
+         [](Page& page) {
+             PageElement* chart = AddShape(page, "Pie chart", 0, 0, 300, 100);
+             Data* data = page.GetBook()->AddData(std::make_unique<Data>(page.GetBook()));
+             for (const char* row : {"Walk", "Bus", "Car", "Other ways of getting there"})
+                 data->AddRow(row, 10.0);
+             chart->SetData(data);
+             data->PageElements.push_back(chart);
+         },
+         {}},
+        {"a picture",
+         [](Page& page) {
+             PageElement* pictured = AddShape(page, "Square", 0, 0, 120, 80, "Picture");
+             pictured->SetImage(StripedPng());
+             pictured->SetText("Picture");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book book;
+        Page* page = book.AddPage(std::make_unique<Page>(&book));
+        c.build(*page);
+        const auto area = PageImageExporter::FindImageArea(*page);
+        ASSERT_TRUE(area);
+        const std::string file = File(QStringLiteral("drawn.png"));
+        QFile::remove(QString::fromStdString(file));
+        ASSERT_TRUE(page->ExportToImage(file, false));
+        const QImage exported = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(exported.width(), area->Width());
+        ASSERT_EQ(exported.height(), area->Height());
+
+        // The editor's drawing of the page with plenty of room around it.
+        PageImageExporter::Area room = *area;
+        room.Left -= 100;
+        room.Right += 100;
+        room.Bottom -= 100;
+        room.Top += 100;
+        const Drawn whole = DrawnPixels(EditorPicture(page, room), room);
+        const Drawn image = DrawnPixels(exported, *area);
+        ASSERT_GT(whole.Count, 0);
+        // Nothing of the drawing is lost at the image's edges.
+        EXPECT_EQ(image.Left, whole.Left);
+        EXPECT_EQ(image.Right, whole.Right);
+        EXPECT_EQ(image.Bottom, whole.Bottom);
+        EXPECT_EQ(image.Top, whole.Top);
+        EXPECT_NEAR(image.Count, whole.Count, whole.Count / 1000 + 2);
+        // Background all around, about 20 pixels of it: the outlines on the
+        // elements' own edges come a pixel or two closer; beyond the outermost
+        // pixel of what the case draws outside its elements there are at
+        // least 20 (a few more where a bound is truncated, a text ends short
+        // of its label's edge or an arrow's corner covers no whole pixel).
+        const long margins[] = {whole.Left - area->Left, area->Right - whole.Right, whole.Bottom - area->Bottom,
+                                area->Top - whole.Top};
+        for (long margin : margins) {
+            EXPECT_GE(margin, 18);
+            EXPECT_LE(margin, 24);
+        }
+        for (Edge edge : c.edges)
+            EXPECT_GE(margins[edge], 20) << "edge " << edge;
+    }
 }
