@@ -5,7 +5,6 @@
 #include "BaseEngine/HyperConnectionBranch.h"
 #include "BaseEngine/Page.h"
 #include "BaseEngine/PictureCache.h"
-#include "BaseEngine/QuietPictureDecode.h"
 #include "ElementEngine/Element.h"
 #include "ElementEngine/SimpleElement.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
@@ -529,8 +528,8 @@ QImage PageElement::DecodeImageBytes(const std::vector<std::uint8_t>& image, con
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    // The readers' complaints about a picture stay off the terminal.
-    const QuietPictureDecode quiet;
+    // What the readers say about a picture they refuse stays off the
+    // terminal by the logging rule set at start (QuietPictureDecode).
     QImageReader reader(&buffer);
     ++gPictureDecodes;
     const QSize size = reader.size();

@@ -1,30 +1,32 @@
 #pragma once
-// Quiet while a picture of a document is decoded: what Qt's image readers
-// and the libraries below them say about a picture they refuse or mend
-// ("Maximum supported image dimension is 65500 pixels", "libpng error:
-// Invalid IHDR data", "XPM pixels missing ...") goes nowhere. The program
-// writes no diagnostic output; a refused picture is reported by its caller.
+// Quiet picture decoding: what Qt's image readers say about a picture they
+// refuse or mend ("Maximum supported image dimension is 65500 pixels",
+// "XPM pixels missing ...", libpng's warnings, which Qt passes on) stays
+// off the terminal. The program writes no diagnostic output; a refused
+// picture is reported by its caller.
 //
-// Two ways lead to the terminal, and both are closed while one of these
-// lives:
-// - Qt's messages (its readers, and libjpeg's through them) go through the
-//   process's message handler. A handler is installed that drops those of
-//   the threads that are decoding and passes the others on to the handler
-//   it replaced.
-// - libpng writes its errors on the C stream stderr itself. stderr is
-//   pointed at the null device meanwhile (glibc lets the program set it);
-//   this is process-wide: whatever another thread writes on stderr during
-//   a decode is lost. The file descriptor stays as it is, so the
-//   sanitizers' reports still reach the terminal.
-// Decodes may nest and run in several threads at once: the first to begin
-// installs both, the last to end puts the previous ones back.
+// Install() sets, once at start, a logging rule that turns off Qt's
+// categories of image reading ("qt.gui.imageio" and those under it). Rules
+// from the environment variable QT_LOGGING_RULES come after it and win, so
+// a developer hears the readers again with
+//   QT_LOGGING_RULES="qt.gui.imageio*=true"
+// Nothing process-wide is swapped while a picture is decoded: whatever any
+// thread writes on the standard error, and Qt's other messages, go out as
+// they are.
+//
+// What libpng writes itself ("libpng error: Invalid IHDR data") is not
+// kept off: Qt gives libpng no error handler of its own, so libpng writes
+// those lines straight on the C stream stderr, and only swapping that
+// stream, which every thread writes on, would silence them.
 //
 // This header includes no Qt header.
 class QuietPictureDecode
 {
 public:
-    QuietPictureDecode();
-    ~QuietPictureDecode();
-    QuietPictureDecode(const QuietPictureDecode&) = delete;
-    QuietPictureDecode& operator=(const QuietPictureDecode&) = delete;
+    QuietPictureDecode() = delete;
+
+    // Sets the rule. Called at the start of the program (and of the test
+    // programs), before any thread decodes; it replaces rules set earlier
+    // through QLoggingCategory::setFilterRules.
+    static void Install();
 };

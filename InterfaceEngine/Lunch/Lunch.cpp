@@ -1,6 +1,7 @@
 // The program's entry point: the requirement checks, the process-wide
 // services, the main window with its OpenGL view, and the main loop.
 #include "BaseEngine/BookFile.h"
+#include "BaseEngine/QuietPictureDecode.h"
 #include "BaseEngine/UpdateManager.h"
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/Toolkit/Images.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv)
     // First of all: a write past the file-size limit fails (and is reported)
     // instead of ending the program with the user's work.
     ProcessSignals::IgnoreFileSizeLimitSignal();
+    // Before any thread decodes a picture: Qt's image readers keep quiet.
+    QuietPictureDecode::Install();
     try
     {
         return run(argc, argv);

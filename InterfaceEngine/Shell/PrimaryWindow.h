@@ -87,7 +87,9 @@ public:
 
     // ---- The main window and its OpenGL view (PrimaryWindowShell.cpp) ----
     // Creates the main window with its OpenGL view, the interaction engine
-    // and the first frame, then offers the sample. Called once by the entry
+    // and the first frame, then offers the sample. Until it returns (the
+    // questions at start answered), no input reaches the program's windows
+    // but the boxes asking (StartupInputBlock). Called once by the entry
     // point; throws std::runtime_error when the window or OpenGL view cannot
     // be made.
     static void Lunch();

@@ -15,6 +15,7 @@
 #include "InterfaceEngine/Shell/MainWindow.h"
 #include "InterfaceEngine/Shell/OpenGlView.h"
 #include "InterfaceEngine/Shell/ShellSlots.h"
+#include "InterfaceEngine/Shell/StartupInputBlock.h"
 #include "InterfaceEngine/Shell/TheMenu.h"
 #include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
@@ -248,6 +249,8 @@ void PrimaryWindow::SetTextWhiteBox(std::unique_ptr<QRect> rect)
 
 void PrimaryWindow::Lunch()
 {
+    // Nothing the user does acts before the questions at start are answered.
+    const StartupInputBlock block;
     // The windows the menu, the toolbar and the keys open.
     ShellSlots::ShowAnimationSettings = [](bool isUserDefined, bool is3d) {
         AnimationSettingsWindow::Open(isUserDefined, is3d);

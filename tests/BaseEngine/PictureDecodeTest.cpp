@@ -1,3 +1,6 @@
+// The reader of a picture format of the tests' own is built in (see below).
+#define QT_STATICPLUGIN
+
 #include "BaseEngine/Book.h"
 #include "BaseEngine/LimitDocuments.h"
 #include "BaseEngine/ModelTestShapes.h"
@@ -8,18 +11,26 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QtEndian>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QtPlugin>
 #include <QtGui/QImage>
+#include <QtGui/QImageIOHandler>
+#include <QtGui/QImageIOPlugin>
 #include <QtGui/QPainter>
 
 #include <cstdio>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace modeltest;
@@ -108,6 +119,22 @@ std::vector<std::uint8_t> bmpHeaderOnly(qint32 width, qint32 height)
     return bytesOf(bytes);
 }
 
+// The text without libpng's own error lines.
+std::string withoutLibpngErrors(const std::string& text)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, 14, "libpng error: ") != 0)
+            kept.append(text, start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 // A picture whose every pixel differs from its neighbours, half transparent
 // at the right.
 std::vector<std::uint8_t> gradientPng(int width, int height)
@@ -151,7 +178,65 @@ int differingPixels(const QImage& a, const QImage& b)
         }
     return count;
 }
+
+// A picture format of the tests' own: the bytes "ZAVUHOLD" and nothing
+// else. Its reader runs WhileHeldPictureIsRead in the middle of the decode,
+// complains about the picture as Qt's readers do (in a category of image
+// reading) and refuses it.
+const char* const kHeldPictureMagic = "ZAVUHOLD";
+std::function<void()> WhileHeldPictureIsRead;
+int HeldPicturesRead = 0;
+
+Q_LOGGING_CATEGORY(lcHeldPicture, "qt.gui.imageio.zavuhold")
+
+bool isHeldPicture(QIODevice* device)
+{
+    return device && device->peek(8) == QByteArray(kHeldPictureMagic);
+}
+
+class HeldPictureHandler : public QImageIOHandler
+{
+public:
+    bool canRead() const override
+    {
+        if (!isHeldPicture(device()))
+            return false;
+        setFormat("zavuhold");
+        return true;
+    }
+    bool read(QImage*) override
+    {
+        ++HeldPicturesRead;
+        if (WhileHeldPictureIsRead)
+            WhileHeldPictureIsRead();
+        qCWarning(lcHeldPicture, "the held picture is refused");
+        return false;
+    }
+};
 } // namespace
+
+class HeldPicturePlugin : public QImageIOPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "HeldPicture.json")
+
+public:
+    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override
+    {
+        if (format == "zavuhold" || (format.isEmpty() && isHeldPicture(device)))
+            return CanRead;
+        return {};
+    }
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override
+    {
+        auto* handler = new HeldPictureHandler;
+        handler->setDevice(device);
+        handler->setFormat(format.isEmpty() ? QByteArray("zavuhold") : format);
+        return handler;
+    }
+};
+
+Q_IMPORT_PLUGIN(HeldPicturePlugin)
 
 TEST(PictureDecodeTest, APictureIsDecodedAtTheSizeItIsDrawnWithTheSamePixels)
 {
@@ -272,10 +357,11 @@ TEST(PictureDecodeTest, TheCacheHoldsAtMostItsBudget)
     EXPECT_EQ(PageElement::GetPictureDecodeCount() - decodesBefore, 21);
 }
 
-// Pictures that the readers refuse or mend are decoded without a word on the
-// standard error, neither Qt's messages nor what libpng writes there itself,
-// and refused or shown as they were. Afterwards both ways are open again.
-TEST(PictureDecodeTest, PicturesAreDecodedWithoutAWordOnTheStandardError)
+// Pictures that the readers refuse or mend are decoded without a word from
+// Qt's readers on the standard error, and refused or shown as they were; Qt
+// and the C library are heard as before. (libpng's own error lines, which it
+// writes straight on the C stream stderr, are left out of the comparison.)
+TEST(PictureDecodeTest, PicturesAreDecodedWithoutAWordFromTheReadersOnTheStandardError)
 {
     struct Case
     {
@@ -302,7 +388,87 @@ TEST(PictureDecodeTest, PicturesAreDecodedWithoutAWordOnTheStandardError)
         EXPECT_EQ(!PageElement::DecodeImageBytes(c.bytes, QRectF(0.0, 0.0, 20.0, 10.0)).isNull(), c.decodes)
             << c.name;
     }
-    qWarning("Qt is heard again");
+    qWarning("Qt is heard");
     std::fprintf(stderr, "and so is the C library\n");
-    EXPECT_EQ(standardError.Text(), "Qt is heard again\nand so is the C library\n");
+    EXPECT_EQ(withoutLibpngErrors(standardError.Text()), "Qt is heard\nand so is the C library\n");
 }
+
+// A picture of the tests' own format (below) whose reader holds the decode
+// open: while it is open, another thread writes on the standard error, and
+// every line it writes is there; the reader's own complaint is not.
+TEST(PictureDecodeTest, WhatAnotherThreadWritesWhileAPictureIsDecodedIsKept)
+{
+    WhileHeldPictureIsRead = [] {
+        std::thread([] {
+            std::fprintf(stderr, "written by another thread\n");
+            std::fflush(stderr);
+            qWarning("warned by another thread");
+        }).join();
+    };
+    const int readBefore = HeldPicturesRead;
+    StandardErrorCapture standardError;
+    const QImage decoded = PageElement::DecodeImageBytes(bytesOf(QByteArray(kHeldPictureMagic)));
+    const std::string written = standardError.Text();
+    WhileHeldPictureIsRead = nullptr;
+    EXPECT_TRUE(decoded.isNull());
+    EXPECT_EQ(HeldPicturesRead - readBefore, 1) << "the held picture was not read by its own reader";
+    EXPECT_EQ(written, "written by another thread\nwarned by another thread\n");
+}
+
+// Qt's readers are heard only when QT_LOGGING_RULES turns them on. Logging
+// rules are read as a program starts: each case runs in a child process of
+// this test program, started with the rules in its environment.
+TEST(PictureDecodeTest, TheReadersAreHeardOnlyWhenTheEnvironmentTurnsThemOn)
+{
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* name;
+        const char* rules; // null: none in the environment
+        bool jpegHeard;
+        bool xpmHeard;
+    };
+    const Case cases[] = {
+        {"no rules", nullptr, false, false},
+        {"all the readers on", "qt.gui.imageio*=true", true, true},
+        {"the JPEG reader on", "qt.gui.imageio.jpeg=true", true, false},
+        {"another category on", "qt.gui.painting=true", false, false},
+    };
+    const std::vector<std::uint8_t> jpeg = hugeJpeg();
+    const std::vector<std::uint8_t> xpm =
+        bytesOf("/* XPM */\nstatic char *x[] = {\n\"4 2 1 1\",\n\"a c #ff0000\",\n\"aa\",\n\"aaaa\"};\n");
+    const char* const previous = std::getenv("QT_LOGGING_RULES");
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.rules)
+            setenv("QT_LOGGING_RULES", c.rules, 1);
+        else
+            unsetenv("QT_LOGGING_RULES");
+        const auto heard = [](bool isHeard, const char* text) -> ::testing::Matcher<const std::string&> {
+            if (isHeard)
+                return HasSubstr(text);
+            return Not(HasSubstr(text));
+        };
+        EXPECT_EXIT(
+            {
+                PageElement::DecodeImageBytes(jpeg);
+                PageElement::DecodeImageBytes(xpm);
+                qWarning("the program's own warning");
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            ::testing::AllOf(heard(c.jpegHeard, "Maximum supported image dimension"),
+                             heard(c.xpmHeard, "XPM pixels missing"), HasSubstr("the program's own warning")));
+    }
+    if (saved)
+        setenv("QT_LOGGING_RULES", saved->c_str(), 1);
+    else
+        unsetenv("QT_LOGGING_RULES");
+}
+
+#include "PictureDecodeTest.moc"

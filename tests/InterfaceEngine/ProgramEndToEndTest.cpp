@@ -984,3 +984,79 @@ TEST_F(ProgramEndToEndTest, AStillEditorDrawsNothingUntilTheMouseMovesOverAnElem
         [&](const QImage& shot) { return changedPixels(still, shot, element) == 0; }, 5000);
     EXPECT_EQ(changedPixels(still, left, element), 0) << "the hover mark stayed";
 }
+
+// The sample question at start, not answered in advance: Ctrl+4 and F2
+// pressed again and again from the start until the question shows (so also
+// as the main window appears, before the box is up), then, while it asks,
+// the same keys over the view and clicks on the toolbar's Add tool and play
+// buttons and on the canvas: none of them acts. Yes, typed into the box,
+// opens the sample with no "Animation settings" window over it; the tool is
+// still the default one (a click on empty canvas adds nothing), and the book
+// the program ends with is the sample as it is.
+TEST_F(ProgramEndToEndTest, NoKeyOrClickActsBeforeTheSampleQuestionIsAnswered)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
+    std::unique_ptr<Book> sample = readSample();
+    const QString question = QStringLiteral("Sample Talvermind book");
+    const QString settings = QStringLiteral("Animation settings");
+    const QPoint view((Frame.viewLeft + Frame.viewRight) / 2, (Frame.viewTop + Frame.viewBottom) / 2);
+    const QPoint emptyCanvas(Frame.viewRight - 40, view.y());
+    auto moveTo = [this](const QPoint& point) {
+        return Xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    };
+    auto clickAt = [this, &moveTo](const QPoint& point) {
+        const bool clicked = moveTo(point) && Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300); // the program's loop takes the click in
+        return clicked;
+    };
+
+    // The pointer over the view gives it the keys where no window manager does.
+    ASSERT_TRUE(moveTo(view));
+    const QString bookFile = StartWritingBookOnExit(
+        QStringLiteral("Very important warning=ok;Error=ok;SHIFT key=no;Warning - Unsaved changes=yes"));
+    int pressedOverMainWindow = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (endtoend::WaitForWindow(question, 0).isEmpty() && timer.elapsed() < 60000 && IsRunning())
+    {
+        const bool mainWindowShown = !endtoend::WaitForWindow(QStringLiteral("Talvermind Zavu"), 0).isEmpty();
+        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+4"), QStringLiteral("F2")}));
+        pressedOverMainWindow += mainWindowShown ? 1 : 0;
+    }
+    const QString box = endtoend::WaitForWindow(question, 0);
+    ASSERT_FALSE(box.isEmpty()) << "no sample question; " << endtoend::Describe(*Editor);
+    EXPECT_GT(pressedOverMainWindow, 0) << "the main window showed together with the question";
+
+    ASSERT_TRUE(moveTo(view));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F2"), QStringLiteral("ctrl+4")}));
+    ASSERT_TRUE(clickAt(endtoend::ToolbarButton(7, 1)));  // the Add tool
+    ASSERT_TRUE(clickAt(endtoend::ToolbarButton(11, 3))); // play in 2D
+    ASSERT_TRUE(clickAt(emptyCanvas));
+    QThread::msleep(1000);
+    EXPECT_TRUE(endtoend::WaitForWindow(settings, 0).isEmpty()) << "the animation settings opened under the question";
+    ASSERT_FALSE(endtoend::WaitForWindow(question, 0).isEmpty()) << "the question went without an answer";
+
+    // Yes, typed into the box.
+    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("y")}));
+    ASSERT_TRUE(endtoend::WaitUntilGone(question, 20000)) << "Yes did not answer the question";
+    const QImage screen = ScreenshotWhen([this](const QImage& shot) { return judge(shot, Frame).drawn; }, 40000);
+    if (!screen.isNull())
+        screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-start-keys.png"));
+    EXPECT_TRUE(judge(screen, Frame).drawn) << judge(screen, Frame).detail;
+    EXPECT_TRUE(endtoend::WaitForWindow(settings, 0).isEmpty()) << "the animation settings opened over the sample";
+
+    ASSERT_TRUE(clickAt(emptyCanvas));
+    QThread::msleep(500);
+    BookFile::ReadResult left = CloseAndReadBook(bookFile);
+    ASSERT_TRUE(left) << left.Message << " " << left.Detail;
+    ASSERT_EQ(left.TheBook->GetPages().size(), sample->GetPages().size());
+    for (std::size_t i = 0; i < sample->GetPages().size(); ++i)
+    {
+        SCOPED_TRACE(sample->GetPages()[i]->GetName());
+        EXPECT_EQ(left.TheBook->GetPages()[i]->GetName(), sample->GetPages()[i]->GetName());
+        EXPECT_EQ(left.TheBook->GetPages()[i]->PageElements.size(), sample->GetPages()[i]->PageElements.size());
+    }
+    EXPECT_EQ(left.TheBook->GetNavigations().size(), sample->GetNavigations().size());
+}

@@ -3,6 +3,7 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include "BaseEngine/QuietPictureDecode.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "Platform/ProcessSignals.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     // The process takes signals as the program does: a write past the
     // file-size limit fails instead of ending the run.
     ProcessSignals::IgnoreFileSizeLimitSignal();
+    // Pictures are decoded as in the program: Qt's image readers keep quiet.
+    QuietPictureDecode::Install();
     // Without an X display (plain ctest outside the test command) run on the
     // off-screen platform; tests that need OpenGL then skip themselves.
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
