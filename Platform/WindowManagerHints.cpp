@@ -224,6 +224,15 @@ void WindowManagerHints::FixPlace(QWidget* window)
     attach(window, &Hints::FixPlace, false);
 }
 
+void WindowManagerHints::LetGoOfKeyboard(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x || !window || !window->isActiveWindow())
+        return;
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    xcb_flush(x);
+}
+
 bool WindowManagerHints::IsManagerRunning()
 {
     xcb_connection_t* x = connection();

@@ -34,6 +34,14 @@ public:
     // hold only minimise and close): the program keeps the window in place.
     static void FixPlace(QWidget* window);
 
+    // Before a window that has the keyboard is hidden while the window that
+    // owns it is minimised: the keyboard goes back to the screen first, so
+    // that the manager notes that no window of the program is active. A
+    // manager (openbox) may otherwise go on naming the hidden window active,
+    // and a taskbar then takes a click on the program's entry for a click on
+    // the active program and minimises it again instead of restoring it.
+    static void LetGoOfKeyboard(QWidget* window);
+
     // Whether a window manager runs on the display (one that tells its
     // presence the usual way, _NET_SUPPORTING_WM_CHECK).
     static bool IsManagerRunning();

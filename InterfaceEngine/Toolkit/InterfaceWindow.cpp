@@ -8,6 +8,7 @@
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/ModalFocus.h"
+#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -231,6 +232,8 @@ bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
             return true;
         }
         event->accept();
+        if (parentHwnd_ && IsMinimized(parentHwnd_))
+            WindowManagerHints::LetGoOfKeyboard(window);
         window->hide();
         // The owner has the keyboard again, unless the user has minimised
         // the program meanwhile: activating it would ask the window manager

@@ -22,6 +22,7 @@
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/InterfaceWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "Platform/WindowManagerHints.h"
@@ -337,6 +338,15 @@ void ThemedMessageBox::reject()
 {
     if (closeAnswer_ != 0)
         done(closeAnswer_);
+}
+
+void ThemedMessageBox::done(int answer)
+{
+    // Answered while the program is minimised: the program stays so, and
+    // its taskbar entry brings it back with one click.
+    if (InterfaceWindow::IsMinimized(parentWidget()))
+        WindowManagerHints::LetGoOfKeyboard(this);
+    QDialog::done(answer);
 }
 
 void ThemedMessageBox::copyToClipboard() const

@@ -39,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void done(int answer) override;
 
 private:
     void addButton(const QString& label, int answer, const char* name);

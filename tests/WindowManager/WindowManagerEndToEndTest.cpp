@@ -795,6 +795,88 @@ TEST_F(KeyboardFocusTest, AProgramMinimisedWhileAWindowWasOpenComesBackWithOneRe
     }
 }
 
+// A box that comes up while the program is minimised (a video finished) and
+// is answered there leaves the program minimised, and one click on the
+// program's entry in a real taskbar (tint2) brings it back. The taskbar takes
+// a click on the entry of the active program for a request to minimise it,
+// so the manager must not go on naming the gone box active.
+TEST_F(KeyboardFocusTest, ABoxAnsweredWhileTheProgramIsMinimisedLeavesItForTheTaskbarToBringBack)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tint2")).isEmpty())
+        GTEST_SKIP() << "tint2 is not installed (tools/setup.sh installs it)";
+    // A taskbar of one row of task buttons along the bottom, 200 pixels each.
+    const QString taskbarConfiguration = home_.path() + QStringLiteral("/tint2rc");
+    {
+        QFile file(taskbarConfiguration);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("panel_items = T\npanel_position = bottom left horizontal\npanel_size = 100% 40\n"
+                   "panel_margin = 0 0\npanel_padding = 0 0 0\nstrut_policy = follow_size\n"
+                   "taskbar_mode = single_desktop\ntaskbar_padding = 0 0 0\n"
+                   "task_maximum_size = 200 40\ntask_padding = 0 0 0\ntask_text = 1\n"
+                   "mouse_left = toggle_iconify\n");
+    }
+    QProcess taskbar;
+    taskbar.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+    taskbar.setProcessChannelMode(QProcess::MergedChannels);
+    taskbar.start(QStringLiteral("tint2"), {QStringLiteral("-c"), taskbarConfiguration});
+    ASSERT_TRUE(taskbar.waitForStarted(10000));
+    const std::unique_ptr<QProcess, void (*)(QProcess*)> endTaskbar(&taskbar, [](QProcess* process) {
+        process->kill();
+        process->waitForFinished(5000);
+    });
+    QThread::msleep(1500);
+
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    // A short video: the first page, no transition, a one-second stop, 720p.
+    ChooseMenuItem(3, 2);
+    const std::uint32_t settings = WaitForWindow("Animation settings");
+    ASSERT_NE(settings, 0u);
+    QThread::msleep(500);
+    const QRect area = x_->ClientArea(settings);
+    const auto at = [&area](int x, int y) { return QPoint(area.left() + x, area.top() + y); };
+    const auto choose = [this](QPoint point, const QStringList& keys) {
+        Click(point.x(), point.y());
+        Keys(keys);
+    };
+    Click(at(280, 75).x(), at(280, 75).y());   // "Current page"
+    Click(at(280, 245).x(), at(280, 245).y()); // "Generate video file"
+    choose(at(Pick(520, 435) + 100, Pick(227, 232) + 20),
+           {QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}); // 720p
+    choose(at(Pick(300, 215) + 30, 546), {QStringLiteral("Home"), QStringLiteral("Return")}); // no transition
+    choose(at(Pick(820, 695) + 30, 546),
+           {QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}); // one second
+    Click(at(600, 685).x(), at(600, 685).y()); // Ok
+    const std::uint32_t save = WaitForWindow("Generate video file");
+    ASSERT_NE(save, 0u) << "Ok asked for no file name";
+    QThread::msleep(1500);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             home_.path() + QStringLiteral("/made.wmv")});
+    Keys({QStringLiteral("Return")});
+    ASSERT_NE(WaitForWindow("Please wait...", 20000), 0u) << "the video did not start";
+
+    // Minimised from its taskbar entry while the video is made.
+    const QPoint entry(100, 1080 - 20);
+    Click(entry.x(), entry.y());
+    ASSERT_TRUE(waitFor([this] { return !x_->IsShown(main_); }, 5000)) << "the taskbar did not minimise the program";
+    const std::uint32_t box = WaitForWindow("Attention", 300000);
+    ASSERT_NE(box, 0u) << "the video did not end with its box";
+    ASSERT_FALSE(x_->IsShown(main_)) << "the video's end brought the program back";
+    // The user answers the box.
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+    QThread::msleep(500);
+    Keys({QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntilGone("Attention")) << "Return did not answer the box";
+    QThread::msleep(1000);
+    EXPECT_FALSE(x_->IsShown(main_)) << "closing the box brought the minimised program back";
+    EXPECT_NE(ActiveWindow(), box) << "the manager still names the gone box active";
+
+    Click(entry.x(), entry.y());
+    EXPECT_TRUE(waitFor([this] { return x_->IsShown(main_); }, 5000))
+        << "one click on the taskbar entry did not bring the program back; the active window is "
+        << Name(ActiveWindow());
+}
+
 // i3 as it comes: its bar at the bottom, no work area, the main window tiled
 // over the rest of the screen.
 class I3EndToEndTest : public KeyboardFocusTest
