@@ -3,6 +3,7 @@
 #include "InterfaceEngine/OutputWindows/OutputSurface.h"
 #include "InterfaceEngine/Shell/DisabledMainWindowControls.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/UserInput.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -13,57 +14,10 @@
 
 namespace
 {
-bool isInput(QEvent::Type type)
-{
-    switch (type)
-    {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::NonClientAreaMouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::NativeGesture:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isMouse(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-// A window shown modally (a message box), or one that such a window owns.
-bool isUnderModalWindow(const QWidget* widget)
-{
-    const QWidget* mainWindow = PrimaryWindow::GetHwnd();
-    for (const QWidget* window = widget ? widget->window() : nullptr; window && window != mainWindow;
-         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
-        if (window->isModal())
-            return true;
-    return false;
 }
 
 // The widget whose top-level window this is, or null (a window of its own).
@@ -91,7 +45,7 @@ bool isOpenToInput(const QWindow* window)
     if (dynamic_cast<const OutputSurface*>(window) || window->modality() != Qt::NonModal)
         return true;
     const QWidget* widget = widgetOf(window);
-    return widget && isUnderModalWindow(widget);
+    return widget && UserInput::IsUnderModalWindow(widget);
 }
 }
 
@@ -112,12 +66,12 @@ MainWindowBlock::~MainWindowBlock()
 
 bool MainWindowBlock::isBlockedInput(QObject* receiver, const QEvent* event)
 {
-    if (!receiver || !event || !isInput(event->type()))
+    if (!receiver || !event || !UserInput::IsInput(event->type()))
         return false;
     if (receiver->isWidgetType())
     {
         const auto* widget = static_cast<const QWidget*>(receiver);
-        if (isUnderModalWindow(widget))
+        if (UserInput::IsUnderModalWindow(widget))
             return false;
         return !(isMouse(event->type()) && isCloseButton(widget));
     }

@@ -232,13 +232,14 @@ bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
             return true;
         }
         event->accept();
-        if (parentHwnd_ && IsMinimized(parentHwnd_))
+        const bool isOwnerMinimized = parentHwnd_ && IsMinimized(parentHwnd_);
+        if (isOwnerMinimized)
             WindowManagerHints::LetGoOfKeyboard(window);
         window->hide();
         // The owner has the keyboard again, unless the user has minimised
         // the program meanwhile: activating it would ask the window manager
         // to bring it back, and leave it unsure which window is active.
-        if (parentHwnd_ && !IsMinimized(parentHwnd_))
+        if (parentHwnd_ && !isOwnerMinimized)
         {
             parentHwnd_->activateWindow();
             parentHwnd_->raise();

@@ -834,19 +834,20 @@ TEST_F(KeyboardFocusTest, ABoxAnsweredWhileTheProgramIsMinimisedLeavesItForTheTa
     ASSERT_NE(settings, 0u);
     QThread::msleep(500);
     const QRect area = x_->ClientArea(settings);
-    const auto at = [&area](int x, int y) { return QPoint(area.left() + x, area.top() + y); };
-    const auto choose = [this](QPoint point, const QStringList& keys) {
-        Click(point.x(), point.y());
+    // A click at a point of the dialog, and a choice from a list there.
+    const auto click = [this, &area](int x, int y) { Click(area.left() + x, area.top() + y); };
+    const auto choose = [this, &click](int x, int y, const QStringList& keys) {
+        click(x, y);
         Keys(keys);
     };
-    Click(at(280, 75).x(), at(280, 75).y());   // "Current page"
-    Click(at(280, 245).x(), at(280, 245).y()); // "Generate video file"
-    choose(at(Pick(520, 435) + 100, Pick(227, 232) + 20),
+    click(280, 75);  // "Current page"
+    click(280, 245); // "Generate video file"
+    choose(Pick(520, 435) + 100, Pick(227, 232) + 20,
            {QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}); // 720p
-    choose(at(Pick(300, 215) + 30, 546), {QStringLiteral("Home"), QStringLiteral("Return")}); // no transition
-    choose(at(Pick(820, 695) + 30, 546),
+    choose(Pick(300, 215) + 30, 546, {QStringLiteral("Home"), QStringLiteral("Return")}); // no transition
+    choose(Pick(820, 695) + 30, 546,
            {QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}); // one second
-    Click(at(600, 685).x(), at(600, 685).y()); // Ok
+    click(600, 685); // Ok
     const std::uint32_t save = WaitForWindow("Generate video file");
     ASSERT_NE(save, 0u) << "Ok asked for no file name";
     QThread::msleep(1500);
