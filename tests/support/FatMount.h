@@ -55,20 +55,15 @@ public:
         ::chmod(folder_.path().toUtf8().constData(), 0755);
         const QString image = folder_.filePath(QStringLiteral("fat.img"));
         const QString mountPoint = folder_.filePath(QStringLiteral("fat"));
-        if (!QDir().mkdir(mountPoint) ||
-            QProcess::execute(mkfs, {QStringLiteral("-C"), image, QStringLiteral("16384")}) != 0)
+        if (!QDir().mkdir(mountPoint) || !runQuietly(mkfs, {QStringLiteral("-C"), image, QStringLiteral("16384")}))
         {
             missing_ = "mkfs.vfat cannot make the image";
             return;
         }
         const QString options = QStringLiteral("rw+,allow_other,uid=%1,gid=%2").arg(owner).arg(group);
         // fusefat goes on in the background once the filesystem is mounted.
-        QProcess mount;
-        mount.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mount.setStandardOutputFile(QProcess::nullDevice());
-        mount.start(fusefat, {QStringLiteral("-o"), options, image, mountPoint});
         struct statfs status;
-        if (!mount.waitForFinished(60000) || mount.exitCode() != 0 ||
+        if (!runQuietly(fusefat, {QStringLiteral("-o"), options, image, mountPoint}) ||
             ::statfs(mountPoint.toUtf8().constData(), &status) != 0 || status.f_type != kFuseMagic)
         {
             missing_ = "fusefat cannot mount the image";
@@ -96,6 +91,18 @@ public:
 
 private:
     static constexpr long kFuseMagic = 0x65735546;
+
+    // Runs a tool, its output (what it tells of the image) left unseen;
+    // whether it ended well.
+    static bool runQuietly(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(tool, arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
 
     QTemporaryDir folder_;
     std::string path_;
