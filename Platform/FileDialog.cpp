@@ -1,12 +1,64 @@
 #include "Platform/FileDialog.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QMimeType>
+#include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFileIconProvider>
+
+#include <memory>
 
 namespace
 {
+// Icons and types of files by their names alone. Qt's own provider opens a
+// file whose name does not tell its type to look at its first bytes, on the
+// main thread too; a file whose reading blocks (/proc/kmsg) would hold the
+// program for good.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QIcon byName = QIcon::fromTheme(typeByName(info).iconName());
+        return byName.isNull() ? icon(File) : byName;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile() || info.isRoot())
+            return QFileIconProvider::type(info);
+        const QMimeType type = typeByName(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType typeByName(const QFileInfo& info) const
+    {
+        return mimeDatabase_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase mimeDatabase_;
+};
+
+// Keeps a dialog's icon provider: a child of the dialog made after its file
+// model, so that it goes after the model (children go in the order they
+// came), whose background thread asks the provider until then.
+class IconProviderKeeper : public QObject
+{
+public:
+    explicit IconProviderKeeper(QObject* dialog) : QObject(dialog) {}
+    std::unique_ptr<NameOnlyIconProvider> Provider = std::make_unique<NameOnlyIconProvider>();
+};
+
 FileDialog::Answerer& answerer()
 {
     static FileDialog::Answerer instance;
@@ -45,6 +97,13 @@ std::string FileDialog::WithDefaultExtension(const std::string& path, const std:
     return path + "." + extension;
 }
 
+void FileDialog::Prepare(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* keeper = new IconProviderKeeper(&dialog);
+    dialog.setIconProvider(keeper->Provider.get());
+}
+
 std::optional<std::string> FileDialog::Run(QWidget* owner, const Request& request)
 {
     if (answerer())
@@ -53,7 +112,7 @@ std::optional<std::string> FileDialog::Run(QWidget* owner, const Request& reques
         return std::nullopt;
 
     QFileDialog dialog(owner, QString::fromStdString(request.Title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    Prepare(dialog);
     dialog.setAcceptMode(request.IsSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.IsSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);

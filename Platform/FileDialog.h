@@ -1,13 +1,17 @@
 #pragma once
 // The program's document file dialogs: Qt's own (non-native) file dialog, so
 // its labels can be set, behind a small seam that tests answer without a
-// window, as they answer message boxes.
+// window, as they answer message boxes. Every file dialog of the program
+// (also those built elsewhere, see Prepare) lists and labels files by their
+// names alone: it opens no file to tell its type, so no file whose reading
+// blocks (a device, a pipe, /proc/kmsg) can hold the program.
 //
 // This header includes no Qt header.
 #include <functional>
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 class FileDialog
@@ -46,6 +50,11 @@ public:
     using Answerer = std::function<std::optional<std::string>(QWidget* owner, const Request& request)>;
     static void SetAnswerer(Answerer answerer);
     static bool HasAnswerer();
+
+    // Makes dialog one of the program's: Qt's own dialog, showing each
+    // file's icon and type by its name alone (as FileDialog::Run's do). For
+    // the file dialogs built outside Run.
+    static void Prepare(QFileDialog& dialog);
 
     // The path with ".ext" appended when its file name has no extension.
     static std::string WithDefaultExtension(const std::string& path, const std::string& extension);

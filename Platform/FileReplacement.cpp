@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -27,11 +28,35 @@ std::string resolveLinks(const std::string& name)
     return info.isSymLink() ? name : info.filePath().toStdString();
 }
 
-// "name.XXXXXX" with six random letters and digits.
-std::string temporaryCandidate(const std::string& name)
+// The folder a file is in ("." for a bare name, "/" for one at the top).
+std::string folderOf(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A name for the temporary file beside name: "name.XXXXXX" with six random
+// letters and digits, where that fits the folder's longest name; else name
+// cut short (between letters, not inside one) to make room for the suffix.
+std::string temporaryCandidate(const std::string& name, long nameMax)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string candidate = name + '.';
+    constexpr std::size_t kSuffix = 7;
+    const std::size_t slash = name.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string candidate = name;
+    const std::size_t room = nameMax > static_cast<long>(kSuffix) ? static_cast<std::size_t>(nameMax) - kSuffix : 0;
+    if (candidate.size() - start > room)
+    {
+        std::size_t cut = start + room;
+        // UTF-8 continuation bytes (10xxxxxx) do not begin a letter.
+        while (cut > start && (static_cast<unsigned char>(candidate[cut]) & 0xC0) == 0x80)
+            --cut;
+        candidate.resize(cut);
+    }
+    candidate += '.';
     for (int i = 0; i < 6; ++i)
         candidate += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
     return candidate;
@@ -57,28 +82,45 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-// Whether the file open on descriptor can have the group of target: it has
-// it already, or it is given it now (the user's own groups only, unless
-// root).
-bool takeGroup(int descriptor, const struct stat& target)
+// The changes of attributes, on the file open on descriptor.
+FileReplacement::AttributeCalls callsOn(int descriptor)
 {
-    struct stat own;
-    if (::fstat(descriptor, &own) != 0)
-        return false;
-    return own.st_gid == target.st_gid || ::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) == 0;
+    FileReplacement::AttributeCalls calls;
+    calls.ChangeOwner = [descriptor](uid_t owner, gid_t group) {
+        return ::fchown(descriptor, owner, group) == 0 ? 0 : errno;
+    };
+    calls.ChangeMode = [descriptor](mode_t mode) { return ::fchmod(descriptor, mode) == 0 ? 0 : errno; };
+    return calls;
 }
 
-// Gives the file open on descriptor the owner and group of target; where the
-// owner cannot be given (only root gives a file away) the user stays its
-// owner and it takes the group alone. False when the group cannot be given.
-bool takeOwnerAndGroup(int descriptor, const struct stat& target)
+// The attributes of the file open on descriptor; false when unknown.
+bool attributesOf(int descriptor, FileReplacement::Attributes& attributes)
 {
-    struct stat own;
-    if (::fstat(descriptor, &own) != 0)
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
         return false;
-    if (own.st_uid != target.st_uid && ::fchown(descriptor, target.st_uid, target.st_gid) == 0)
+    attributes = {status.st_uid, status.st_gid, status.st_mode & 07777};
+    return true;
+}
+
+// Whether a change of attributes failed because the filesystem keeps none
+// (FAT through FUSE answers ENOSYS).
+bool keepsNone(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// Syncs the folder of name, so that a rename in it outlasts a power cut.
+// False only when the disk failed: a folder the user may not read cannot be
+// opened to be synced, and some filesystems sync no folders.
+bool syncFolder(const std::string& name)
+{
+    const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return true;
-    return takeGroup(descriptor, target);
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL || keepsNone(errno);
+    ::close(folder);
+    return synced;
 }
 
 // Whether name is (still) the file open on descriptor, not something put in
@@ -108,9 +150,13 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
     }
     else if (errno != ENOENT)
         return;
+    // The longest name the folder takes; without an answer, Linux's.
+    long nameMax = ::pathconf(folderOf(finalName_).c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt)
     {
-        const std::string candidate = temporaryCandidate(finalName_);
+        const std::string candidate = temporaryCandidate(finalName_, nameMax);
         // Made new, never an existing file, and readable by the user alone
         // while it is written: a private file's contents never show in a
         // file others may open. It gets its permissions at Commit.
@@ -121,7 +167,10 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
             temporaryName_ = candidate;
             // A file the user cannot leave in its group is refused before
             // anything is written (a video may take long).
-            if (existing && !takeGroup(descriptor_, status))
+            Attributes has;
+            if (existing && (!attributesOf(descriptor_, has) ||
+                             !TakeAttributes(has, {status.st_uid, status.st_gid, status.st_mode & 0777}, TAKE_GROUP,
+                                             callsOn(descriptor_))))
                 Discard();
             return;
         }
@@ -155,18 +204,25 @@ bool FileReplacement::Commit()
     // Everything acts on the file made at the start, never through its name,
     // which anyone who may write to the folder could point elsewhere.
     bool ok = false;
+    Attributes has;
     struct stat target;
-    if (::stat(finalName_.c_str(), &target) == 0)
+    if (attributesOf(descriptor_, has))
     {
-        // Whatever took the target's place meanwhile is refused as at the
-        // start. Only the read, write and execute bits are taken.
-        ok = S_ISREG(target.st_mode) && takeOwnerAndGroup(descriptor_, target) &&
-             ::fchmod(descriptor_, target.st_mode & 0777) == 0;
-    }
-    else
-    {
-        // A new file's permissions as any program's (the user's umask applies).
-        ok = errno == ENOENT && ::fchmod(descriptor_, newFileMode()) == 0;
+        if (::stat(finalName_.c_str(), &target) == 0)
+        {
+            // Whatever took the target's place meanwhile is refused as at
+            // the start. Only the read, write and execute bits are taken.
+            ok = S_ISREG(target.st_mode) &&
+                 TakeAttributes(has, {target.st_uid, target.st_gid, target.st_mode & 0777},
+                                TAKE_OWNER | TAKE_GROUP | TAKE_MODE, callsOn(descriptor_));
+        }
+        else
+        {
+            // A new file's permissions as any program's (the user's umask
+            // applies).
+            ok = errno == ENOENT &&
+                 TakeAttributes(has, {has.Owner, has.Group, newFileMode()}, TAKE_MODE, callsOn(descriptor_));
+        }
     }
     ok = ok && ::fsync(descriptor_) == 0 && isSameFile(temporaryName_, descriptor_);
     const int descriptor = descriptor_;
@@ -175,10 +231,34 @@ bool FileReplacement::Commit()
     if (ok && ::rename(temporaryName_.c_str(), finalName_.c_str()) == 0)
     {
         temporaryName_.clear();
-        return true;
+        return syncFolder(finalName_);
     }
     Discard();
     return false;
+}
+
+bool FileReplacement::TakeAttributes(const Attributes& has, const Attributes& wanted, unsigned take,
+                                     const AttributeCalls& calls)
+{
+    Attributes now = has;
+    if ((take & TAKE_OWNER) != 0 && now.Owner != wanted.Owner && calls.ChangeOwner(wanted.Owner, wanted.Group) == 0)
+    {
+        now.Owner = wanted.Owner;
+        now.Group = wanted.Group;
+    }
+    if ((take & (TAKE_OWNER | TAKE_GROUP)) != 0 && now.Group != wanted.Group)
+    {
+        const int error = calls.ChangeOwner(static_cast<uid_t>(-1), wanted.Group);
+        if (error != 0 && !keepsNone(error))
+            return false;
+    }
+    if ((take & TAKE_MODE) != 0 && now.Mode != wanted.Mode)
+    {
+        const int error = calls.ChangeMode(wanted.Mode);
+        if (error != 0 && !keepsNone(error))
+            return false;
+    }
+    return true;
 }
 
 bool FileReplacement::Write(const std::string& fileName, const std::function<bool(QIODevice&)>& write)

@@ -5,14 +5,22 @@
 // file is removed and whatever the target held before is still there.
 //
 // Two ways of use. Write writes a whole file at once through a device.
-// An object of the class stands for one replacement that takes a while, by
-// writers that open a file by its name (the video muxers):
+// An object of the class stands for one replacement that takes a while (the
+// video muxers):
 //
 //   FileReplacement replacement(target);
 //   if (replacement.IsOpen())
-//       ... write to replacement.GetTemporaryName() and close it ...
+//       ... write through replacement.GetDescriptor() (or a duplicate of
+//       it, closed again) ...
 //   bool done = ok && replacement.Commit();
 //   // without Commit, the destructor removes the temporary file
+//
+// The temporary file is made new (never an existing file) and from then on
+// reached through its descriptor alone, never opened by its name again:
+// whoever may write in the folder cannot point the name elsewhere. Its name
+// is the target's with a dot and six letters added, shortened where the
+// target's name is too long for that (any name the folder takes can be
+// saved to).
 //
 // The target itself is never opened: until Commit it keeps what it held.
 // A target that exists and is not a regular file (a folder, a device, a
@@ -27,11 +35,15 @@
 // sticky). A target whose group the new file cannot have (the user is not in
 // it) is refused at the start, before anything is written, and so is one
 // whose group changed to such a group by Commit: the file would otherwise
-// pass to the user's group and be lost to the people who shared it.
+// pass to the user's group and be lost to the people who shared it. On a
+// filesystem that keeps no permissions, owners or groups (FAT: a memory
+// card, a stick), the new file is as the filesystem makes it.
 //
 // This header includes no Qt header.
 #include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 class QIODevice;
 
@@ -51,15 +63,23 @@ public:
     bool IsOpen() const { return !temporaryName_.empty(); }
     // The file that is being replaced (UTF-8), as given.
     const std::string& GetFileName() const { return fileName_; }
-    // Where the new file is written (UTF-8); empty when not open.
+    // Where the new file is written (UTF-8); empty when not open. Writers
+    // never open it by this name: see GetDescriptor.
     const std::string& GetTemporaryName() const { return temporaryName_; }
+    // The temporary file, open for writing from its making to Commit or
+    // Discard, at its start; -1 when not open. A writer writes through it or
+    // through a duplicate of it (dup), which it closes before Commit.
+    int GetDescriptor() const { return descriptor_; }
 
     // Gives the temporary file an existing target's group, owner and
     // permissions, or a new file's (0666 less the umask), syncs it to the
-    // disk and renames it over the target. Until then it is the user's alone
+    // disk, renames it over the target and syncs the folder, so that the new
+    // name outlasts a power cut. Until then the file is the user's alone
     // (0600). True when the new file is in place; on failure the temporary
-    // file is removed and the target is as it was. The writer must have
-    // closed the file before.
+    // file is removed and the target is as it was (except where the folder
+    // could not be synced after the rename: the new file is in place then,
+    // and the failure is reported all the same). The writer must have
+    // written out and closed what it opened before.
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
@@ -69,6 +89,34 @@ public:
     // write, the flush and the sync to disk checked). Exceptions from write
     // pass on, the temporary file removed.
     static bool Write(const std::string& fileName, const std::function<bool(QIODevice&)>& write);
+
+    // The owner, group and read, write and execute bits (0777) of a file.
+    struct Attributes
+    {
+        uid_t Owner = 0;
+        gid_t Group = 0;
+        mode_t Mode = 0;
+    };
+    // Which of them a file takes (bits of the three).
+    static constexpr unsigned TAKE_GROUP = 1;
+    static constexpr unsigned TAKE_OWNER = 2;
+    static constexpr unsigned TAKE_MODE = 4;
+    // What changes them on the file being written (fchown, with -1 for
+    // what stays, and fchmod): 0, or the errno of the failure.
+    struct AttributeCalls
+    {
+        std::function<int(uid_t owner, gid_t group)> ChangeOwner;
+        std::function<int(mode_t mode)> ChangeMode;
+    };
+    // Whether a file with the attributes has can take those of wanted that
+    // take names. What it has already is not set again. The owner goes with
+    // the group where it may be given (only root gives a file away); where
+    // not, the user stays the owner and the group is given alone. A group or
+    // mode the file cannot be given refuses the file, except where the
+    // filesystem keeps none (the call fails with ENOSYS, EOPNOTSUPP or
+    // ENOTSUP): there the file is taken as the filesystem made it.
+    static bool TakeAttributes(const Attributes& has, const Attributes& wanted, unsigned take,
+                               const AttributeCalls& calls);
 
 private:
     std::string fileName_;

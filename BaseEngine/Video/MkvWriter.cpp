@@ -1,11 +1,18 @@
 #include "BaseEngine/Video/MkvWriter.h"
 
-#include <utility>
+#include <fcntl.h>
+#include <unistd.h>
 
-MkvWriter::MkvWriter(std::string fileName) : fileName_(std::move(fileName))
+MkvWriter::MkvWriter(int descriptor)
 {
-    // "wb": created for writing, an existing file truncated.
-    fileHandle_ = std::fopen(fileName_.c_str(), "wb");
+    const int duplicate = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (duplicate >= 0) {
+        // "wb" on a descriptor truncates nothing: the bytes go where it is.
+        fileHandle_ = ::fdopen(duplicate, "wb");
+        if (fileHandle_ == nullptr) {
+            ::close(duplicate);
+        }
+    }
     failed_ = fileHandle_ == nullptr;
 }
 

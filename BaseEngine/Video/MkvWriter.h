@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include <mkvmuxer/mkvmuxer.h>
 
-// libwebm's writer interface on a file of our own. The file is created (an
-// existing one replaced) when the writer is made; every write and seek
-// result is kept, so the muxer and the video writer learn of a full disk, a
-// vanished directory or a file that could not be created at all.
+// libwebm's writer interface on a file that is already open: the writer
+// writes through a duplicate of the descriptor it is given, never opening a
+// file by its name, so what is put at the file's name meanwhile is never
+// written. Every write and seek result is kept, so the muxer and the video
+// writer learn of a full disk or a file that could not be opened at all.
 class MkvWriter : public mkvmuxer::IMkvWriter {
 public:
-    // fileName is UTF-8. Whether the file could be created: IsOpen().
-    explicit MkvWriter(std::string fileName);
+    // descriptor: a file open for writing, at its start; it stays the
+    // caller's (the writer closes only its duplicate). Whether the writer
+    // could take it: IsOpen().
+    explicit MkvWriter(int descriptor);
     // Closes the file if Finalize was not called.
     ~MkvWriter() override;
 
@@ -29,17 +31,16 @@ public:
     bool Seekable() const override;
     void ElementStartNotify(mkvmuxer::uint64 element_id, mkvmuxer::int64 position) override;
 
-    // Flushes and closes the file. False when the file never opened, or a
-    // write, seek, flush or close failed at any point.
+    // Flushes the file and closes the writer's duplicate of it. False when
+    // the file never opened, or a write, seek, flush or close failed at any
+    // point.
     bool Finalize();
 
     bool IsOpen() const { return fileHandle_ != nullptr; }
     // A write or seek has failed, or the file could not be created.
     bool HasFailed() const { return failed_; }
-    const std::string& GetFileName() const { return fileName_; }
 
 private:
-    std::string fileName_;
     std::FILE* fileHandle_ = nullptr;
     bool failed_ = false;
 };

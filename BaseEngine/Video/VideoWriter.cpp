@@ -47,6 +47,7 @@ bool describeVrTrack(mkvmuxer::VideoTrack& track, int32_t width, int32_t height)
 } // namespace
 
 const vpx_codec_iface* VideoWriter::vpxCodecInterface_ = nullptr;
+std::function<void(const std::string&)> VideoWriter::FileMadeForTesting;
 
 VideoWriter::Vp9Speed VideoWriter::Vp9Speed::Chosen()
 {
@@ -102,10 +103,16 @@ VideoWriter::VideoWriter(const std::string& filename, int32_t width, int32_t hei
         fail(std::string(isWmv_ ? "WMV" : "WebM") + ": cannot create the file " + filename);
         return;
     }
+    if (FileMadeForTesting) {
+        FileMadeForTesting(replacement_->GetTemporaryName());
+    }
+    // The muxers write through the file the replacement made, never
+    // opening it by its name: whoever may write in the folder could have put
+    // a link to another file there meanwhile.
     if (isWmv_) {
-        openWmv(replacement_->GetTemporaryName());
+        openWmv(replacement_->GetDescriptor());
     } else {
-        openWebm(replacement_->GetTemporaryName(), speed);
+        openWebm(replacement_->GetDescriptor(), speed);
     }
 }
 
@@ -118,17 +125,17 @@ void VideoWriter::fail(const std::string& what)
     }
 }
 
-void VideoWriter::openWmv(const std::string& filename)
+void VideoWriter::openWmv(int descriptor)
 {
-    sinkWriter_ = std::make_unique<WmvSinkWriter>(filename, width_, height_);
+    sinkWriter_ = std::make_unique<WmvSinkWriter>(descriptor, width_, height_);
     if (sinkWriter_->IsFailed()) {
         fail("WMV: " + sinkWriter_->GetError() + " (" + replacement_->GetFileName() + ")");
     }
 }
 
-void VideoWriter::openWebm(const std::string& filename, const Vp9Speed& speed)
+void VideoWriter::openWebm(int descriptor, const Vp9Speed& speed)
 {
-    mkvWriter_ = std::make_unique<MkvWriter>(filename);
+    mkvWriter_ = std::make_unique<MkvWriter>(descriptor);
     if (!mkvWriter_->IsOpen()) {
         fail("WebM: cannot create the file " + replacement_->GetFileName());
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,9 @@ class Segment;
 // The file is written to a temporary file beside it (Platform/FileReplacement)
 // that takes its place only when Finalize has finished it, after the normal
 // end or a stop: until then, and for good after any failure, a file the user
-// had there keeps what it held, and no temporary file is left.
+// had there keeps what it held, and no temporary file is left. The muxers
+// write through the temporary file's descriptor, never opening a file by
+// its name.
 //
 // Failures: every library call is checked. A file that cannot be created, or
 // a failing write, encoder or muxer call, puts the writer in the failed state
@@ -105,9 +108,14 @@ public:
     bool IsFailed() const { return !error_.empty(); }
     const std::string& GetError() const { return error_; }
 
+    // Test seam: while set, called with the name of the file being written
+    // once the writer has made it, before the muxer starts on it.
+    static std::function<void(const std::string& temporaryName)> FileMadeForTesting;
+
 private:
-    void openWmv(const std::string& filename);
-    void openWebm(const std::string& filename, const Vp9Speed& speed);
+    // The muxer on the file open on descriptor.
+    void openWmv(int descriptor);
+    void openWebm(int descriptor, const Vp9Speed& speed);
     void addFrameWmv(const unsigned char* argbBuffer, int32_t duration);
     void addFrameWebm(const unsigned char* argbBuffer, int32_t duration);
     // Returns the number of frames moved into the segment.
@@ -123,7 +131,8 @@ private:
     };
 
     // The temporary file the muxer writes, until it is put in place. First,
-    // so that it goes last: the muxers have closed it when it is removed.
+    // so that it goes last: the muxers have closed their duplicates of it
+    // when it is removed.
     std::unique_ptr<FileReplacement> replacement_;
     std::unique_ptr<vpx_codec_ctx, CodecContextDeleter> vpxCodecContext_;
     std::unique_ptr<vpx_image, ImageDeleter> vpxImage_;

@@ -1,5 +1,11 @@
 #include "BaseEngine/Video/WmvSinkWriter.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,6 +18,8 @@ extern "C" {
 namespace {
 
 constexpr int64_t kBitRate = 20000000;
+// The muxer's output buffer: what it writes goes out in pieces of this size.
+constexpr int kOutputBufferSize = 64 * 1024;
 constexpr int kFramesPerSecond = 60;
 constexpr int kKeyFrameInterval = 60;
 
@@ -37,7 +45,7 @@ void quietLibraries()
 
 } // namespace
 
-WmvSinkWriter::WmvSinkWriter(const std::string& fileName, int width, int height)
+WmvSinkWriter::WmvSinkWriter(int descriptor, int width, int height)
     : width_(width), height_(height)
 {
     quietLibraries();
@@ -45,7 +53,7 @@ WmvSinkWriter::WmvSinkWriter(const std::string& fileName, int width, int height)
         fail("invalid frame size", 0);
         return;
     }
-    int result = avformat_alloc_output_context2(&formatContext_, nullptr, "asf", fileName.c_str());
+    int result = avformat_alloc_output_context2(&formatContext_, nullptr, "asf", nullptr);
     if (result < 0 || formatContext_ == nullptr) {
         fail("ASF muxer unavailable", result);
         return;
@@ -106,11 +114,22 @@ WmvSinkWriter::WmvSinkWriter(const std::string& fileName, int width, int height)
         return;
     }
 
-    result = avio_open(&formatContext_->pb, fileName.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0) {
-        fail("cannot create the file", result);
+    file_ = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (file_ < 0) {
+        fail("cannot create the file", AVERROR(descriptor < 0 ? EBADF : errno));
         return;
     }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferSize));
+    output_ = buffer == nullptr ? nullptr
+                                : avio_alloc_context(buffer, kOutputBufferSize, 1, this, nullptr, writeOut, seekTo);
+    if (output_ == nullptr) {
+        av_free(buffer);
+        fail("out of memory", AVERROR(ENOMEM));
+        return;
+    }
+    // The output is the writer's: the library neither opens nor closes it.
+    formatContext_->pb = output_;
+    formatContext_->flags |= AVFMT_FLAG_CUSTOM_IO;
     result = avformat_write_header(formatContext_, nullptr);
     if (result < 0) {
         fail("cannot write the file header", result);
@@ -126,11 +145,52 @@ WmvSinkWriter::~WmvSinkWriter()
     av_frame_free(&frame_);
     avcodec_free_context(&codecContext_);
     if (formatContext_ != nullptr) {
-        if (formatContext_->pb != nullptr) {
-            avio_closep(&formatContext_->pb);
-        }
+        formatContext_->pb = nullptr;
         avformat_free_context(formatContext_);
     }
+    closeOutput();
+}
+
+int WmvSinkWriter::writeOut(void* writer, uint8_t* bytes, int size)
+{
+    const int file = static_cast<WmvSinkWriter*>(writer)->file_;
+    int written = 0;
+    while (written < size) {
+        const ssize_t result = ::write(file, bytes + written, static_cast<size_t>(size - written));
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return AVERROR(result < 0 ? errno : EIO);
+        }
+        written += static_cast<int>(result);
+    }
+    return size;
+}
+
+int64_t WmvSinkWriter::seekTo(void* writer, int64_t offset, int whence)
+{
+    const int file = static_cast<WmvSinkWriter*>(writer)->file_;
+    if ((whence & AVSEEK_SIZE) != 0) {
+        struct stat status;
+        return ::fstat(file, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+    }
+    const off_t position = ::lseek(file, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : static_cast<int64_t>(position);
+}
+
+int WmvSinkWriter::closeOutput()
+{
+    if (output_ != nullptr) {
+        av_freep(&output_->buffer);
+        avio_context_free(&output_);
+    }
+    int result = 0;
+    if (file_ >= 0) {
+        result = ::close(file_) == 0 ? 0 : AVERROR(errno);
+        file_ = -1;
+    }
+    return result;
 }
 
 bool WmvSinkWriter::fail(const std::string& what, int code)
@@ -234,14 +294,16 @@ bool WmvSinkWriter::Finalize()
     if (result < 0) {
         fail("cannot finish the file", result);
     }
-    if (formatContext_->pb != nullptr) {
-        if (formatContext_->pb->error < 0) {
-            fail("cannot write to the file", formatContext_->pb->error);
+    if (output_ != nullptr) {
+        avio_flush(output_);
+        if (output_->error < 0) {
+            fail("cannot write to the file", output_->error);
         }
-        result = avio_closep(&formatContext_->pb);
-        if (result < 0) {
-            fail("cannot close the file", result);
-        }
+        formatContext_->pb = nullptr;
+    }
+    result = closeOutput();
+    if (result < 0) {
+        fail("cannot close the file", result);
     }
     return !IsFailed();
 }

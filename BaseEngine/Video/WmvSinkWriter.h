@@ -6,6 +6,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVStream;
 struct AVFrame;
@@ -17,10 +18,16 @@ struct SwsContext;
 // 32-bit pixels in the byte order blue, green, red, alpha. Every library
 // result is checked: a failure is kept in GetError() and later calls do
 // nothing, so the caller can report it once.
+//
+// The file is one that is already open: the muxer writes and seeks through a
+// duplicate of the descriptor it is given, never opening a file by its name,
+// so what is put at the file's name meanwhile is never written.
 class WmvSinkWriter {
 public:
-    // fileName is UTF-8; an existing file is replaced. Check IsFailed() afterwards.
-    WmvSinkWriter(const std::string& fileName, int width, int height);
+    // descriptor: a file open for writing, at its start; it stays the
+    // caller's (the writer closes only its duplicate). Check IsFailed()
+    // afterwards.
+    WmvSinkWriter(int descriptor, int width, int height);
     // Releases everything; a file that was not finalised is left as written.
     ~WmvSinkWriter();
 
@@ -33,7 +40,8 @@ public:
     // Encodes the picture of the frame written last again, shown from pts.
     bool WriteRepeatedFrame(int64_t pts, int64_t duration);
 
-    // Drains the encoder, writes the index and trailer and closes the file.
+    // Drains the encoder, writes the index and trailer and closes the
+    // writer's duplicate of the file.
     bool Finalize();
 
     bool IsFailed() const { return !error_.empty(); }
@@ -42,9 +50,17 @@ public:
 private:
     bool fail(const std::string& what, int code);
     bool sendAndWrite(const AVFrame* frame);
+    // The muxer's output on file_: what it writes and where it seeks.
+    static int writeOut(void* writer, uint8_t* bytes, int size);
+    static int64_t seekTo(void* writer, int64_t offset, int whence);
+    // Frees the output (its buffer too) and closes file_; the close's result.
+    int closeOutput();
 
     int width_ = 0;
     int height_ = 0;
+    // The writer's duplicate of the file, and the muxer's output on it.
+    int file_ = -1;
+    AVIOContext* output_ = nullptr;
     AVFormatContext* formatContext_ = nullptr;
     AVCodecContext* codecContext_ = nullptr;
     AVStream* stream_ = nullptr;

@@ -13,6 +13,7 @@
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Toolkit/PlainTextEdit.h"
+#include "Platform/FileDialog.h"
 #include "Platform/OpenGlContext.h"
 
 #include <QtCore/QFileInfo>
@@ -169,7 +170,7 @@ bool AnimationSettingsWindow::HasFileExtension(const std::string& name, const st
 QFileDialog* AnimationSettingsWindow::CreateSaveDialog(QWidget* owner)
 {
     auto* dialog = new QFileDialog(owner, QStringLiteral("Generate video file"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    FileDialog::Prepare(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QString::fromLatin1(kWmvFilter), QString::fromLatin1(kWebmFilter)});

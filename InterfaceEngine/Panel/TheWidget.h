@@ -24,6 +24,8 @@
 
 class Data;
 class GoodMultiLineTextBox;
+class QFileDialog;
+class QWidget;
 class ListItem;
 class ListSelector;
 class Navigation;
@@ -85,6 +87,8 @@ public:
     // Test seam for "Select image": returns the chosen file's path (UTF-8),
     // or empty when cancelled. Empty: the program's own file dialog.
     static std::function<std::string()> ChooseImageFile;
+    // That file dialog, over owner (the caller deletes it).
+    static QFileDialog* CreateImageDialog(QWidget* owner);
 
 private:
     static void createWidgetPanel(int id);

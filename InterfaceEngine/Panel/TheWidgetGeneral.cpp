@@ -14,11 +14,13 @@
 #include "InterfaceEngine/Toolkit/GoodMultiLineTextBox.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/FileDialog.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QFileDialog>
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -54,20 +56,26 @@ std::string chooseImageFile()
 {
     if (TheWidget::ChooseImageFile)
         return TheWidget::ChooseImageFile();
-    QFileDialog dialog(PrimaryWindow::GetHwnd(), QStringLiteral("Select image"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::ReadOnly, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt reads the patterns in parentheses: the label keeps its own text
-    // with the patterns given after it.
-    dialog.setNameFilter(QStringLiteral("Image files (*.jpg,*png,*.bmp) (*.jpg *.png *.bmp)"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("File type"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog(TheWidget::CreateImageDialog(PrimaryWindow::GetHwnd()));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().front().toStdString();
+    return dialog->selectedFiles().front().toStdString();
 }
 } // namespace
+
+QFileDialog* TheWidget::CreateImageDialog(QWidget* owner)
+{
+    auto* dialog = new QFileDialog(owner, QStringLiteral("Select image"));
+    FileDialog::Prepare(*dialog);
+    dialog->setOption(QFileDialog::ReadOnly, true);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt reads the patterns in parentheses: the label keeps its own text
+    // with the patterns given after it.
+    dialog->setNameFilter(QStringLiteral("Image files (*.jpg,*png,*.bmp) (*.jpg *.png *.bmp)"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("File type"));
+    return dialog;
+}
 
 void TheWidget::initializeGeneralWidgetPanel()
 {

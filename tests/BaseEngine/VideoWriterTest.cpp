@@ -20,14 +20,17 @@
 
 #include "BaseEngine/Video/VideoWriter.h"
 #include "BaseEngine/VideoTestFrames.h"
+#include "support/FatMount.h"
 #include "support/FileSizeLimit.h"
 #include "support/StandardErrorCapture.h"
+#include "support/SystemCallTrace.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using videotest::Frame;
 
@@ -683,4 +686,108 @@ TEST_F(VideoWriterTest, WritingAVideoSaysNothingOnTheStandardError)
             EXPECT_EQ(probe(file).Frames(), 20);
         }
     }
+}
+
+// Someone who may write in the folder (a team's folder) puts a link to
+// another file at the name of the file being written, after the writer made
+// it and before the first frame: the video is written to the file the
+// writer made, never through the link, so the other file keeps its bytes;
+// the link does not take the video's place, and the file the user had stays.
+TEST_F(VideoWriterTest, ALinkPutAtTheNameOfTheFileBeingWrittenIsNeverFollowed)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString name = QString("team") + kind.Extension;
+        const std::string file = folder.filePath(name).toStdString();
+        const std::string victim = folder.filePath("notes.txt").toStdString();
+        {
+            QFile old(QString::fromStdString(file));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the team's video");
+            QFile other(QString::fromStdString(victim));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("the user's notes");
+        }
+        bool linked = false;
+        VideoWriter::FileMadeForTesting = [&](const std::string& temporaryName) {
+            linked = ::unlink(temporaryName.c_str()) == 0 && ::symlink(victim.c_str(), temporaryName.c_str()) == 0;
+        };
+        auto* writer = new VideoWriter(file, kWidth, kHeight, kind.IsWmv, false);
+        VideoWriter::FileMadeForTesting = nullptr;
+        EXPECT_TRUE(linked);
+        bool threw = false;
+        try {
+            for (const Frame& frame : naturalFrames(kind, 3)) {
+                writer->AddArgbFrame(frame.data(), false);
+                writer->WritePackets();
+            }
+        } catch (const std::runtime_error&) {
+            threw = true;
+        }
+        try {
+            writer->Finalize(true);
+        } catch (const std::runtime_error&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << "the video is not where it was asked for, and nothing said so";
+        EXPECT_EQ(contents(victim), QByteArray("the user's notes"));
+        EXPECT_EQ(contents(file), QByteArray("the team's video"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{"notes.txt", name}));
+    }
+}
+
+// The file a video is written to is opened once, when it is made (made new,
+// never an existing file); the muxers write through that, never opening its
+// name again.
+TEST_F(VideoWriterTest, AVideoOpensTheFileItWritesOnce)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        const std::string name = std::string("traced") + kind.Extension;
+        std::vector<std::string> calls;
+        {
+            SystemCallTrace trace("open,openat,openat2,creat,truncate");
+            if (!trace.Missing().empty()) {
+                GTEST_SKIP() << trace.Missing();
+            }
+            writeFrames(path(name), kind, naturalFrames(kind, 3), false, true);
+            calls = trace.Stop();
+        }
+        std::string opens;
+        for (const std::string& call : calls) {
+            if (call.find("/" + name + ".") != std::string::npos) {
+                opens += call + "\n";
+            }
+        }
+        EXPECT_EQ(std::count(opens.begin(), opens.end(), '\n'), 1) << opens;
+        EXPECT_NE(opens.find("O_EXCL"), std::string::npos) << opens;
+        EXPECT_EQ(probe(path(name)).Frames(), 3);
+    }
+}
+
+// A memory card or stick (FAT, here mounted through FUSE) keeps no
+// permissions: a video is made there, new or over an old one.
+TEST_F(VideoWriterTest, AVideoIsMadeWhereTheFilesystemKeepsNoPermissions)
+{
+    const FatMount fat(::geteuid(), ::getegid());
+    if (!fat.Missing().empty()) {
+        GTEST_SKIP() << fat.Missing();
+    }
+    for (const Kind& kind : {kWebm, kWmv}) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(kind.Name) + (existing ? " over a file" : " new"));
+            const std::string file = fat.Path() + "/" + (existing ? "old" : "new") + kind.Extension;
+            if (existing) {
+                QFile old(QString::fromStdString(file));
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("an old video");
+            }
+            EXPECT_NO_THROW(writeFrames(file, kind, naturalFrames(kind, 3), false, true));
+            EXPECT_EQ(probe(file).Frames(), 3);
+        }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(fat.Path())).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/FileReplacement.h"
+#include "support/FatMount.h"
+#include "support/SystemCallTrace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -11,6 +13,8 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
 #include <grp.h>
 #include <ios>
 #include <stdexcept>
@@ -432,5 +436,239 @@ TEST(FileReplacementTest, ALinkPutAtTheTemporaryNameIsNotFollowedNorPutInPlace)
         EXPECT_EQ(readAll(target), QByteArray("old"));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList{"team.tbx", "victim.txt"}));
+    }
+}
+
+// A memory card or stick (FAT, here mounted through FUSE) keeps no
+// permissions, owners or groups: every file shows as the mounting user's
+// with one mode, and a change of them fails (ENOSYS). A file is saved there,
+// new or over an old one, as any program writes it, by the user the files
+// show as and by root, and nothing is left beside it.
+TEST(FileReplacementTest, AFileIsReplacedWhereTheFilesystemKeepsNoPermissions)
+{
+    const FatMount fat(kNobody, kNoGroup);
+    if (!fat.Missing().empty())
+        GTEST_SKIP() << fat.Missing();
+    struct Case
+    {
+        const char* name;
+        uid_t saver;
+        bool existing;
+    };
+    const Case cases[] = {
+        {"owner_new", kNobody, false},
+        {"owner_over_a_file", kNobody, true},
+        {"root_new", 0, false},
+        {"root_over_a_file", 0, true},
+    };
+    QStringList expected;
+    for (const Case& c : cases)
+    {
+        for (const Way way : {Way::WRITE, Way::BY_NAME})
+        {
+            const QString name = QString::fromLatin1(c.name) + (way == Way::WRITE ? "_at_once" : "_by_name") + ".tbx";
+            SCOPED_TRACE(name.toStdString());
+            const std::string target = fat.Path() + "/" + name.toStdString();
+            if (c.existing)
+            {
+                ASSERT_TRUE(writeFile(target, "old"));
+            }
+            EXPECT_EQ(replaceAs(c.saver, {}, way, target), kReplaced);
+            EXPECT_EQ(readAll(QString::fromStdString(target)), QByteArray("hello"));
+            expected << name;
+        }
+    }
+    expected.sort(Qt::CaseInsensitive);
+    QStringList found = QDir(QString::fromStdString(fat.Path())).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    found.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(found, expected);
+}
+
+namespace
+{
+// A name of this many bytes: "n" and then two-byte letters, or one "x" more
+// where the length is even (so that a cut may fall inside a letter).
+std::string nameOfBytes(std::size_t length, bool twoByteLetters)
+{
+    if (!twoByteLetters)
+        return std::string(length - 4, 'n') + ".tbx";
+    std::string name = length % 2 == 0 ? "nx" : "n";
+    while (name.size() + 4 < length)
+        name += "\xc3\xa9"; // é
+    return name + ".tbx";
+}
+}
+
+// Every name the folder takes can be saved to, up to its longest: the file
+// being written beside it has a name that fits too (in the same folder, in
+// whole letters), and nothing is left beside the file.
+TEST(FileReplacementTest, AnyNameTheFolderTakesCanBeSavedTo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const long nameMax = ::pathconf(folder.path().toUtf8().constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 16);
+    struct Case
+    {
+        const char* name;
+        long length;
+        bool twoByteLetters;
+    };
+    const Case cases[] = {
+        {"room_for_the_suffix", nameMax - 7, false},
+        {"one_byte_short_of_the_suffix", nameMax - 6, false},
+        {"one_byte_short_of_the_longest", nameMax - 1, false},
+        {"the_longest", nameMax, false},
+        {"the_longest_in_two_byte_letters", nameMax, true},
+        {"one_short_in_two_byte_letters", nameMax - 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool existing : {false, true})
+        {
+            for (const Way way : {Way::WRITE, Way::BY_NAME})
+            {
+                SCOPED_TRACE(std::string(c.name) + (existing ? " over a file" : " new") +
+                             (way == Way::WRITE ? " at once" : " by name"));
+                const std::string name = nameOfBytes(static_cast<std::size_t>(c.length), c.twoByteLetters);
+                ASSERT_EQ(name.size(), static_cast<std::size_t>(c.length));
+                const QString target = folder.filePath(QString::fromUtf8(name.c_str()));
+                if (existing)
+                {
+                    ASSERT_TRUE(writeFile(target.toStdString(), "old"));
+                }
+                if (way == Way::WRITE)
+                {
+                    EXPECT_TRUE(FileReplacement::Write(target.toStdString(), writeHello));
+                }
+                else
+                {
+                    FileReplacement replacement(target.toStdString());
+                    ASSERT_TRUE(replacement.IsOpen());
+                    const std::string temporary = replacement.GetTemporaryName();
+                    const std::string temporaryName = temporary.substr(temporary.rfind('/') + 1);
+                    EXPECT_EQ(QFileInfo(QString::fromStdString(temporary)).absolutePath(),
+                              QFileInfo(folder.path()).absoluteFilePath());
+                    EXPECT_LE(static_cast<long>(temporaryName.size()), nameMax);
+                    EXPECT_EQ(QString::fromUtf8(temporaryName.c_str()).toStdString(), temporaryName)
+                        << "a letter cut in two";
+                    ASSERT_TRUE(writeFile(temporary, "hello"));
+                    EXPECT_TRUE(replacement.Commit());
+                }
+                EXPECT_EQ(readAll(target), QByteArray("hello"));
+                EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                          QStringList{QString::fromUtf8(name.c_str())});
+                QFile::remove(target);
+            }
+        }
+    }
+}
+
+// Once the new file has taken the old one's name, the folder is synced, so
+// that the new name outlasts a power cut (the file's bytes were synced
+// before the rename).
+TEST(FileReplacementTest, TheFolderIsSyncedAfterTheRename)
+{
+    for (const Way way : {Way::WRITE, Way::BY_NAME})
+    {
+        SCOPED_TRACE(way == Way::WRITE ? "written at once" : "by name");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString canonical = QFileInfo(folder.path()).canonicalFilePath();
+        const std::string target = (canonical + "/saved.tbx").toStdString();
+        ASSERT_TRUE(writeFile(target, "old"));
+        std::vector<std::string> calls;
+        {
+            SystemCallTrace trace("rename,renameat,renameat2,fsync,fdatasync,syncfs,sync");
+            if (!trace.Missing().empty())
+                GTEST_SKIP() << trace.Missing();
+            EXPECT_EQ(replace(way, target), kReplaced);
+            calls = trace.Stop();
+        }
+        const auto renamed = std::find_if(calls.begin(), calls.end(), [&target](const std::string& call) {
+            return call.find("rename") != std::string::npos && call.find("\"" + target + "\"") != std::string::npos &&
+                   call.find(") = 0") != std::string::npos;
+        });
+        ASSERT_NE(renamed, calls.end()) << "no rename to " << target;
+        const auto synced = std::find_if(renamed, calls.end(), [&](const std::string& call) {
+            return (call.find("fsync(") != std::string::npos &&
+                    call.find("<" + canonical.toStdString() + ">") != std::string::npos) ||
+                   call.find("syncfs(") != std::string::npos || call.find(" sync()") != std::string::npos;
+        });
+        std::string seen;
+        for (const std::string& call : calls)
+            seen += call + "\n";
+        EXPECT_NE(synced, calls.end()) << "the folder is not synced after the rename; calls:\n" << seen;
+    }
+}
+
+// How the new file takes the old one's owner, group and permissions, apart
+// from the filesystem: what it has already is not set again; the owner where
+// it may be given, else the group alone; a group or mode that cannot be
+// given refuses the file, except where the filesystem keeps none of them
+// (the change fails with ENOSYS, EOPNOTSUPP or ENOTSUP).
+TEST(FileReplacementTest, TheNewFileTakesWhatTheFilesystemKeepsOfTheOldOnesOwnerGroupAndMode)
+{
+    using Attributes = FileReplacement::Attributes;
+    constexpr unsigned kGroup = FileReplacement::TAKE_GROUP;
+    constexpr unsigned kAll = FileReplacement::TAKE_OWNER | FileReplacement::TAKE_GROUP | FileReplacement::TAKE_MODE;
+    constexpr unsigned kMode = FileReplacement::TAKE_MODE;
+    struct Case
+    {
+        const char* name;
+        Attributes has;
+        Attributes wanted;
+        unsigned take;
+        int ownerError; // what a change of the owner (with the group) fails with
+        int groupError; // what a change of the group alone fails with
+        int modeError;
+        bool expected;
+        std::vector<std::string> expectedCalls;
+    };
+    const Case cases[] = {
+        {"all_there_already", {100, 200, 0640}, {100, 200, 0640}, kAll, EPERM, EPERM, EPERM, true, {}},
+        {"member_gives_the_group", {100, 300, 0600}, {0, 200, 0660}, kAll, EPERM, 0, 0, true,
+         {"owner 0 group 200", "group 200", "mode 660"}},
+        {"outsider_refused", {100, 300, 0600}, {0, 200, 0660}, kAll, EPERM, EPERM, 0, false,
+         {"owner 0 group 200", "group 200"}},
+        {"root_gives_owner_and_group", {0, 0, 0600}, {4321, 200, 0640}, kAll, 0, 0, 0, true,
+         {"owner 4321 group 200", "mode 640"}},
+        {"same_owner_other_group", {100, 300, 0600}, {100, 200, 0600}, kAll, EPERM, 0, 0, true, {"group 200"}},
+        {"owner_refused_group_there", {100, 200, 0600}, {0, 200, 0600}, kAll, EPERM, EPERM, EPERM, true,
+         {"owner 0 group 200"}},
+        {"group_at_the_start_only", {100, 300, 0600}, {0, 200, 0660}, kGroup, 0, 0, 0, true, {"group 200"}},
+        {"group_refused_at_the_start", {100, 300, 0600}, {0, 200, 0660}, kGroup, 0, EPERM, 0, false, {"group 200"}},
+        {"no_groups_kept_enosys", {100, 300, 0700}, {0, 200, 0660}, kAll, ENOSYS, ENOSYS, ENOSYS, true,
+         {"owner 0 group 200", "group 200", "mode 660"}},
+        {"no_groups_kept_eopnotsupp", {100, 300, 0700}, {0, 200, 0660}, kGroup, 0, EOPNOTSUPP, 0, true,
+         {"group 200"}},
+        {"no_groups_kept_enotsup", {100, 300, 0700}, {0, 200, 0660}, kGroup, 0, ENOTSUP, 0, true, {"group 200"}},
+        {"group_lost_to_a_disk_error", {100, 300, 0600}, {100, 200, 0600}, kGroup, 0, EIO, 0, false, {"group 200"}},
+        {"no_modes_kept", {100, 200, 0700}, {100, 200, 0640}, kAll, 0, 0, ENOSYS, true, {"mode 640"}},
+        {"mode_refused", {100, 200, 0600}, {100, 200, 0640}, kAll, 0, 0, EPERM, false, {"mode 640"}},
+        {"mode_lost_to_a_disk_error", {100, 200, 0600}, {100, 200, 0640}, kAll, 0, 0, EIO, false, {"mode 640"}},
+        {"new_file_mode_there", {100, 200, 0644}, {100, 200, 0644}, kMode, EPERM, EPERM, EPERM, true, {}},
+        {"new_file_on_fat", {65534, 65534, 0700}, {65534, 65534, 0644}, kMode, 0, 0, ENOSYS, true, {"mode 644"}},
+        {"new_file_mode_given", {100, 200, 0600}, {100, 200, 0664}, kMode, 0, 0, 0, true, {"mode 664"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> calls;
+        FileReplacement::AttributeCalls changes;
+        changes.ChangeOwner = [&](uid_t owner, gid_t group) {
+            const bool alone = owner == static_cast<uid_t>(-1);
+            calls.push_back(alone ? "group " + std::to_string(group)
+                                  : "owner " + std::to_string(owner) + " group " + std::to_string(group));
+            return alone ? c.groupError : c.ownerError;
+        };
+        changes.ChangeMode = [&](mode_t mode) {
+            char text[16];
+            std::snprintf(text, sizeof text, "mode %o", static_cast<unsigned>(mode));
+            calls.push_back(text);
+            return c.modeError;
+        };
+        EXPECT_EQ(FileReplacement::TakeAttributes(c.has, c.wanted, c.take, changes), c.expected);
+        EXPECT_EQ(calls, c.expectedCalls);
     }
 }
