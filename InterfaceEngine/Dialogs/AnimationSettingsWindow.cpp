@@ -8,8 +8,9 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/PresentationWindow.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
+#include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
-#include "InterfaceEngine/Toolkit/CommandGuard.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "InterfaceEngine/Toolkit/PlainTextEdit.h"
@@ -22,7 +23,6 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <exception>
@@ -77,6 +77,14 @@ Widget* place(Widget* widget, int x, int y, int width, int height, QFont* font)
 int pick(int normal, int small)
 {
     return PrimaryWindow::UseSmallFontForForms() ? small : normal;
+}
+
+// Ok: a failure nothing else reported is told to the user as a failing
+// command's is (ButtonCreator).
+void onAnimationSettingsOkButtonClick(ButtonInfo* button)
+{
+    if (auto* dialog = dialoglookup::FromButton<AnimationSettingsWindow>(button))
+        dialog->OnOkButtonClick();
 }
 
 QComboBox* numberCombo(QWidget* parent, int x, int y, int selected)
@@ -201,6 +209,7 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
         whiteBoxes_.push_back(QRect(50, y, 1100, 3));
     InterfaceWindow::Show(1200, isUserDefined ? 660 : 800, "AnimationSettingsWindow", "Animation settings", nullptr,
                           100);
+    dialoglookup::Attach(this);
     QWidget* w = hwnd_;
 
     QFont* radioFont = formFont(Fonts::Font3);
@@ -280,11 +289,9 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
         stopSecondsComboBox_ = numberCombo(w, pick(820, 695), 526, 3);
     }
 
-    okButton_ = place(new QPushButton(QStringLiteral("Ok"), w), 500, isUserDefined ? 520 : 660, 200, 50, labelFont);
-    okButton_->setFocusPolicy(Qt::NoFocus);
-    okButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(41, 41, 41); "
-                                            "border: 1px solid rgb(150, 150, 150); } "
-                                            "QPushButton:hover { background: rgb(29, 29, 29); }"));
+    // A simple button: a tab stop that Return and Space click.
+    okButton_ = ButtonCreator::CreateSimpleButton(w, 500, isUserDefined ? 520 : 660, 200,
+                                                  onAnimationSettingsOkButtonClick, "Ok", false);
 
     allPagesRadioButton_->setChecked(true);
     displayRadioButton_->setChecked(true);
@@ -294,11 +301,6 @@ void AnimationSettingsWindow::Show(bool isUserDefined, bool is3d)
     for (QRadioButton* radio :
          {allPagesRadioButton_, currentPageRadioButton_, pageIntervalRadioButton_, displayRadioButton_, videoRadioButton_})
         QObject::connect(radio, &QRadioButton::toggled, w, [this] { OnPagesRadioButtonsClicked(); });
-    QObject::connect(okButton_, &QPushButton::clicked, w, [this] {
-        // No exception leaves a click: a failure nothing else reported is
-        // told to the user as a failing command's is.
-        CommandGuard::Run([this] { OnOkButtonClick(); });
-    });
 }
 
 void AnimationSettingsWindow::OnPagesRadioButtonsClicked()

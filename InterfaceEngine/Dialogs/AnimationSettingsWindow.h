@@ -24,8 +24,8 @@ class QButtonGroup;
 class QComboBox;
 class QFileDialog;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
+struct ButtonInfo;
 
 class AnimationSettingsWindow : public InterfaceWindow
 {
@@ -94,7 +94,7 @@ public:
     QComboBox* GetStopMinutesComboBox() const { return stopMinutesComboBox_; }
     QComboBox* GetStopSecondsComboBox() const { return stopSecondsComboBox_; }
     QPlainTextEdit* GetBeginningTextTextBox() const { return beginningTextTextBox_; }
-    QPushButton* GetOkButton() const { return okButton_; }
+    ButtonInfo* GetOkButton() const { return okButton_; }
 
 private:
     // Asks for the file and starts the wait window; false: the dialog stays.
@@ -114,5 +114,5 @@ private:
     QComboBox* stopMinutesComboBox_ = nullptr;
     QComboBox* stopSecondsComboBox_ = nullptr;
     QPlainTextEdit* beginningTextTextBox_ = nullptr;
-    QPushButton* okButton_ = nullptr;
+    ButtonInfo* okButton_ = nullptr;
 };

@@ -4,8 +4,10 @@
 #include "BaseEngine/QuietPictureDecode.h"
 #include "BaseEngine/UpdateManager.h"
 #include "InteractionEngine/InteractionEngine.h"
+#include "InterfaceEngine/Toolkit/CloseKey.h"
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/ExportToImageCommand.h"
@@ -122,6 +124,11 @@ int run(int argc, char** argv)
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     readTestAnswers();
+    // Every window of the program, from the first box on: Alt+F4 closes the
+    // one that has the keyboard as its close box does, and a window that
+    // goes gives the keyboard back to the one that opened it.
+    CloseKey::Install();
+    ModalFocus::Install();
 
     if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
     {

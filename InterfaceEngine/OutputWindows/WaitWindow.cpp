@@ -8,7 +8,9 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/OutputWindows/VideoGeneration.h"
+#include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
@@ -20,7 +22,6 @@
 #include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <chrono>
@@ -37,6 +38,12 @@ const char* const kVrGenerationErrorText = "Error in generating 360 VR video fil
 const char* const kErrorCaption = "Error";
 // Frames that may wait for the encoder: enough to ride out a slow render.
 constexpr int kWriterQueueDepth = 3;
+
+void onWaitStopButtonClick(ButtonInfo* button)
+{
+    if (auto* window = dialoglookup::FromButton<WaitWindow>(button))
+        window->OnStopButtonClick();
+}
 
 // The event by which a tick that left work asks for the next one.
 QEvent::Type nextTickEvent()
@@ -205,26 +212,21 @@ bool WaitWindow::Show(const std::string& text, std::unique_ptr<Presentation> pre
     // and shown again at once to change its frame).
     UnsetCloseBox();
     InterfaceWindow::Show(900, 350, "WaitWindow", "Please wait...", nullptr, 100);
+    dialoglookup::Attach(this);
 
     QFont* font = PrimaryWindow::UseSmallFontForForms() ? Fonts::Font4 : Fonts::Font1;
     auto* label = new QLabel(QString::fromStdString(text), hwnd_);
     label->setGeometry(20, 40, 800, 50);
     percentLabel_ = new QLabel(QStringLiteral("0%"), hwnd_);
     percentLabel_->setGeometry(420, 110, 100, 50);
-    stopButton_ = new QPushButton(QStringLiteral("Stop"), hwnd_);
-    stopButton_->setGeometry(350, 180, 200, 50);
-    stopButton_->setFocusPolicy(Qt::NoFocus);
-    stopButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(41, 41, 41); "
-                                              "border: 1px solid rgb(150, 150, 150); } "
-                                              "QPushButton:hover { background: rgb(29, 29, 29); }"));
-    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(percentLabel_),
-                            static_cast<QWidget*>(stopButton_)})
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(percentLabel_)})
     {
         if (font)
             widget->setFont(*font);
         widget->show();
     }
-    QObject::connect(stopButton_, &QPushButton::clicked, hwnd_, [this] { OnStopButtonClick(); });
+    // A simple button: a tab stop that Return and Space click.
+    stopButton_ = ButtonCreator::CreateSimpleButton(hwnd_, 350, 180, 200, onWaitStopButtonClick, "Stop", false);
 
     if (!presentation_)
     {

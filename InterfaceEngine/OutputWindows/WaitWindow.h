@@ -29,10 +29,10 @@
 class HiddenRenderWindow;
 class Presentation;
 class QLabel;
-class QPushButton;
 class VideoGeneration;
 class VideoWriter;
 class VideoWriterThread;
+struct ButtonInfo;
 
 class WaitWindow : public InterfaceWindow
 {
@@ -65,7 +65,7 @@ public:
 
     // The window being generated, or null (tests and the program's end).
     static WaitWindow* GetCurrent() { return current_; }
-    QPushButton* GetStopButton() const { return stopButton_; }
+    ButtonInfo* GetStopButton() const { return stopButton_; }
     QLabel* GetPercentLabel() const { return percentLabel_; }
 
 private:
@@ -90,7 +90,7 @@ private:
     static WaitWindow* current_;
 
     QLabel* percentLabel_ = nullptr;
-    QPushButton* stopButton_ = nullptr;
+    ButtonInfo* stopButton_ = nullptr;
     int percent_ = 0;
     std::unique_ptr<Presentation> presentation_;
     HiddenRenderWindow* hiddenRenderWindow_ = nullptr;

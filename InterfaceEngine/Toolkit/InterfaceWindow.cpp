@@ -235,15 +235,9 @@ bool InterfaceWindow::InstanceWindowProcedure(QEvent* event)
         const bool isOwnerMinimized = parentHwnd_ && IsMinimized(parentHwnd_);
         if (isOwnerMinimized)
             WindowManagerHints::LetGoOfKeyboard(window);
+        // The owner has the keyboard again (ModalFocus), unless the user has
+        // minimised the program meanwhile.
         window->hide();
-        // The owner has the keyboard again, unless the user has minimised
-        // the program meanwhile: activating it would ask the window manager
-        // to bring it back, and leave it unsure which window is active.
-        if (parentHwnd_ && !isOwnerMinimized)
-        {
-            parentHwnd_->activateWindow();
-            parentHwnd_->raise();
-        }
         // The window, and with it this object, goes once control is back in
         // the event loop it belongs to: the handler that asked for the close
         // may still be on the stack.

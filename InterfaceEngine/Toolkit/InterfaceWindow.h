@@ -11,8 +11,9 @@
 // Not a QDialog on purpose: Esc and Enter do nothing unless a dialog says so.
 //
 // Lifetime: the object belongs to its window. A close request (the close box,
-// or Close() from a dialog button) hides the window, activates the owner again
-// (unless the program is minimised) and schedules the window's deletion; the
+// or Close() from a dialog button, or Alt+F4: CloseKey) hides the window,
+// which gives the owner the keyboard again unless the program is minimised
+// (ModalFocus), and schedules the window's deletion; the
 // window deletes the object through its virtual destructor. The deletion
 // waits until no handler of the dialog can still be running: a message box
 // shown after Close() runs its own event loop, and the dialog outlives it and

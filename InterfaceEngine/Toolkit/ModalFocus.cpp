@@ -44,6 +44,43 @@ void onFocusWindowChanged(QWindow* focus)
         }
     });
 }
+
+bool isMinimized(const QWindow* window)
+{
+    for (; window; window = ownerOf(window))
+        if (window->windowStates().testFlag(Qt::WindowMinimized))
+            return true;
+    return false;
+}
+
+// Sees the program's windows go: Qt hides a window (and sends it this event)
+// before the X server hands the keyboard on, so the window that had the
+// keyboard still has it here.
+class ClosingWindows : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        // Drop-downs, combo lists and tooltips give the keyboard back themselves.
+        if (!window || window->parent() || (window->type() != Qt::Dialog && window->type() != Qt::Window))
+            return false;
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus || topLevelOf(focus) != window)
+            return false;
+        if (QWindow* next = ModalFocus::NextWithTheKeyboard(window))
+        {
+            next->raise();
+            next->requestActivate();
+        }
+        return false;
+    }
+};
 }
 
 void ModalFocus::Install()
@@ -54,6 +91,23 @@ void ModalFocus::Install()
         return;
     isInstalled = true;
     QObject::connect(application, &QGuiApplication::focusWindowChanged, application, onFocusWindowChanged);
+    application->installEventFilter(new ClosingWindows(application));
+}
+
+QWindow* ModalFocus::NextWithTheKeyboard(const QWindow* window)
+{
+    const QWindow* owner = window ? ownerOf(window) : nullptr;
+    while (owner && !topLevelOf(owner)->isVisible())
+        owner = ownerOf(topLevelOf(owner));
+    if (!owner || isMinimized(owner))
+        return nullptr;
+    auto* next = const_cast<QWindow*>(topLevelOf(owner));
+    // The owner takes no input while a modal window blocks it: that one.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* modalWindow = modal && modal->isVisible() ? modal->windowHandle() : nullptr;
+    if (modalWindow && modalWindow != window && modalWindow->isVisible() && Blocks(modalWindow, next))
+        return modalWindow;
+    return next;
 }
 
 bool ModalFocus::Blocks(const QWindow* modal, const QWindow* window)

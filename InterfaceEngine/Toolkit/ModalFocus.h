@@ -11,7 +11,16 @@
 // window manager that activates the main window (a click, a taskbar) does
 // the same.
 //
-//   ModalFocus::Install();   // once a modal window is about to be shown
+// And when a window of the program that has the keyboard goes (a dialog, a
+// message box, a file dialog, an output window), the window that owns it has
+// the keyboard again (or the modal window that blocks that one), unless the
+// program is minimised: a window manager would then bring it back. With a
+// window manager that moves the focus to the owner itself this asks for what
+// it does anyway; with none, the X server would hand the keyboard to the
+// screen's root window, and no window of the program would take keys until
+// clicked.
+//
+//   ModalFocus::Install();   // at start-up, and once a modal window is about to be shown
 class QWindow;
 
 class ModalFocus
@@ -19,9 +28,14 @@ class ModalFocus
 public:
     ModalFocus() = delete;
 
-    // Starts watching which window of the program is active (once; later
-    // calls do nothing).
+    // Starts watching which window of the program is active and which
+    // windows go (once; later calls do nothing).
     static void Install();
+
+    // The window that has the keyboard after window, which has it, goes:
+    // its nearest shown owner, or the modal window that blocks that owner;
+    // null when there is none or the owner is minimised.
+    static QWindow* NextWithTheKeyboard(const QWindow* window);
 
     // Whether input to window is blocked while modal is open, as Qt decides
     // it: modal is application-modal, or the two share an owner (a parent or

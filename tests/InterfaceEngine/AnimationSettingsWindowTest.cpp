@@ -12,6 +12,7 @@
 #include "InterfaceEngine/Dialogs/AnimationSettingsWindow.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/ButtonInfo.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "tests/InterfaceEngine/PasteTestSupport.h"
 
@@ -24,7 +25,6 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QWidget>
 
@@ -219,7 +219,7 @@ TEST_F(AnimationSettingsWindowTest, EachModeHasItsControlsAndDefaults)
         QWidget* window = dialog->GetHwnd();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Animation settings"));
         EXPECT_EQ(window->height(), mode.height);
-        EXPECT_EQ(dialog->GetOkButton()->y(), mode.isUserDefined ? 520 : 660);
+        EXPECT_EQ(dialog->GetOkButton()->Hwnd->y(), mode.isUserDefined ? 520 : 660);
         EXPECT_EQ(dialog->GetVideoOptionsComboBox()->count(), mode.sizeItems);
         EXPECT_TRUE(dialog->GetAllPagesRadioButton()->isChecked());
         EXPECT_TRUE(dialog->GetDisplayRadioButton()->isChecked());
@@ -317,7 +317,7 @@ TEST_P(AnimationSettingsRefusalTest, LeavesTheDialogOpen)
     dialog->GetVideoRadioButton()->click();
     dialog->GetVideoOptionsComboBox()->setCurrentIndex(c.sizeIndex);
     QWidget* window = dialog->GetHwnd();
-    dialog->GetOkButton()->click();
+    QTest::mouseClick(dialog->GetOkButton()->Hwnd, Qt::LeftButton);
     flush();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
@@ -351,7 +351,7 @@ TEST_F(AnimationSettingsWindowTest, AnUnforeseenFailureOfOkIsTold)
     auto* dialog = new AnimationSettingsWindow();
     dialog->Show(false, false);
     dialog->GetVideoRadioButton()->click();
-    dialog->GetOkButton()->click();
+    QTest::mouseClick(dialog->GetOkButton()->Hwnd, Qt::LeftButton);
     flush();
     EXPECT_EQ(messages_, std::vector<std::string>{"Error: The file dialog cannot be shown"});
     EXPECT_TRUE(dialog->GetHwnd()->isVisible());
@@ -367,11 +367,41 @@ TEST_F(AnimationSettingsWindowTest, AnEmptyChoiceIsToldAndStartsNothing)
     // The second page has no element: nothing to animate.
     dialog->GetPageIntervalRadioButton()->click();
     dialog->GetPageFromComboBox()->setCurrentIndex(1);
-    dialog->GetOkButton()->click();
+    QTest::mouseClick(dialog->GetOkButton()->Hwnd, Qt::LeftButton);
     EXPECT_EQ(messages_, std::vector<std::string>{"Attention: There is nothing to animate on the chosen pages."});
     EXPECT_TRUE(dialog->GetHwnd()->isVisible());
     dialog->Close();
     flush();
+}
+
+// Ok is a tab stop: Tab reaches it, and Return or Space held there clicks
+// it once (here it tells that there is nothing to animate, once).
+TEST_F(AnimationSettingsWindowTest, TabReachesOkAndAHeldReturnOrSpaceClicksItOnce)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+    {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        messages_.clear();
+        auto* dialog = new AnimationSettingsWindow();
+        dialog->Show(false, false);
+        dialog->GetPageIntervalRadioButton()->click();
+        dialog->GetPageFromComboBox()->setCurrentIndex(1);
+        QWidget* window = dialog->GetHwnd();
+        QWidget* ok = dialog->GetOkButton()->Hwnd;
+        for (int tab = 0; tab < 30 && window->focusWidget() != ok; ++tab)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(window->focusWidget(), ok) << "Tab never reached Ok";
+        // Held: the first press, the presses the key repeats, one release.
+        QTest::simulateEvent(window->windowHandle(), true, key, Qt::NoModifier, QString(), false);
+        for (int repeat = 0; repeat < 5; ++repeat)
+            QTest::simulateEvent(window->windowHandle(), true, key, Qt::NoModifier, QString(), true);
+        QTest::simulateEvent(window->windowHandle(), false, key, Qt::NoModifier, QString(), false);
+        flush();
+        EXPECT_EQ(messages_,
+                  std::vector<std::string>{"Attention: There is nothing to animate on the chosen pages."});
+        dialog->Close();
+        flush();
+    }
 }
 
 TEST_F(AnimationSettingsWindowTest, OkWithAFileClosesTheDialogAndGeneratesTheVideo)
@@ -388,7 +418,7 @@ TEST_F(AnimationSettingsWindowTest, OkWithAFileClosesTheDialogAndGeneratesTheVid
     dialog->GetStopSecondsComboBox()->setCurrentIndex(0);
     dialog->GetStopMinutesComboBox()->setCurrentIndex(0);
     QWidget* window = dialog->GetHwnd();
-    dialog->GetOkButton()->click();
+    QTest::mouseClick(dialog->GetOkButton()->Hwnd, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     ASSERT_NE(WaitWindow::GetCurrent(), nullptr);
     QElapsedTimer timer;

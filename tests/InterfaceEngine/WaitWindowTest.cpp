@@ -15,6 +15,7 @@
 #include "InteractionEngine/InteractionEngine.h"
 #include "InterfaceEngine/OutputWindows/WaitWindow.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/ButtonInfo.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "RenderEngine/RenderEngine.h"
 #include "RenderEngine/Vr360Resampler.h"
@@ -28,8 +29,8 @@
 #include <QtGui/QExposeEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 #include <fstream>
@@ -263,7 +264,7 @@ TEST_F(WaitWindowTest, StopLeavesAShorterFileWithoutAMessage)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     EXPECT_NE(wait->GetPercentLabel()->text().toStdString(), "0%");
     ASSERT_EQ(WaitWindow::GetCurrent(), wait);
-    wait->GetStopButton()->click();
+    QTest::mouseClick(wait->GetStopButton()->Hwnd, Qt::LeftButton);
     flush();
     EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);
     EXPECT_TRUE(messages_.empty());
@@ -342,7 +343,7 @@ TEST_F(WaitWindowTest, ThePercentageIsNotRepaintedFromWithinTheWindowsPainting)
     ASSERT_EQ(WaitWindow::GetCurrent(), wait);
     EXPECT_GE(wait->GetPercentLabel()->text().chopped(1).toInt(), 3) << "the percentage is not shown as it grows";
     wait->GetHwnd()->removeEventFilter(&exposer);
-    wait->GetStopButton()->click();
+    QTest::mouseClick(wait->GetStopButton()->Hwnd, Qt::LeftButton);
     flush();
     EXPECT_EQ(repaints.Count(), 0);
     EXPECT_EQ(WaitWindow::GetCurrent(), nullptr);

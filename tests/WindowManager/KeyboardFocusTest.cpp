@@ -202,39 +202,16 @@ TEST_F(KeyboardFocusTest, ABoxAnsweredWhileTheProgramIsMinimisedLeavesItForTheTa
 class I3EndToEndTest : public KeyboardFocusTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        configuration_ = new QTemporaryDir();
-        const QString path = configuration_->filePath(QStringLiteral("config"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write("# i3 config file (v4)\nfont pango:monospace 8\nbar {\n    position bottom\n}\n");
-        file.close();
-        StartServer("i3", {QStringLiteral("-c"), path});
-    }
-    static void TearDownTestSuite()
-    {
-        WindowManagerEndToEndTest::TearDownTestSuite();
-        delete configuration_;
-        configuration_ = nullptr;
-    }
+    static void SetUpTestSuite() { StartI3Server(); }
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(WindowManagerEndToEndTest::SetUp());
         if (IsSkipped())
             return;
-        // The bar is there before the program starts.
-        ASSERT_TRUE(WaitFor([this] {
-            return Xdotool({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^i3bar$")});
-        })) << "i3's bar did not appear";
+        ASSERT_TRUE(WaitForI3Bar()) << "i3's bar did not appear";
     }
-
-    static QTemporaryDir* configuration_;
 };
-
-QTemporaryDir* I3EndToEndTest::configuration_ = nullptr;
 
 TEST_F(I3EndToEndTest, TheMainWindowIsLaidOutForTheTileI3GivesIt)
 {

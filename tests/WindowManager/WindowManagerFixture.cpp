@@ -394,6 +394,20 @@ std::vector<std::uint32_t> ScreenSample(const XServer& x)
     return sample;
 }
 
+std::uint32_t ScreenPixel(const XServer& x, QPoint point)
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x.Connection(),
+        xcb_get_image(x.Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.Root(), static_cast<std::int16_t>(point.x()),
+                      static_cast<std::int16_t>(point.y()), 1, 1, ~0u),
+        nullptr);
+    std::uint32_t pixel = 0;
+    if (image && xcb_get_image_data_length(image) >= 4)
+        pixel = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFFu;
+    std::free(image);
+    return pixel;
+}
+
 double DifferingShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
     if (a.empty() || a.size() != b.size())
@@ -423,6 +437,7 @@ using wm::WaitFor;
 
 QProcess* WindowManagerEndToEndTest::server_ = nullptr;
 QProcess* WindowManagerEndToEndTest::manager_ = nullptr;
+QTemporaryDir* WindowManagerEndToEndTest::configuration_ = nullptr;
 std::string* WindowManagerEndToEndTest::display_ = nullptr;
 const char* WindowManagerEndToEndTest::managerName_ = "openbox";
 
@@ -434,10 +449,12 @@ void WindowManagerEndToEndTest::StartServer(const char* manager, const QStringLi
     if (xvfb.isEmpty() || (manager && program.isEmpty()))
         return;
     server_ = new QProcess();
-    // The server writes the number of the display it took.
+    // The server writes the number of the display it took. It keeps going
+    // when its last client leaves (with no manager, the program of a test
+    // that ends), rather than starting anew while the next test connects.
     server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+                          QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kLimit && !server_->canReadLine())
@@ -488,6 +505,24 @@ void WindowManagerEndToEndTest::StartServer(const char* manager, const QStringLi
     }
 }
 
+void WindowManagerEndToEndTest::StartI3Server()
+{
+    configuration_ = new QTemporaryDir();
+    const QString path = configuration_->filePath(QStringLiteral("config"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("# i3 config file (v4)\nfont pango:monospace 8\nbar {\n    position bottom\n}\n");
+    file.close();
+    StartServer("i3", {QStringLiteral("-c"), path});
+}
+
+bool WindowManagerEndToEndTest::WaitForI3Bar() const
+{
+    return WaitFor(
+        [this] { return Xdotool({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^i3bar$")}); });
+}
+
 void WindowManagerEndToEndTest::TearDownTestSuite()
 {
     for (QProcess** process : {&manager_, &server_})
@@ -505,6 +540,8 @@ void WindowManagerEndToEndTest::TearDownTestSuite()
     }
     delete display_;
     display_ = nullptr;
+    delete configuration_;
+    configuration_ = nullptr;
 }
 
 QProcessEnvironment WindowManagerEndToEndTest::Environment(QProcessEnvironment base)

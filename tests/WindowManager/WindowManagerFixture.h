@@ -150,6 +150,8 @@ private:
 
 // What the screen shows: every 4th pixel of every 4th row, as 0xRRGGBB.
 std::vector<std::uint32_t> ScreenSample(const XServer& x);
+// One pixel of the screen, as 0xRRGGBB.
+std::uint32_t ScreenPixel(const XServer& x, QPoint point);
 // The share of the sampled pixels that differ between two samples (1 when
 // they cannot be compared).
 double DifferingShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
@@ -169,6 +171,11 @@ protected:
     // The X server with this window manager (none when manager is null),
     // started with these arguments.
     static void StartServer(const char* manager, const QStringList& arguments);
+    // The X server with i3 as it comes: its bar at the bottom, no work area,
+    // the main window tiled over the rest of the screen.
+    static void StartI3Server();
+    // i3's bar is there (before the program starts); false when it never is.
+    bool WaitForI3Bar() const;
     static QProcessEnvironment Environment(QProcessEnvironment base);
 
     void SetUp() override;
@@ -250,6 +257,8 @@ protected:
 
     static QProcess* server_;
     static QProcess* manager_;
+    // The manager's configuration, while it needs one.
+    static QTemporaryDir* configuration_;
     static std::string* display_;
     static const char* managerName_;
 
