@@ -12,6 +12,7 @@
 #include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
+#include "Platform/HeldKeys.h"
 #include "Platform/ProcessSignals.h"
 
 #include <QtWidgets/QApplication>
@@ -121,6 +122,8 @@ int run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
+    // A held key acts once, as one press and one release.
+    HeldKeys::Install();
     readTestAnswers();
 
     if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
