@@ -1,4 +1,5 @@
 #include "Platform/HeldKeys.h"
+#include "Platform/X11Connection.h"
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QByteArray>
@@ -23,14 +24,6 @@ namespace
 // server's timers run late).
 constexpr std::uint32_t kRepeatSlack = 500;
 
-xcb_connection_t* connection()
-{
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!application)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 HeldKeys::Tracker& tracker()
 {
@@ -157,7 +150,7 @@ void HeldKeys::Install()
     if (installed || !application)
         return;
     installed = true;
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = X11Connection();
     if (!x)
         return;
     isDetectable = askForDetectableAutoRepeat(x);
