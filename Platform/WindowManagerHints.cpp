@@ -1,4 +1,5 @@
 #include "Platform/WindowManagerHints.h"
+#include "Platform/X11Connection.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
@@ -22,14 +23,6 @@ constexpr std::uint32_t kMotifFlagDecorations = 1u << 1;
 constexpr std::uint32_t kMotifFunctionMinimize = 1u << 3;
 constexpr std::uint32_t kMotifFunctionClose = 1u << 5;
 
-xcb_connection_t* connection()
-{
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!application)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* x, const char* name)
 {
@@ -83,7 +76,7 @@ public:
     // Writes what applies to the window now (only its title while it is shown).
     void Write(bool isMapped)
     {
-        xcb_connection_t* x = connection();
+        xcb_connection_t* x = X11Connection();
         QWindow* window = nativeWindow();
         if (!x || !window || !window->handle())
             return;
@@ -105,7 +98,7 @@ public:
     // Qt writes a new title at once: an empty one is put back to empty.
     void WriteTitle()
     {
-        xcb_connection_t* x = connection();
+        xcb_connection_t* x = X11Connection();
         QWindow* window = nativeWindow();
         if (!x || !window || !window->handle() || !window->title().isEmpty())
             return;
@@ -226,7 +219,7 @@ void WindowManagerHints::FixPlace(QWidget* window)
 
 void WindowManagerHints::LetGoOfKeyboard(QWidget* window)
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = X11Connection();
     if (!x || !window || !window->isActiveWindow())
         return;
     xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
@@ -235,7 +228,7 @@ void WindowManagerHints::LetGoOfKeyboard(QWidget* window)
 
 bool WindowManagerHints::IsManagerRunning()
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = X11Connection();
     if (!x)
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;

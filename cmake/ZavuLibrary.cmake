@@ -17,6 +17,9 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(VPX REQUIRED IMPORTED_TARGET vpx)
 # The window manager hints go to the X server directly (Platform/WindowManagerHints).
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# A held key's detectable auto-repeat is asked of the server's keyboard
+# extension (Platform/HeldKeys).
+pkg_check_modules(XCBXKB REQUIRED IMPORTED_TARGET xcb-xkb)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_library(WEBM_LIBRARY webm REQUIRED)
@@ -50,5 +53,5 @@ function(zavu_add_library name)
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::OpenGL
     GLEW::GLEW OpenGL::GL OpenGL::GLU
     PkgConfig::VPX ${WEBM_LIBRARY} ${YUV_LIBRARY} CURL::libcurl Boost::headers
-    PkgConfig::CRYPTOPP PkgConfig::FFMPEG PkgConfig::XCB Threads::Threads)
+    PkgConfig::CRYPTOPP PkgConfig::FFMPEG PkgConfig::XCB PkgConfig::XCBXKB Threads::Threads)
 endfunction()

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config
   libvpx-dev libwebm-dev libyuv-dev libcurl4-openssl-dev librapidxml-dev
   libboost-dev libcrypto++-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb1-dev openbox i3-wm tint2 x11-utils
+  libxcb1-dev libxcb-xkb-dev openbox i3-wm tint2 x11-utils
   ccache xvfb xauth xdotool ffmpeg imagemagick librsvg2-bin openssl python3 fonts-dejavu-core fonts-liberation2
   strace fuse3 fusefat dosfstools)
 

@@ -14,6 +14,7 @@
 #include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
+#include "Platform/HeldKeys.h"
 #include "Platform/ProcessSignals.h"
 
 #include <QtWidgets/QApplication>
@@ -123,6 +124,8 @@ int run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
+    // A held key acts once, as one press and one release.
+    HeldKeys::Install();
     readTestAnswers();
     // Every window of the program, from the first box on: Alt+F4 closes the
     // one that has the keyboard as its close box does, and a window that

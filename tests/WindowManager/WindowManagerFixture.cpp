@@ -194,27 +194,22 @@ bool XServer::IsInside(std::uint32_t inner, std::uint32_t window) const
 
 void XServer::Close(xcb_window_t window) const
 {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = Atom("_NET_CLOSE_WINDOW");
-    message.data.data32[0] = XCB_CURRENT_TIME;
-    message.data.data32[1] = 2; // from a pager
-    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection_);
+    sendToManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2}); // from a pager
 }
 
 void XServer::Activate(xcb_window_t window) const
+{
+    sendToManager(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME}); // from a pager
+}
+
+void XServer::sendToManager(xcb_window_t window, const char* type, std::initializer_list<std::uint32_t> data) const
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = Atom("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2; // from a pager
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.type = Atom(type);
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);

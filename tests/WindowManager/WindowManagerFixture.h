@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ public:
     bool Ping(xcb_window_t window, int milliseconds = kLimit) const;
 
 private:
+    // A message to the manager about the window (to the root, as pagers send them).
+    void sendToManager(xcb_window_t window, const char* type, std::initializer_list<std::uint32_t> data) const;
+
     std::string display_;
     xcb_connection_t* connection_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
