@@ -418,6 +418,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 }
 } // namespace wm
 
+void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
+}
+
 using wm::kLimit;
 using wm::WaitFor;
 

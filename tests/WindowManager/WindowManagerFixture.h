@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ double DrawnShare(const std::vector<std::uint32_t>& sample);
 
 bool Contains(const std::vector<std::string>& names, const std::string& name);
 } // namespace wm
+
+// How a failing check shows a window's rectangle.
+void PrintTo(const QRect& rect, std::ostream* out);
 
 class WindowManagerEndToEndTest : public ::testing::Test
 {
