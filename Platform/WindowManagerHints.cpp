@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,50 @@ std::vector<xcb_atom_t> readAtoms(xcb_connection_t* x, xcb_window_t window, xcb_
     }
     std::free(reply);
     return atoms;
+}
+
+// The children of each of the windows, bottom first (one round trip for all).
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* x, const std::vector<xcb_window_t>& parents)
+{
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (const xcb_window_t parent : parents)
+        cookies.push_back(xcb_query_tree(x, parent));
+    std::vector<xcb_window_t> children;
+    for (const xcb_query_tree_cookie_t cookie : cookies)
+    {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, cookie, nullptr);
+        if (tree)
+            children.insert(children.end(), xcb_query_tree_children(tree),
+                            xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::free(tree);
+    }
+    return children;
+}
+
+// The strips a window reserves along the screen's edges, as
+// _NET_WM_STRUT_PARTIAL gives them: left, right, top, bottom width, then
+// the first and last pixel each covers along its edge.
+using Strut = std::array<std::uint32_t, 12>;
+
+// Reads the partial strut, else the plain one (which covers whole edges);
+// false when the reply holds neither.
+bool readStrut(xcb_get_property_reply_t* reply, int rootWidth, int rootHeight, Strut* strut)
+{
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32)
+        return false;
+    const int count = xcb_get_property_value_length(reply) / 4;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    if (count >= 12)
+    {
+        std::copy(values, values + 12, strut->begin());
+        return true;
+    }
+    if (count < 4)
+        return false;
+    const auto width = static_cast<std::uint32_t>(rootWidth - 1);
+    const auto height = static_cast<std::uint32_t>(rootHeight - 1);
+    *strut = {values[0], values[1], values[2], values[3], 0, height, 0, height, 0, width, 0, width};
+    return true;
 }
 
 // The hints of one window, written each time it is shown. Qt sends the show
@@ -238,4 +283,78 @@ bool WindowManagerHints::IsManagerRunning()
     const bool isRunning = reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) == 4;
     std::free(reply);
     return isRunning;
+}
+
+QRect WindowManagerHints::UnpublishedWorkArea(const QRect& screen)
+{
+    xcb_connection_t* x = connection();
+    if (!x || screen.isEmpty())
+        return {};
+    const xcb_screen_t* display = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t root = display->root;
+    const xcb_get_property_cookie_t workArea =
+        xcb_get_property(x, 0, root, atom(x, "_NET_WORKAREA"), XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+    xcb_get_property_reply_t* published = xcb_get_property_reply(x, workArea, nullptr);
+    const bool isPublished = published && published->type != XCB_ATOM_NONE;
+    std::free(published);
+    if (isPublished)
+        return {};
+
+    // Managers put a frame of their own around the windows they manage:
+    // the docks are among the root's children or theirs.
+    std::vector<xcb_window_t> windows = childrenOf(x, {root});
+    const std::vector<xcb_window_t> framed = childrenOf(x, windows);
+    windows.insert(windows.end(), framed.begin(), framed.end());
+    const xcb_atom_t partial = atom(x, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t plain = atom(x, "_NET_WM_STRUT");
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (const xcb_window_t window : windows)
+        cookies.emplace_back(xcb_get_property(x, 0, window, partial, XCB_ATOM_CARDINAL, 0, 12),
+                             xcb_get_property(x, 0, window, plain, XCB_ATOM_CARDINAL, 0, 4));
+    const int rootWidth = display->width_in_pixels;
+    const int rootHeight = display->height_in_pixels;
+    std::vector<std::pair<xcb_window_t, Strut>> struts;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+    {
+        xcb_get_property_reply_t* partialReply = xcb_get_property_reply(x, cookies[i].first, nullptr);
+        xcb_get_property_reply_t* plainReply = xcb_get_property_reply(x, cookies[i].second, nullptr);
+        Strut strut{};
+        if (readStrut(partialReply, rootWidth, rootHeight, &strut) ||
+            readStrut(plainReply, rootWidth, rootHeight, &strut))
+            struts.emplace_back(windows[i], strut);
+        std::free(partialReply);
+        std::free(plainReply);
+    }
+
+    // Each strip is measured from the edge of the whole display; it takes
+    // from the screen only where the two meet.
+    int left = screen.left();
+    int top = screen.top();
+    int right = screen.right() + 1;
+    int bottom = screen.bottom() + 1;
+    const auto along = [](std::uint32_t first, std::uint32_t last, int from, int to) {
+        return static_cast<long long>(first) < to && static_cast<long long>(last) >= from;
+    };
+    const auto width = [](std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, 1u << 20)); };
+    for (const auto& [window, strut] : struts)
+    {
+        // A hidden dock reserves nothing.
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr);
+        const bool isShown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!isShown)
+            continue;
+        if (strut[0] > 0 && along(strut[4], strut[5], screen.top(), screen.bottom() + 1))
+            left = std::max(left, width(strut[0]));
+        if (strut[1] > 0 && along(strut[6], strut[7], screen.top(), screen.bottom() + 1))
+            right = std::min(right, rootWidth - width(strut[1]));
+        if (strut[2] > 0 && along(strut[8], strut[9], screen.left(), screen.right() + 1))
+            top = std::max(top, width(strut[2]));
+        if (strut[3] > 0 && along(strut[10], strut[11], screen.left(), screen.right() + 1))
+            bottom = std::min(bottom, rootHeight - width(strut[3]));
+    }
+    if (right <= left || bottom <= top)
+        return screen;
+    return QRect(left, top, right - left, bottom - top);
 }

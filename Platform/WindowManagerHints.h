@@ -1,14 +1,17 @@
 #pragma once
 // What the program tells the X11 window manager about a top-level window
-// beyond what Qt says for it. Each hint is written again every time the
-// window is shown, before it is mapped (a manager drops a window's state when
-// the window is hidden). Without an X11 connection (another platform, tests
-// without a display) nothing is written.
+// beyond what Qt says for it, and what it reads of the manager's that Qt
+// does not. Each hint is written again every time the window is shown,
+// before it is mapped (a manager drops a window's state when the window is
+// hidden). Without an X11 connection (another platform, tests without a
+// display) nothing is written or read.
 //
 //   WindowManagerHints::SkipTaskbar(dropDown);   // no taskbar or pager entry
 //   WindowManagerHints::Modal(outputWindow);     // stays above its owner, takes its focus
 //   WindowManagerHints::KeepTitleAsGiven(box);   // an empty title stays empty
 //   WindowManagerHints::FixPlace(mainWindow);    // the user cannot move or resize it
+#include <QtCore/QRect>
+
 class QWidget;
 class QWindow;
 
@@ -45,4 +48,11 @@ public:
     // Whether a window manager runs on the display (one that tells its
     // presence the usual way, _NET_SUPPORTING_WM_CHECK).
     static bool IsManagerRunning();
+    // The work area, for a manager that publishes none (_NET_WORKAREA; i3
+    // does not, and Qt then takes the whole screen for it): the screen,
+    // given in the display's pixels, less the strips that docks and panels
+    // reserve along its edges (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT),
+    // as such a manager gives its workspaces. An empty rectangle when the
+    // manager publishes a work area, or without an X11 connection.
+    static QRect UnpublishedWorkArea(const QRect& screen);
 };

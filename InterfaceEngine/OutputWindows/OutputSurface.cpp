@@ -64,6 +64,7 @@ OutputSurface::OutputSurface(const std::string& title, const QRect& geometry)
         setIcon(Images::ApplicationIcon());
     setCursor(Qt::ArrowCursor);
     setGeometry(geometry);
+    connect(this, &QWindow::windowStateChanged, this, &OutputSurface::onStateChanged);
     // It covers the screen while the program's own window stays in the
     // taskbar: no entry of its own.
     WindowManagerHints::SkipTaskbar(this);
@@ -124,6 +125,18 @@ void OutputSurface::Dismiss(OutputSurface*& surface)
 void OutputSurface::ReportFailure(const std::string& text)
 {
     MessageBox::FancyMessageBox(PrimaryWindow::GetHwnd(), text, kErrorCaption, MessageBox::OK | MessageBox::ICON_ERROR);
+}
+
+void OutputSurface::onStateChanged(Qt::WindowState state)
+{
+    if (state == Qt::WindowFullScreen)
+    {
+        keepsFullScreen_ = true;
+        return;
+    }
+    // Minimised with its owner, it comes back as it was.
+    if (keepsFullScreen_ && state != Qt::WindowMinimized && isVisible() && !isClosing_)
+        showFullScreen();
 }
 
 void OutputSurface::guarded(const std::function<void()>& handler)

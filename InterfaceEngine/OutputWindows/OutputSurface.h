@@ -20,6 +20,12 @@
 // child for the window manager): the manager keeps it above the main window
 // and gives it the focus when the main window is activated.
 //
+// Once shown full screen it stays so whatever the window manager is asked:
+// a tiling manager (i3) ends the full screen of a window when the focus
+// moves elsewhere (its focus mode_toggle, the main window activated) and
+// leaves it where it would float, partly under its bar; the window asks
+// for the full screen again at once, which also gives it the focus back.
+//
 // Also the shared steps of both windows: finding the monitor and giving the
 // editor its context back.
 #include <QtCore/QRect>
@@ -81,12 +87,16 @@ protected:
 private:
     // Counts a running event handler for its whole run.
     class HandlerScope;
+    // The window manager changed the window's state.
+    void onStateChanged(Qt::WindowState state);
     // Runs a handler; a failure closes the window and is then reported.
     void guarded(const std::function<void()>& handler);
     // Keys pressed in this window and not released yet (by scan code, or by
     // Qt::Key for a key without one).
     std::unordered_set<std::int64_t> pressedKeys_;
     bool isClosing_ = false;
+    // It was full screen once: it asks for it whenever it loses it.
+    bool keepsFullScreen_ = false;
     int runningHandlers_ = 0;
     // Dismissed while a handler ran: deleted when the last one returns.
     bool isDismissed_ = false;

@@ -1,6 +1,8 @@
 // Display metrics: the two computing steps and the point/pixel conversions.
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
+#include "Platform/WindowManagerHints.h"
+
 #include <QtCore/QRect>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -104,7 +106,22 @@ void PrimaryWindow::SetPixelScale(double screenDpi)
 void PrimaryWindow::SetLayoutMetrics()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // Qt knows only a work area the window manager publishes; a tiling
+    // manager (i3) publishes none and gives its windows the screen less its
+    // bar, which the bar reserves.
+    if (screen)
+    {
+        // The manager's numbers are in the display's pixels.
+        const auto scaled = [](const QRect& rect, double factor) {
+            const auto times = [factor](int value) { return static_cast<int>(std::lround(value * factor)); };
+            return QRect(times(rect.x()), times(rect.y()), times(rect.width()), times(rect.height()));
+        };
+        const double ratio = screen->devicePixelRatio();
+        const QRect reserved = WindowManagerHints::UnpublishedWorkArea(scaled(screen->geometry(), ratio));
+        if (!reserved.isEmpty())
+            area = scaled(reserved, 1.0 / ratio);
+    }
     SetLayoutMetrics(area.x(), area.y(), area.x() + area.width(), area.y() + area.height());
 }
 

@@ -40,7 +40,9 @@ public:
     // start from it, whatever ran before them).
     static void ResetMetrics();
 
-    // Step B: reads the available geometry of the primary screen.
+    // Step B: reads the work area of the primary screen: the one the
+    // window manager publishes, or, when it publishes none (i3), the screen
+    // less the strips its bar and docks reserve.
     static void SetLayoutMetrics();
     // Step B with the work area's right and bottom edges, for a work area
     // that starts at 0,0.

@@ -198,6 +198,11 @@ void PrimaryWindow::CreateWindowAndInterface()
     if (Images::IsInitialized())
         window->setWindowIcon(Images::ApplicationIcon());
     window->setGeometry(workAreaLeft_, workAreaTop_, width_, height_);
+    // It keeps the size it is laid out for (its minimum and maximum size are
+    // that size): a tiling manager (i3) then floats it at its place over
+    // the windows it tiles instead of making it a tile, which another window
+    // opening beside it would cut in half.
+    window->setFixedSize(width_, height_);
     // It stays over the work area: the window manager offers no moving or
     // resizing, puts back what it did anyway, and a moved work area (a panel
     // taken to another edge) takes the window with it.
@@ -209,13 +214,19 @@ void PrimaryWindow::CreateWindowAndInterface()
         });
     hwnd_ = window;
 
-    // A window manager that tiles gives the window its tile instead (the
-    // screen less its bar): the parts are laid out for the size it gives.
+    // A manager that tiles it all the same gives it a place of its own: the
+    // parts are laid out for the size it gives.
     window->show();
     const QRect given = waitForPlacement(window);
     if (!given.isEmpty() && given.size() != QSize(width_, height_))
+    {
         SetLayoutMetrics(given.left(), given.top(), given.left() + given.width(), given.top() + given.height());
+        window->setFixedSize(width_, height_);
+    }
     window->SetPlaced();
+    // A manager may put it elsewhere all the same (i3 floats it as if it
+    // had a title bar, below its place): it goes back.
+    window->KeepOverWorkArea();
 
     Cursors::Initialize();
     InteractionEngine::Initialize(width_, renderHeight_);

@@ -1,11 +1,10 @@
-// The keyboard as the user meets it, under openbox and under i3: every box
-// and dialog has it when it appears, whichever window had it before, a
-// program minimised while a window of it was open comes back with one
-// request of its taskbar entry, and a box answered while the program is
-// minimised leaves it for one click of a real taskbar to bring back.
-#include "tests/WindowManager/WindowManagerFixture.h"
-
-#include "InterfaceEngine/Shell/PrimaryWindow.h"
+// The keyboard as the user meets it under openbox (and under i3, in
+// I3EndToEndTest.cpp): every box and dialog has it when it appears,
+// whichever window had it before, a program minimised while a window of it
+// was open comes back with one request of its taskbar entry, and a box
+// answered while the program is minimised leaves it for one click of a real
+// taskbar to bring back.
+#include "tests/WindowManager/KeyboardFocusTest.h"
 
 #include <QtCore/QStandardPaths>
 
@@ -16,41 +15,6 @@
 
 using wm::kPresentationTitle;
 using wm::WaitFor;
-
-class KeyboardFocusTest : public WindowManagerEndToEndTest
-{
-protected:
-    // F2 opens the animation settings, Ok (Display is chosen) the
-    // "Attention" box: each has the keyboard, the box also once all is at
-    // rest, and Return answers the box at once, so the presentation plays
-    // (Esc ends it). Several times: the keyboard went astray now and then only.
-    void PlayWithTheKeyboard(int times)
-    {
-        for (int time = 0; time < times; ++time)
-        {
-            SCOPED_TRACE("time " + std::to_string(time));
-            ClickTheEditor();
-            ASSERT_TRUE(Keys(main_, {QStringLiteral("F2")}));
-            const std::uint32_t settings = WaitForWindow("Animation settings");
-            ASSERT_NE(settings, 0u) << "F2 opened no animation settings";
-            ASSERT_TRUE(WaitForKeyboard(settings)) << "the settings opened without the keyboard";
-            const QRect area = x_->ClientArea(settings);
-            Click(area.left() + 600, area.top() + 685); // Ok
-            const std::uint32_t box = WaitForWindow("Attention");
-            ASSERT_NE(box, 0u) << "Ok showed no box";
-            EXPECT_TRUE(WaitForKeyboard(box)) << "the box opened without the keyboard (the manager's active window: "
-                                              << Name(ActiveWindow()) << ", the box: " << Name(box) << ")";
-            ASSERT_TRUE(Sync() && Settle());
-            EXPECT_TRUE(HasTheKeyboard(box)) << "the box lost the keyboard";
-            ASSERT_TRUE(Keys(box, {QStringLiteral("Return")}));
-            const std::uint32_t presentation = WaitForActiveWindow(kPresentationTitle);
-            ASSERT_NE(presentation, 0u) << "Return did not answer the box";
-            ASSERT_TRUE(Keys(presentation, {QStringLiteral("Escape")}));
-            ASSERT_TRUE(WaitUntilGone(kPresentationTitle)) << "Esc did not end the presentation";
-            ASSERT_TRUE(WaitForKeyboard(main_)) << "the main window did not get the keyboard back";
-        }
-    }
-};
 
 TEST_F(KeyboardFocusTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
 {
@@ -195,54 +159,4 @@ TEST_F(KeyboardFocusTest, ABoxAnsweredWhileTheProgramIsMinimisedLeavesItForTheTa
     EXPECT_TRUE(WaitFor([this] { return x_->IsShown(main_); }))
         << "one click on the taskbar entry did not bring the program back; the active window is "
         << Name(ActiveWindow());
-}
-
-// i3 as it comes: its bar at the bottom, no work area, the main window tiled
-// over the rest of the screen.
-class I3EndToEndTest : public KeyboardFocusTest
-{
-protected:
-    static void SetUpTestSuite() { StartI3Server(); }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerEndToEndTest::SetUp());
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(WaitForI3Bar()) << "i3's bar did not appear";
-    }
-};
-
-TEST_F(I3EndToEndTest, TheMainWindowIsLaidOutForTheTileI3GivesIt)
-{
-    ASSERT_NO_FATAL_FAILURE(Start(false));
-    const QRect tile = x_->ClientArea(main_);
-    ASSERT_LT(tile.height(), 1080) << "i3 gave the whole screen: no bar";
-    // The editor view ends where the bottom panel starts, whole above the bar.
-    const int th = PrimaryWindow::GetTitlebarHeight();
-    const int tbh = PrimaryWindow::GetToolbarHeight();
-    const int margin = PrimaryWindow::GetRenderVerticalMargin();
-    const int panel = static_cast<int>(PrimaryWindow::GetWidgetHeight());
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(x_->Connection(), xcb_query_tree(x_->Connection(), main_), nullptr);
-    ASSERT_NE(tree, nullptr);
-    std::vector<std::uint32_t> children(xcb_query_tree_children(tree),
-                                        xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
-    std::free(tree);
-    QRect view;
-    for (const std::uint32_t child : children)
-        if (x_->IsShown(child) && x_->ClientArea(child).width() == tile.width())
-            view = x_->ClientArea(child);
-    ASSERT_FALSE(view.isEmpty()) << "no editor view";
-    EXPECT_EQ(view.top(), tile.top() + th + tbh + margin);
-    EXPECT_EQ(view.height(), tile.height() - panel - th - tbh - 2 * margin)
-        << "laid out for a window " << view.height() + panel + th + tbh + 2 * margin << " pixels high in a tile of "
-        << tile.height();
-}
-
-TEST_F(I3EndToEndTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
-{
-    isAttentionAnswered_ = false;
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    PlayWithTheKeyboard(5);
 }

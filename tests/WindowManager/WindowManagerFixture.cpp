@@ -427,6 +427,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 }
 } // namespace wm
 
+void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
+}
+
 using wm::kLimit;
 using wm::WaitFor;
 
@@ -507,7 +512,12 @@ void WindowManagerEndToEndTest::StartI3Server()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write("# i3 config file (v4)\nfont pango:monospace 8\nbar {\n    position bottom\n}\n");
+    // i3 as it comes, with two bindings of the tests' own: Alt+space moves the
+    // focus between the floating and the tiled windows, Alt+Return opens
+    // another program's window, as a terminal opens.
+    file.write("# i3 config file (v4)\nfont pango:monospace 8\nbar {\n    position bottom\n}\n"
+               "bindsym Mod1+space focus mode_toggle\n"
+               "bindsym Mod1+Return exec xev -name Terminal\n");
     file.close();
     StartServer("i3", {QStringLiteral("-c"), path});
 }

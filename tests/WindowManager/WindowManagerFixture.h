@@ -30,6 +30,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ double DrawnShare(const std::vector<std::uint32_t>& sample);
 
 bool Contains(const std::vector<std::string>& names, const std::string& name);
 } // namespace wm
+
+// How a failing check shows a window's rectangle.
+void PrintTo(const QRect& rect, std::ostream* out);
 
 class WindowManagerEndToEndTest : public ::testing::Test
 {

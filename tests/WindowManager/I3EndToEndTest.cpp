@@ -1,0 +1,384 @@
+// The real program under i3 as it comes (its bar at the bottom, no work
+// area), with two bindings of the test's own: Alt+space moves the focus
+// between the floating and the tiled windows (focus mode_toggle), Alt+Return
+// opens another program's window, as a terminal opens. The main window is
+// never cut off, whatever i3 tiles beside it, an output window stays full
+// screen above the bar whatever i3 is asked, and every box and dialog has
+// the keyboard when it appears.
+#include "tests/WindowManager/KeyboardFocusTest.h"
+
+#include "InterfaceEngine/Shell/PrimaryWindow.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using wm::Contains;
+using wm::kFullScreenTitle;
+using wm::kPresentationTitle;
+using wm::WaitFor;
+
+namespace
+{
+const char* const kTerminalTitle = "Terminal";
+}
+
+class I3EndToEndTest : public KeyboardFocusTest
+{
+protected:
+    static void SetUpTestSuite() { StartI3Server(); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WindowManagerEndToEndTest::SetUp());
+        if (IsSkipped())
+            return;
+        const std::string missing = endtoend::Missing({"i3-msg", "xev"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        // The bar is there before the program starts.
+        ASSERT_TRUE(WaitFor([this] { return (bar_ = findBar()) != 0 && x_->IsShown(bar_); }))
+            << "i3's bar did not appear";
+    }
+
+    void TearDown() override
+    {
+        others_.clear();
+        WindowManagerEndToEndTest::TearDown();
+    }
+
+    // Gives i3 a command as the user does (i3-msg); whether i3 carried it out.
+    bool I3(const QString& command) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
+        process.start(QStringLiteral("i3-msg"), {command});
+        if (!process.waitForFinished(wm::kLimit) || process.exitCode() != 0)
+            return false;
+        return QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("\"success\":true"));
+    }
+
+    // The criteria of an i3 command that pick this window.
+    static QString Criteria(std::uint32_t window) { return QStringLiteral("[id=%1] ").arg(window); }
+
+    // Opens another program's window of that title (xev's: xmessage ends
+    // itself when i3 leaves a new window unplaced beside a full-screen
+    // one), which i3 tiles; it closes at the latest when the test ends.
+    std::uint32_t OpenOtherWindow(const QString& title)
+    {
+        auto process = std::unique_ptr<QProcess, void (*)(QProcess*)>(new QProcess(), [](QProcess* p) {
+            p->kill();
+            p->waitForFinished(5000);
+            delete p;
+        });
+        process->setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
+        process->start(QStringLiteral("xev"), {QStringLiteral("-name"), title});
+        others_.push_back(std::move(process));
+        return WaitForWindow(title.toStdString());
+    }
+
+    // The screen, and the part of it that i3's bar leaves to the windows.
+    QRect Screen() const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_->Connection())).data;
+        return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    }
+    QRect Workspace() const
+    {
+        const QRect bar = x_->ClientArea(bar_);
+        QRect workspace = Screen();
+        workspace.setBottom(bar.top() - 1);
+        return workspace;
+    }
+
+    // The main window's editor view: its largest shown child window.
+    QRect EditorView() const
+    {
+        QRect view;
+        for (const std::uint32_t child : children(main_))
+        {
+            const QRect area = x_->ClientArea(child);
+            if (x_->IsShown(child) && area.width() * area.height() > view.width() * view.height())
+                view = area;
+        }
+        return view;
+    }
+
+    // The main window covers the workspace, whole, and is laid out for it:
+    // the editor view spans its width and ends where the bottom panel
+    // starts, which ends at the window's bottom.
+    void ExpectWholeAndLaidOut() const
+    {
+        EXPECT_TRUE(x_->IsShown(main_)) << "the main window is not shown";
+        const QRect area = x_->ClientArea(main_);
+        EXPECT_EQ(area, Workspace()) << "the main window is " << area.width() << "x" << area.height() << " at "
+                                     << area.x() << "," << area.y();
+        const QRect view = EditorView();
+        EXPECT_EQ(view.left(), area.left());
+        EXPECT_EQ(view.width(), area.width()) << "the main window is laid out for another width than its own";
+        const int th = PrimaryWindow::GetTitlebarHeight();
+        const int tbh = PrimaryWindow::GetToolbarHeight();
+        const int margin = PrimaryWindow::GetRenderVerticalMargin();
+        const int panel = static_cast<int>(PrimaryWindow::GetWidgetHeight());
+        EXPECT_EQ(view.top(), area.top() + th + tbh + margin);
+        EXPECT_EQ(view.height(), area.height() - panel - th - tbh - 2 * margin)
+            << "laid out for a window " << view.height() + panel + th + tbh + 2 * margin << " pixels high in one of "
+            << area.height();
+    }
+
+    // The output window covers the whole screen as its full-screen window,
+    // above the bar, with the keyboard.
+    bool IsFullScreenAboveTheBar(std::uint32_t output) const
+    {
+        return x_->IsShown(output) && x_->ClientArea(output) == Screen() &&
+               Contains(x_->AtomNames(output, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN") &&
+               (!x_->IsShown(bar_) || stackingIndex(output) > stackingIndex(bar_)) && HasTheKeyboard(output);
+    }
+    std::string Describe(std::uint32_t output) const
+    {
+        const QRect area = x_->ClientArea(output);
+        std::string states;
+        for (const std::string& state : x_->AtomNames(output, "_NET_WM_STATE"))
+            states += " " + state;
+        return "the output window is " + std::to_string(area.width()) + "x" + std::to_string(area.height()) +
+               " at " + std::to_string(area.x()) + "," + std::to_string(area.y()) + ", states" + states +
+               ", stacked " + std::to_string(stackingIndex(output)) + " (the bar " +
+               std::to_string(stackingIndex(bar_)) + "), the active window " + Name(ActiveWindow());
+    }
+
+    std::uint32_t bar_ = 0;
+
+private:
+    std::vector<std::uint32_t> children(std::uint32_t window) const
+    {
+        std::vector<std::uint32_t> result;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(x_->Connection(), xcb_query_tree(x_->Connection(), window), nullptr);
+        if (tree)
+            result.assign(xcb_query_tree_children(tree),
+                          xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        return result;
+    }
+
+    // i3's bar: the dock window among the root's children or theirs (i3
+    // puts its own frame around it).
+    std::uint32_t findBar() const
+    {
+        for (const std::uint32_t top : children(x_->Root()))
+        {
+            std::vector<std::uint32_t> windows = children(top);
+            windows.push_back(top);
+            for (const std::uint32_t window : windows)
+                if (Contains(x_->AtomNames(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DOCK"))
+                    return window;
+        }
+        return 0;
+    }
+
+    // Where the window (its frame, a child of the root) is in the root's
+    // stacking order, bottom first; -1 when it is not there.
+    int stackingIndex(std::uint32_t window) const
+    {
+        const std::vector<std::uint32_t> stacking = children(x_->Root());
+        for (std::size_t i = 0; i < stacking.size(); ++i)
+            if (x_->IsInside(window, stacking[i]))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::vector<std::unique_ptr<QProcess, void (*)(QProcess*)>> others_;
+};
+
+
+TEST_F(I3EndToEndTest, TheMainWindowIsLaidOutForThePlaceI3GivesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const QRect tile = x_->ClientArea(main_);
+    ASSERT_LT(tile.height(), 1080) << "i3 gave the whole screen: no bar";
+    // The editor view ends where the bottom panel starts, whole above the bar.
+    const int th = PrimaryWindow::GetTitlebarHeight();
+    const int tbh = PrimaryWindow::GetToolbarHeight();
+    const int margin = PrimaryWindow::GetRenderVerticalMargin();
+    const int panel = static_cast<int>(PrimaryWindow::GetWidgetHeight());
+    const QRect view = EditorView();
+    ASSERT_FALSE(view.isEmpty()) << "no editor view";
+    EXPECT_EQ(view.width(), tile.width());
+    EXPECT_EQ(view.top(), tile.top() + th + tbh + margin);
+    EXPECT_EQ(view.height(), tile.height() - panel - th - tbh - 2 * margin)
+        << "laid out for a window " << view.height() + panel + th + tbh + 2 * margin << " pixels high in a place of "
+        << tile.height();
+}
+
+namespace
+{
+struct LayoutStep
+{
+    const char* Name;
+    std::function<void()> Do;
+};
+} // namespace
+
+// Whatever i3 does with the windows beside it, the main window keeps the
+// whole workspace it is laid out for: nothing of it is cut off.
+TEST_F(I3EndToEndTest, TheMainWindowIsNeverCutOffWhateverI3TilesBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    {
+        SCOPED_TRACE("alone");
+        ExpectWholeAndLaidOut();
+    }
+    const QString first = QStringLiteral("First window");
+    const QString second = QStringLiteral("Second window");
+    // The layout of the tiled windows: the first one's container.
+    const auto layout = [this, &first](const char* name) {
+        return [this, &first, name] {
+            ASSERT_TRUE(I3(QStringLiteral("[title=\"^%1$\"] layout %2").arg(first, QLatin1String(name))));
+        };
+    };
+    const auto close = [this](const QString& title) {
+        return [this, title] {
+            x_->Close(x_->Find(title.toStdString()));
+            ASSERT_TRUE(WaitUntilGone(title.toStdString())) << "the window did not close";
+        };
+    };
+    const std::vector<LayoutStep> steps = {
+        {"a window opens beside it", [&] { ASSERT_NE(OpenOtherWindow(first), 0u); }},
+        {"another one opens", [&] { ASSERT_NE(OpenOtherWindow(second), 0u); }},
+        {"split vertically", layout("splitv")},
+        {"tabbed", layout("tabbed")},
+        {"stacked", layout("stacking")},
+        {"split horizontally", layout("splith")},
+        {"one of them full screen and back",
+         [&] {
+             const std::uint32_t window = x_->Find(first.toStdString());
+             ASSERT_TRUE(I3(Criteria(window) + QStringLiteral("fullscreen enable")));
+             ASSERT_TRUE(WaitFor([&] {
+                 return Contains(x_->AtomNames(window, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN");
+             })) << "it did not go full screen";
+             ASSERT_TRUE(I3(Criteria(window) + QStringLiteral("fullscreen disable")));
+         }},
+        {"one closes", close(second)},
+        {"the last one closes", close(first)},
+    };
+    for (const LayoutStep& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        ASSERT_NO_FATAL_FAILURE(step.Do());
+        ASSERT_TRUE(Sync() && Settle());
+        ExpectWholeAndLaidOut();
+    }
+}
+
+// Started while another window has the workspace, the main window still
+// takes all of it: it is not laid out for the half that i3 would tile.
+TEST_F(I3EndToEndTest, TheMainWindowStartedBesideAnotherWindowTakesTheWholeWorkspace)
+{
+    ASSERT_NE(OpenOtherWindow(QStringLiteral("First window")), 0u);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ASSERT_TRUE(Sync() && Settle());
+    ExpectWholeAndLaidOut();
+}
+
+namespace
+{
+struct OutputCase
+{
+    const char* Title;
+    // The key that opens it from the editor; Return answers the
+    // "Attention" box.
+    const char* Key;
+    // Ok in the animation settings comes first.
+    bool IsPlayed;
+};
+
+struct Request
+{
+    const char* Name;
+    // What the user asks of i3 while the output window is open.
+    std::function<void(std::uint32_t output)> Ask;
+    // Puts back what the request left besides (null: nothing).
+    std::function<void()> Undo;
+};
+} // namespace
+
+// An output window covers the whole screen above i3's bar, with the
+// keyboard, whatever the user asks of i3 meanwhile: the focus moved to the
+// tiled windows or onto the main window, full screen toggled, a terminal
+// opened, another workspace and back.
+TEST_F(I3EndToEndTest, AnOutputWindowStaysFullScreenAboveTheBarWhateverI3IsAsked)
+{
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const std::vector<Request> requests = {
+        {"focus mode_toggle (Alt+space)",
+         [this](std::uint32_t output) { ASSERT_TRUE(Keys(output, {QStringLiteral("alt+space")})); }, nullptr},
+        {"the main window focused",
+         [this](std::uint32_t) { ASSERT_TRUE(I3(Criteria(main_) + QStringLiteral("focus"))); }, nullptr},
+        {"the main window activated (a taskbar)", [this](std::uint32_t) { x_->Activate(main_); }, nullptr},
+        {"full screen toggled",
+         [this](std::uint32_t output) { ASSERT_TRUE(I3(Criteria(output) + QStringLiteral("fullscreen toggle"))); },
+         nullptr},
+        {"a terminal opened (Alt+Return)",
+         [this](std::uint32_t output) {
+             ASSERT_TRUE(Keys(output, {QStringLiteral("alt+Return")}));
+             ASSERT_TRUE(WaitFor([this] { return x_->Find(kTerminalTitle) != 0; })) << "no terminal opened";
+         },
+         [this] {
+             x_->Close(x_->Find(kTerminalTitle));
+             ASSERT_TRUE(WaitFor([this] { return x_->Find(kTerminalTitle) == 0; })) << "the terminal did not close";
+         }},
+        {"another workspace and back",
+         [this](std::uint32_t output) {
+             ASSERT_TRUE(I3(QStringLiteral("workspace 2")));
+             ASSERT_TRUE(WaitFor([&] { return !x_->IsShown(output); })) << "the workspace did not change";
+             ASSERT_TRUE(I3(QStringLiteral("workspace 1")));
+         },
+         nullptr},
+    };
+    for (const OutputCase& c : {OutputCase{kPresentationTitle, "F2", true}, OutputCase{kFullScreenTitle, "F5", false}})
+    {
+        SCOPED_TRACE(c.Title);
+        ClickTheEditor();
+        ASSERT_TRUE(Keys(main_, {QString::fromLatin1(c.Key)}));
+        if (c.IsPlayed)
+        {
+            const std::uint32_t settings = WaitForActiveWindow("Animation settings");
+            ASSERT_NE(settings, 0u) << "F2 opened no animation settings";
+            const QRect area = x_->ClientArea(settings);
+            Click(area.left() + 600, area.top() + 685); // Ok
+        }
+        const std::uint32_t box = WaitForActiveWindow("Attention");
+        ASSERT_NE(box, 0u) << "no Attention box";
+        ASSERT_TRUE(Keys(box, {QStringLiteral("Return")}));
+        const std::uint32_t output = WaitForActiveWindow(c.Title);
+        ASSERT_NE(output, 0u) << "the output window did not open with the keyboard";
+        ASSERT_TRUE(WaitFor([&] { return IsFullScreenAboveTheBar(output); })) << Describe(output);
+
+        for (const Request& request : requests)
+        {
+            SCOPED_TRACE(request.Name);
+            ASSERT_NO_FATAL_FAILURE(request.Ask(output));
+            EXPECT_TRUE(WaitFor([&] { return IsFullScreenAboveTheBar(output); })) << Describe(output);
+            ASSERT_TRUE(Sync() && Settle());
+            EXPECT_TRUE(IsFullScreenAboveTheBar(output)) << Describe(output);
+            if (request.Undo)
+            {
+                ASSERT_NO_FATAL_FAILURE(request.Undo());
+            }
+            ASSERT_TRUE(WaitForKeyboard(output)) << Describe(output);
+        }
+        ASSERT_TRUE(Keys(output, {QStringLiteral("Escape")}));
+        ASSERT_TRUE(WaitUntilGone(c.Title)) << "Esc did not close the output window";
+        ASSERT_TRUE(WaitForKeyboard(main_)) << "the main window did not get the keyboard back";
+    }
+}
+
+TEST_F(I3EndToEndTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
+{
+    isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    PlayWithTheKeyboard(5);
+}
