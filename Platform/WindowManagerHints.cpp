@@ -287,7 +287,7 @@ bool WindowManagerHints::IsManagerRunning()
 
 QRect WindowManagerHints::UnpublishedWorkArea(const QRect& screen)
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = X11Connection();
     if (!x || screen.isEmpty())
         return {};
     const xcb_screen_t* display = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
@@ -357,4 +357,9 @@ QRect WindowManagerHints::UnpublishedWorkArea(const QRect& screen)
     if (right <= left || bottom <= top)
         return screen;
     return QRect(left, top, right - left, bottom - top);
+}
+
+Qt::WindowFlags WindowManagerHints::UnmanagedPopupFlags()
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
 }

@@ -6,11 +6,12 @@
 // hidden). Without an X11 connection (another platform, tests without a
 // display) nothing is written or read.
 //
-//   WindowManagerHints::SkipTaskbar(dropDown);   // no taskbar or pager entry
+//   WindowManagerHints::SkipTaskbar(outputWindow);   // no taskbar or pager entry
 //   WindowManagerHints::Modal(outputWindow);     // stays above its owner, takes its focus
 //   WindowManagerHints::KeepTitleAsGiven(box);   // an empty title stays empty
 //   WindowManagerHints::FixPlace(mainWindow);    // the user cannot move or resize it
 #include <QtCore/QRect>
+#include <QtCore/Qt>
 
 class QWidget;
 class QWindow;
@@ -44,6 +45,11 @@ public:
     // and a taskbar then takes a click on the program's entry for a click on
     // the active program and minimises it again instead of restoring it.
     static void LetGoOfKeyboard(QWidget* window);
+
+    // The flags of a frameless pop-up (a menu's drop-down, the floating drag
+    // button) that the manager does not manage: the program places and
+    // stacks it itself, it takes no focus and has no taskbar entry.
+    static Qt::WindowFlags UnmanagedPopupFlags();
 
     // Whether a window manager runs on the display (one that tells its
     // presence the usual way, _NET_SUPPORTING_WM_CHECK).

@@ -23,7 +23,6 @@
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
-#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -104,8 +103,6 @@ void PrimaryWindow::createDragAndDropElementButton()
     button->IsSelected = true;
     // The button never takes the mouse: the tile keeps it until the release.
     button->Hwnd->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // It passes over the main window for a moment: no taskbar entry.
-    WindowManagerHints::SkipTaskbar(button->Hwnd);
     dragAndDropElementButton_ = button;
 
     ButtonCreator::StartDragAndDrop = [](ButtonInfo* tile) {

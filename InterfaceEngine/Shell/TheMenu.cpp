@@ -33,21 +33,24 @@ QWidget* TheMenu::owner_ = nullptr;
 
 namespace
 {
-// A drop-down: a frameless tool window above its owner, filled with the menu
+// A drop-down: a frameless window above its owner, filled with the menu
 // colour and outlined with the text colour. It remembers its place relative
 // to the owner's top-left corner and goes there each time it is shown.
+//
+// As menus are, it is the program's own to place and stack: the window
+// manager does not manage it, so it shows exactly where it is put, above
+// the main window (also where the manager keeps that floating, as i3 does),
+// with no taskbar entry and no focus of its own.
 class ExpandedMenuWindow : public QWidget
 {
 public:
     ExpandedMenuWindow(QWidget* owner, int id, QPoint place)
-        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), place_(place)
+        : QWidget(owner, WindowManagerHints::UnmanagedPopupFlags()), place_(place)
     {
         setObjectName(QStringLiteral("ExpandedMenuWindow%1").arg(id));
         setWindowTitle(objectName());
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        // Part of the main window for the user: no taskbar entry of its own.
-        WindowManagerHints::SkipTaskbar(this);
     }
 
     QPoint Place() const { return place_; }

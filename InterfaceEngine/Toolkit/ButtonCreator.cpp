@@ -1,5 +1,7 @@
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 
+#include "Platform/WindowManagerHints.h"
+
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/Brushes.h"
 #include "InterfaceEngine/Toolkit/ButtonWindow.h"
@@ -191,10 +193,10 @@ ButtonInfo* ButtonCreator::CreateButton(QWidget* parent, int left, int top, int 
     info->IsCheckBox = isCheckBox;
     ButtonInfo* record = info.get();
 
-    // A pop-up is a frameless top-level tool window that its owner keeps above
-    // itself: a child widget would be hidden by the native OpenGL view.
-    const Qt::WindowFlags flags =
-        isPopup ? Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) : Qt::Widget;
+    // A pop-up is a frameless top-level window of the program's own to place
+    // and stack (the window manager leaves it alone): a child widget would be
+    // hidden by the native OpenGL view.
+    const Qt::WindowFlags flags = isPopup ? WindowManagerHints::UnmanagedPopupFlags() : Qt::Widget;
     auto* window = new ButtonWindow(parent, flags, std::move(info));
     if (isPopup)
         window->setAttribute(Qt::WA_ShowWithoutActivating);

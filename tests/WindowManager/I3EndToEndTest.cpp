@@ -150,6 +150,13 @@ protected:
 
     std::uint32_t bar_ = 0;
 
+protected:
+    // Whether window shows above the main window, which floats.
+    bool IsAboveTheMainWindow(std::uint32_t window) const
+    {
+        return x_->IsShown(window) && stackingIndex(window) > stackingIndex(main_);
+    }
+
 private:
     std::vector<std::uint32_t> children(std::uint32_t window) const
     {
@@ -191,6 +198,38 @@ private:
 
     std::vector<std::unique_ptr<QProcess, void (*)(QProcess*)>> others_;
 };
+
+// What opens over the main window as part of it, the menu's drop-downs and
+// the palette's floating drag button, shows above it, though i3 keeps the
+// main window floating: a click on a drop-down's item chooses it.
+TEST_F(I3EndToEndTest, TheMenusAndTheDragButtonShowAboveTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    for (int n = 0; n < 5; ++n)
+    {
+        SCOPED_TRACE("menu " + std::to_string(n));
+        Click(MenuTitle(n).x(), MenuTitle(n).y());
+        const std::uint32_t dropDown = WaitForWindow("ExpandedMenuWindow" + std::to_string(n + 1));
+        ASSERT_NE(dropDown, 0u) << "the drop-down did not open";
+        EXPECT_TRUE(IsAboveTheMainWindow(dropDown)) << "the drop-down is behind the main window";
+        ClickTheEditor();
+        ASSERT_TRUE(WaitFor([&] { return !x_->IsShown(dropDown); }));
+    }
+    ASSERT_TRUE(ChooseMenuItem(4, 1)); // Help > About
+    const std::uint32_t about = WaitForActiveWindow("About Talvermind Zavu");
+    ASSERT_NE(about, 0u) << "the drop-down's item was not chosen";
+    x_->Close(about);
+    ASSERT_TRUE(WaitUntilGone("About Talvermind Zavu"));
+
+    const QPoint tile = endtoend::FirstPaletteTile();
+    const int side = static_cast<int>(0.416 * PrimaryWindow::GetWidgetHeight());
+    Drag(tile, tile + QPoint(800, -480), false);
+    std::uint32_t button = 0;
+    EXPECT_TRUE(WaitFor([&] { return (button = FloatingWindowOfSize(QSize(side, side))) != 0; }))
+        << "no floating button";
+    EXPECT_TRUE(button == 0 || IsAboveTheMainWindow(button)) << "the floating button is behind the main window";
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
 
 
 TEST_F(I3EndToEndTest, TheMainWindowIsLaidOutForThePlaceI3GivesIt)

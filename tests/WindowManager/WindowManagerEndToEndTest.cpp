@@ -211,11 +211,14 @@ TEST_F(WindowManagerEndToEndTest, TheMainWindowStaysOverTheWorkArea)
 TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindowsHaveNoTaskbarEntry)
 {
     ASSERT_NO_FATAL_FAILURE(Start(true));
+    // Managed with the state that keeps it out of taskbars and pagers, or
+    // not managed at all (a menu, a pop-up).
     auto skipsTheTaskbar = [this](std::uint32_t window) {
         const std::vector<std::string> state = x_->AtomNames(window, "_NET_WM_STATE");
-        return Contains(state, "_NET_WM_STATE_SKIP_TASKBAR") && Contains(state, "_NET_WM_STATE_SKIP_PAGER");
+        return x_->IsUnmanaged(window) ||
+               (Contains(state, "_NET_WM_STATE_SKIP_TASKBAR") && Contains(state, "_NET_WM_STATE_SKIP_PAGER"));
     };
-    // The File menu's drop-down, twice (the manager forgets a hidden window's state).
+    // The File menu's drop-down, twice (a manager forgets a hidden window's state).
     for (int time = 0; time < 2; ++time)
     {
         const QPoint title = MenuTitle(0);
@@ -230,12 +233,7 @@ TEST_F(WindowManagerEndToEndTest, TheDropDownMenuTheDragButtonAndTheOutputWindow
     // The floating button while a palette tile is dragged over the view.
     const QPoint tile = endtoend::FirstPaletteTile();
     const int side = static_cast<int>(0.416 * PrimaryWindow::GetWidgetHeight());
-    const auto floatingButton = [&] {
-        for (const std::uint32_t window : x_->Stacking())
-            if (window != main_ && x_->IsShown(window) && x_->ClientArea(window).size() == QSize(side, side))
-                return window;
-        return std::uint32_t{0};
-    };
+    const auto floatingButton = [&] { return FloatingWindowOfSize(QSize(side, side)); };
     Drag(tile, tile + QPoint(800, -480), false);
     std::uint32_t button = 0;
     EXPECT_TRUE(WaitFor([&] { return (button = floatingButton()) != 0; })) << "no floating button";
@@ -536,9 +534,7 @@ TEST_F(WindowManagerEndToEndTest, AWindowOpenedDuringADragCallsTheDragOff)
         ASSERT_NO_FATAL_FAILURE(drag.Resume());
         ASSERT_TRUE(Sync() && Settle());
         // No floating tile is left following the mouse.
-        for (const std::uint32_t window : x_->Stacking())
-            EXPECT_FALSE(window != main_ && x_->IsShown(window) && x_->ClientArea(window).size() == QSize(side, side))
-                << "a palette tile still follows the mouse";
+        EXPECT_EQ(FloatingWindowOfSize(QSize(side, side)), 0u) << "a palette tile still follows the mouse";
         // The mouse goes on without a button, then clicks empty canvas.
         MoveTo(QPoint(1300, 300));
         Click(1400, 250);

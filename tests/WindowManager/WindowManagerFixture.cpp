@@ -101,25 +101,48 @@ std::string XServer::Title(xcb_window_t window) const
 
 std::vector<std::uint32_t> XServer::TopLevels() const
 {
-    if (HasManager())
-        return Values(root_, "_NET_CLIENT_LIST");
     std::vector<std::uint32_t> windows;
-    for (const std::uint32_t window : Stacking())
-        if (!Title(window).empty())
+    if (HasManager())
+        windows = Values(root_, "_NET_CLIENT_LIST");
+    for (const std::uint32_t window : rootChildren())
+        if (!Title(window).empty() && (!HasManager() || IsUnmanaged(window)))
             windows.push_back(window);
     return windows;
 }
 
-std::vector<std::uint32_t> XServer::Stacking() const
+std::vector<std::uint32_t> XServer::Unmanaged() const
 {
-    if (HasManager())
-        return Values(root_, "_NET_CLIENT_LIST_STACKING");
+    std::vector<std::uint32_t> windows;
+    for (const std::uint32_t window : rootChildren())
+        if (IsUnmanaged(window) && IsShown(window))
+            windows.push_back(window);
+    return windows;
+}
+
+bool XServer::IsUnmanaged(xcb_window_t window) const
+{
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool unmanaged = reply && reply->override_redirect;
+    std::free(reply);
+    return unmanaged;
+}
+
+std::vector<std::uint32_t> XServer::rootChildren() const
+{
     std::vector<std::uint32_t> children;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
     if (tree)
         children.assign(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
     std::free(tree);
     return children;
+}
+
+std::vector<std::uint32_t> XServer::Stacking() const
+{
+    if (HasManager())
+        return Values(root_, "_NET_CLIENT_LIST_STACKING");
+    return rootChildren();
 }
 
 std::uint32_t XServer::Top() const
@@ -840,6 +863,17 @@ bool WindowManagerEndToEndTest::AnswerAttention(const QString& key, int millisec
     }
     ReleaseKey(key);
     return true;
+}
+
+std::uint32_t WindowManagerEndToEndTest::FloatingWindowOfSize(QSize size) const
+{
+    std::vector<std::uint32_t> windows = x_->Stacking();
+    const std::vector<std::uint32_t> unmanaged = x_->Unmanaged();
+    windows.insert(windows.end(), unmanaged.begin(), unmanaged.end());
+    for (const std::uint32_t window : windows)
+        if (window != main_ && x_->IsShown(window) && x_->ClientArea(window).size() == size)
+            return window;
+    return 0;
 }
 
 std::string WindowManagerEndToEndTest::Name(std::uint32_t window)

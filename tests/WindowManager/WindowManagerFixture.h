@@ -73,9 +73,13 @@ public:
 
     // Whether a window manager runs on the server.
     bool HasManager() const { return !Values(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
-    // The program's top-level windows: those the manager manages, or, with
-    // no manager, the children of the root that carry a title.
+    // The program's top-level windows that carry a title: those the manager
+    // manages and those it does not (menus, pop-ups); with no manager, the
+    // children of the root.
     std::vector<std::uint32_t> TopLevels() const;
+    // The shown windows no manager manages (override-redirect: menus, pop-ups, tooltips).
+    std::vector<std::uint32_t> Unmanaged() const;
+    bool IsUnmanaged(xcb_window_t window) const;
     // The managed windows, bottom to top (the root's children with no manager).
     std::vector<std::uint32_t> Stacking() const;
     std::uint32_t Top() const;
@@ -98,6 +102,7 @@ public:
     bool Ping(xcb_window_t window, int milliseconds = kLimit) const;
 
 private:
+    std::vector<std::uint32_t> rootChildren() const;
     // A message to the manager about the window (to the root, as pagers send them).
     void sendToManager(xcb_window_t window, const char* type, std::initializer_list<std::uint32_t> data) const;
 
@@ -257,6 +262,10 @@ protected:
     // only once the window of that title has the keyboard (the window the
     // answer opens). False when no box came.
     bool AnswerAttention(const QString& key, int milliseconds = 150, const char* releaseIn = nullptr) const;
+
+    // A shown window of the program's other than the main window, managed
+    // or not, of this size (the palette's floating drag button); 0 for none.
+    std::uint32_t FloatingWindowOfSize(QSize size) const;
 
     static std::string Name(std::uint32_t window);
     QString LeftBookFile() const;
