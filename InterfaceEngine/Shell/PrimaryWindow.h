@@ -18,6 +18,7 @@
 class Element;
 class OpenGlContext;
 class QImage;
+class QPoint;
 class QRect;
 class QWidget;
 struct ButtonInfo;
@@ -156,9 +157,9 @@ public:
     static void MoveDragAndDropElementButton();
     // The shape the floating drag button carries (null without one).
     static Element* GetDragAndDropElement();
-    // A left-button release at the cursor reaches the editor view when the
-    // cursor is over it.
-    static void LeftMouseUpIfOnOpenGlWindow();
+    // A left-button release at that point of the screen reaches the editor
+    // view when the point is over it.
+    static void LeftMouseUpIfOnOpenGlWindow(QPoint released);
     static ButtonInfo* GetDragAndDropElementButton() { return dragAndDropElementButton_; }
 
 private:

@@ -5,7 +5,8 @@
 // native OpenGL view, which child widgets cannot). The palette tile under the
 // pressed mouse keeps the mouse while the button follows the cursor, so the
 // release arrives at the tile; the drop is forwarded to the view when the
-// cursor is over it.
+// point where the button came up is over it (the cursor may have gone on
+// by the time a busy program handles the release).
 //
 // A window that takes the mouse away while the button is held (an output
 // window, a modal box) calls off every drag in progress: the release that
@@ -112,10 +113,10 @@ void PrimaryWindow::createDragAndDropElementButton()
                                      tile->IconImage ? *tile->IconImage : QImage());
         InteractionEngine::SetIsDraggingElementButton(true);
     };
-    ButtonCreator::EndDragAndDrop = [](ButtonInfo*) {
+    ButtonCreator::EndDragAndDrop = [](ButtonInfo*, QPoint released) {
         if (!InteractionEngine::GetIsDraggingElementButton())
             return;
-        LeftMouseUpIfOnOpenGlWindow();
+        LeftMouseUpIfOnOpenGlWindow(released);
         InteractionEngine::SetIsDraggingElementButton(false);
     };
     ButtonCreator::IsDraggingElementButton = [] { return InteractionEngine::GetIsDraggingElementButton(); };
@@ -183,11 +184,11 @@ Element* PrimaryWindow::GetDragAndDropElement()
     return dragItem() ? static_cast<Element*>(dragItem()->Value) : nullptr;
 }
 
-void PrimaryWindow::LeftMouseUpIfOnOpenGlWindow()
+void PrimaryWindow::LeftMouseUpIfOnOpenGlWindow(QPoint released)
 {
     if (!hwnd_)
         return;
-    const QPoint inWindow = hwnd_->mapFromGlobal(QCursor::pos());
+    const QPoint inWindow = hwnd_->mapFromGlobal(released);
     const int viewTop = GetTitlebarHeight() + GetToolbarHeight() + GetRenderVerticalMargin();
     const int x = inWindow.x();
     const int y = inWindow.y() - viewTop;

@@ -23,7 +23,7 @@
 int ButtonCreator::numberOfButtons_ = 0;
 std::unique_ptr<std::vector<std::vector<ButtonInfo*>>> ButtonCreator::groups_;
 std::function<void(ButtonInfo*)> ButtonCreator::StartDragAndDrop;
-std::function<void(ButtonInfo*)> ButtonCreator::EndDragAndDrop;
+std::function<void(ButtonInfo*, QPoint)> ButtonCreator::EndDragAndDrop;
 std::function<bool()> ButtonCreator::IsDraggingElementButton;
 
 namespace
@@ -374,8 +374,10 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
         {
             const bool wasDragging = button->IsDragAndDropStarted;
             button->IsDragAndDropStarted = false;
+            // Where the button came up, not where the cursor is by the
+            // time the release is handled.
             if (wasDragging && EndDragAndDrop)
-                EndDragAndDrop(button);
+                EndDragAndDrop(button, mouse->globalPosition().toPoint());
         }
         // A release away from the button is not a click.
         if (!inside)

@@ -10,6 +10,8 @@
 // selectors; 7 to 22 the panels and lists.
 #include "InterfaceEngine/Toolkit/ButtonInfo.h"
 
+#include <QtCore/QPoint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,9 +71,10 @@ public:
     // The left button moved off a drag-and-drop tile it went down on: show the
     // floating drag button with the tile's shape and mark the drag in progress.
     static std::function<void(ButtonInfo*)> StartDragAndDrop;
-    // The left button came up on a drag-and-drop tile: drop on the editor view
-    // when the cursor is over it, and end the drag.
-    static std::function<void(ButtonInfo*)> EndDragAndDrop;
+    // The left button came up on a drag-and-drop tile, at that point of the
+    // screen: drop on the editor view when the point is over it, and end the
+    // drag.
+    static std::function<void(ButtonInfo*, QPoint)> EndDragAndDrop;
     // A palette drag is in progress.
     static std::function<bool()> IsDraggingElementButton;
 

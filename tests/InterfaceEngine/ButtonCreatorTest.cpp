@@ -382,13 +382,15 @@ TEST_F(ButtonCreatorTest, DragAndDropTileStartsTheDragOnceItMovesAndEndsItOnRele
 {
     int started = 0, ended = 0;
     bool dragging = false;
+    QPoint released;
     ButtonCreator::StartDragAndDrop = [&](ButtonInfo*) {
         ++started;
         dragging = true;
     };
-    ButtonCreator::EndDragAndDrop = [&](ButtonInfo*) {
+    ButtonCreator::EndDragAndDrop = [&](ButtonInfo*, QPoint at) {
         ++ended;
         dragging = false;
+        released = at;
     };
     ButtonCreator::IsDraggingElementButton = [&] { return dragging; };
     ButtonInfo* tile = make(11, true);
@@ -402,6 +404,8 @@ TEST_F(ButtonCreatorTest, DragAndDropTileStartsTheDragOnceItMovesAndEndsItOnRele
     EXPECT_EQ(started, 1);
     sendMouse(tile, QEvent::MouseButtonRelease, QPointF(300, 25), Qt::NoButton);
     EXPECT_EQ(ended, 1);
+    // The drop goes where the button came up, wherever the cursor is by now.
+    EXPECT_EQ(released, tile->Hwnd->mapToGlobal(QPoint(300, 25)));
     EXPECT_FALSE(tile->IsDragAndDropStarted);
     EXPECT_EQ(clicks, 0); // released away from the tile
 

@@ -2,23 +2,37 @@
 // What the end-to-end tests need to start the real program: the test
 // command's X display, the program built next to the tests and the tools
 // that drive and look at it (tools/setup.sh installs them), and the ways of
-// driving it that several tests share: xdotool's windows, clicks and the
-// program's menu.
+// driving it that several tests share (Program).
+//
+// The test command's display has no window manager: the keys go to the
+// window that has the X input focus, which the program gives a window it
+// shows or that is clicked, or, while no window has taken it, to the window
+// under the pointer. The tests act only on what the program shows: a key is
+// pressed only once the window it is meant for takes the keys, a window is
+// clicked once it is shown, and every wait is for a state (a window, the
+// keyboard, the screen, a file, the program's answer to a ping) with a
+// generous limit, so that a slow or busy machine makes the tests slower,
+// not wrong.
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPoint>
 #include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QThread>
+#include <QtGui/QImage>
 
 #include "InterfaceEngine/Panel/ListSelectorGeometry.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "tests/support/EndToEndWatch.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
@@ -75,118 +89,6 @@ inline std::string Describe(QProcess& program)
     return "the program ended with code " + std::to_string(program.exitCode());
 }
 
-// Runs xdotool with the arguments; its standard output.
-inline QString Xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first shown window with exactly this title, waited for up to the time
-// given and, with a program given, only while it runs; its id or empty.
-inline QString WaitForWindow(const QString& title, int milliseconds, QProcess* program = nullptr)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!program || IsRunning(*program))
-    {
-        const QString found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-        if (!found.isEmpty())
-            return found.split('\n').front();
-        if (timer.elapsed() >= milliseconds)
-            break;
-        QThread::msleep(300);
-    }
-    return {};
-}
-
-// Whether no window with exactly this title is shown any more, waited for
-// up to the time given.
-inline bool WaitUntilGone(const QString& title, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!WaitForWindow(title, 0).isEmpty())
-    {
-        if (timer.elapsed() >= milliseconds)
-            return false;
-        QThread::msleep(200);
-    }
-    return true;
-}
-
-// A click at a point of the screen, and at a point of a window.
-inline void ClickAt(int x, int y)
-{
-    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    QThread::msleep(150);
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(400);
-}
-inline void ClickInWindow(const QString& window, int x, int y)
-{
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-             QString::number(y)});
-    QThread::msleep(200);
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(500);
-}
-
-// Presses the keys over the window (given the keyboard first) until a window
-// with this title shows, a few times at most (the program may still be busy
-// drawing when the first keys come); its id or empty.
-inline QString PressUntilShown(const QString& window, const QString& keys, const QString& title)
-{
-    QString shown;
-    for (int attempt = 0; attempt < 5 && shown.isEmpty(); ++attempt)
-    {
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        Xdotool({QStringLiteral("key"), keys});
-        shown = WaitForWindow(title, 4000);
-    }
-    return shown;
-}
-
-// Chooses a file in the running program's open or save dialog with this
-// title, as a user types it: the folder into the file-name box and Return
-// (the dialog goes there), then the name and Return; with replacing, Yes to
-// the dialog's question whether to replace the file. With screenshot, the
-// screen as the name is accepted is kept beside the tests under that name.
-// Whether the dialog closed.
-inline bool AnswerFileDialog(QProcess& program, const QString& title, const QString& folder,
-                             const QString& name, bool replacing = false, const QString& screenshot = {})
-{
-    const QString dialog = WaitForWindow(title, 30000, &program);
-    if (dialog.isEmpty())
-        return false;
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-    QThread::msleep(300);
-    for (const QString& text : {folder + QLatin1Char('/'), name})
-    {
-        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
-        // The dialog reads the folder in the background: give it time.
-        QThread::msleep(1000);
-        if (text != name)
-            Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    }
-    if (!screenshot.isEmpty())
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-window"), QStringLiteral("root"),
-                           QCoreApplication::applicationDirPath() + QLatin1Char('/') + screenshot});
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    if (replacing)
-    {
-        // The question has the dialog's title and the keyboard.
-        QThread::msleep(2000);
-        Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
-    }
-    return WaitUntilGone(title, 20000);
-}
-
 // The program's menu as it lays it out on this screen (after
 // PrimaryWindow::SetPixelScale and SetLayoutMetrics): the centre of a title
 // (0 File .. 4 Help) and of an item of a drop-down.
@@ -221,16 +123,153 @@ inline QPoint FirstPaletteTile()
     return QPoint(palette.SlotX(0) + palette.TileWidth / 2, palette.SlotY(0) + palette.TileHeight / 2);
 }
 
-// Opens drop-down id (1 File .. 5 Help) of the running program by its title
-// and clicks its item once it is on the screen; false when it did not open.
-inline bool ChooseMenuItem(QProcess& program, int id, int dropDownLeft, int item)
+// The top of the editor's view and its bottom (exclusive) on the screen.
+inline int ViewTop()
 {
-    const QPoint title = MenuTitle(id - 1);
-    ClickAt(title.x(), title.y());
-    if (WaitForWindow(QStringLiteral("ExpandedMenuWindow%1").arg(id), 30000, &program).isEmpty())
-        return false;
-    const QPoint at = MenuItem(dropDownLeft, item);
-    ClickAt(at.x(), at.y());
-    return true;
+    return PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
+           PrimaryWindow::GetRenderVerticalMargin();
 }
+inline int ViewBottom()
+{
+    return ViewTop() + PrimaryWindow::GetRenderHeightPixels();
+}
+
+const char* const kMainTitle = "Talvermind Zavu";
+
+// The real program, started by a test on the test command's display and
+// driven there as a user drives it: real mouse and key events (xdotool),
+// each once the program can take it, and waits for what it shows. The
+// program is ended, if it still runs, with the object.
+class Program
+{
+public:
+    // Lays the program's parts out as the program does on this display.
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The system's environment with the program's settings in that folder
+    // and these message-box answers by caption.
+    static QProcessEnvironment Environment(const QString& configFolder, const QString& answers);
+
+    // Starts the program; with fileSizeLimit not 0 under that file-size
+    // limit (LimitFileSize). False (and a failure) when it did not start.
+    bool Start(const QProcessEnvironment& environment, rlim_t fileSizeLimit = 0);
+    // Waits until the main window is shown; false (and a failure) when it
+    // never is.
+    bool WaitForMainWindow();
+    // Waits until the program takes input: its main window is shown and the
+    // questions at start are answered, until when it drops all input (a
+    // click of the File menu's title, again until its drop-down opens; a
+    // click on the editor's empty right edge closes it again). The main
+    // window has the keyboard then. False (and a failure) when it never did.
+    bool WaitUntilReady();
+    // Ends the program if it still runs.
+    void Stop();
+
+    bool IsRunning() const { return process_ && endtoend::IsRunning(*process_); }
+    std::string Describe() const { return process_ ? endtoend::Describe(*process_) : "the program was not started"; }
+    // What the program wrote so far (standard output and error).
+    std::string Output() const { return process_ ? process_->readAll().toStdString() : std::string(); }
+    // Whether the program ends within the time given.
+    bool Ends(int milliseconds = kLimit) { return process_ && process_->waitForFinished(milliseconds); }
+
+    const XServer& X() const { return x_; }
+    // The main window, once it is shown (0 before).
+    std::uint32_t Main() const { return main_; }
+
+    // The shown top-level window of that title, once it is there, waited
+    // for while the program runs; 0 when it never came.
+    std::uint32_t WaitForWindow(const std::string& title, int milliseconds = kLimit) const;
+    // The same, once it also takes the keys.
+    std::uint32_t WaitForKeyboardWindow(const std::string& title, int milliseconds = kLimit) const;
+    // The same for a window of that title other than the one given (a
+    // dialog's question with the dialog's title).
+    std::uint32_t WaitForOtherWindow(const std::string& title, std::uint32_t other, int milliseconds = kLimit) const;
+    // Whether no window of that title is shown (any more), within the time.
+    bool WaitUntilGone(const std::string& title, int milliseconds = kLimit) const;
+    // Whether a window of that title is shown now.
+    bool IsShown(const std::string& title) const;
+    // The window's area on the screen.
+    QRect Area(std::uint32_t window) const { return x_.ClientArea(window); }
+
+    // Whether the window takes the keys now, and within the time.
+    bool TakesKeys(std::uint32_t window) const { return x_.TakesKeys(window); }
+    bool WaitForKeys(std::uint32_t window, int milliseconds = kLimit) const;
+    // Presses and releases the keys once the window takes them and the
+    // program has handled the input sent before (where the keys go within
+    // the window follows the clicks); false (and a failure) when it never
+    // does.
+    bool Keys(std::uint32_t window, const QStringList& names) const;
+    bool Key(std::uint32_t window, const QString& name) const { return Keys(window, {name}); }
+    // Types the text once the window takes the keys.
+    bool Type(std::uint32_t window, const QString& text, int delay = 20) const;
+    // Presses the key once the window takes it, and releases it.
+    bool PressKey(std::uint32_t window, const QString& name) const;
+    void ReleaseKey(const QString& name) const;
+    // Presses and releases the keys if the window takes them now; whether
+    // it did.
+    bool KeysIfTaken(std::uint32_t window, const QStringList& names) const;
+    // Gives the window the input focus, as a window manager does (a test
+    // waits until it takes the keys).
+    void Focus(std::uint32_t window) const;
+
+    void MoveTo(QPoint point) const;
+    // Moves the pointer there and clicks the button.
+    void Click(QPoint point, int button = 1) const;
+    // The left button pressed and released where the pointer is.
+    void PressButton() const;
+    void ReleaseButton() const;
+    // A drag with the left button in steps, as a hand makes it.
+    void Drag(QPoint from, QPoint to, int steps = 10) const;
+    // Raises the window over the others (as a window manager may).
+    void Raise(std::uint32_t window) const;
+    // Opens drop-down id (1 File .. 5 Help) by its title and clicks its item
+    // at that point once the drop-down is shown; false (and a failure) when
+    // it did not open.
+    bool ChooseMenuItem(int id, QPoint item) const;
+    // The same with the item where MenuItem puts it.
+    bool ChooseMenuItem(int id, int dropDownLeft, int item) const
+    {
+        return ChooseMenuItem(id, MenuItem(dropDownLeft, item));
+    }
+
+    // Waits until the program has handled every input event sent to it so
+    // far (two pings, one after the other: the second is read only after
+    // the events read with the first were handled); false when it did not
+    // answer.
+    bool Sync() const;
+    // What the screen shows now.
+    QImage Screenshot() const { return x_.Screenshot(); }
+    // Screenshots until one satisfies the condition, while the program runs
+    // and within the time given; the last one.
+    QImage ScreenshotWhen(const std::function<bool(const QImage&)>& condition, int milliseconds = kLimit) const;
+    // Once the program has handled the input sent to it, the screen once it
+    // has stayed the same (but for a blinking text cursor) for the time
+    // given: what the input did is drawn, before the test looks at what did
+    // not happen. Null when it never came to rest (a failure).
+    QImage SettledScreenshot(int quietMilliseconds = 1000) const;
+    // Keeps what the screen shows beside the tests under that name, for a look.
+    void KeepScreenshot(const char* name) const;
+
+private:
+    bool xdotool(const QStringList& arguments) const;
+    // Waits until the window takes the keys and the program has handled the
+    // input sent before; false (and a failure) when it never does.
+    bool readyForKeys(std::uint32_t window, const QString& what) const;
+
+    XServer x_;
+    std::unique_ptr<QProcess> process_;
+    std::uint32_t main_ = 0;
+};
+
+// Chooses a file in the running program's open or save dialog with this
+// title, as a user types it: the folder into the file-name box and Return
+// (the dialog goes there), then the name and Return; with replacing, Yes to
+// the dialog's question whether to replace the file. With screenshot, the
+// screen as the name is accepted is kept beside the tests under that name.
+// Whether the dialog closed.
+bool AnswerFileDialog(const Program& program, const QString& title, const QString& folder, const QString& name,
+                      bool replacing = false, const char* screenshot = nullptr);
 } // namespace endtoend

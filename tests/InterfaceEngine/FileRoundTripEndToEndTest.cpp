@@ -6,25 +6,15 @@
 
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
 #include "BaseEngine/Page.h"
-#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -37,61 +27,32 @@ protected:
     {
         if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
             GTEST_SKIP() << missing;
-        program_ = endtoend::ProgramPath();
         ASSERT_TRUE(home_.isValid());
-        // The program's layout on this screen, as it computes it.
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
-    }
-
-    void TearDown() override
-    {
-        if (!editor_)
-            return;
-        editor_->terminate();
-        if (!editor_->waitForFinished(5000))
-        {
-            editor_->kill();
-            editor_->waitForFinished(5000);
-        }
     }
 
     void Start(const QString& answers)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"), answers);
-        editor_ = std::make_unique<QProcess>();
-        editor_->setProcessEnvironment(environment);
-        editor_->setProcessChannelMode(QProcess::MergedChannels);
-        editor_->start(program_, {});
-        ASSERT_TRUE(editor_->waitForStarted(10000));
+        ASSERT_TRUE(Editor.Start(endtoend::Program::Environment(home_.path() + QStringLiteral("/config"), answers)));
+        ASSERT_TRUE(Editor.WaitUntilReady());
     }
-
-    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
-
-    QString WaitForWindow(const QString& title) { return endtoend::WaitForWindow(title, 30000, editor_.get()); }
 
     void ChooseMenuItem(int id, int dropDownLeft, int item)
     {
-        ASSERT_TRUE(endtoend::ChooseMenuItem(*editor_, id, dropDownLeft, item))
-            << "drop-down " << id << " did not open";
+        ASSERT_TRUE(Editor.ChooseMenuItem(id, dropDownLeft, item)) << "drop-down " << id << " did not open";
     }
 
     void AnswerFileDialog(const QString& title, const QString& name)
     {
         // Kept beside the tests for a look: the dialog as it is accepted.
-        ASSERT_TRUE(endtoend::AnswerFileDialog(*editor_, title, home_.path(), name, false,
-                                               QStringLiteral("end-to-end-dialog.png")))
+        ASSERT_TRUE(endtoend::AnswerFileDialog(Editor, title, home_.path(), name, false, "end-to-end-dialog.png"))
             << "the dialog " << title.toStdString() << " did not take the name";
     }
 
     QString Path(const char* name) const { return home_.path() + QLatin1Char('/') + QLatin1String(name); }
 
-    std::unique_ptr<QProcess> editor_;
+    endtoend::Program Editor;
 
 private:
-    QString program_;
     QTemporaryDir home_;
 };
 
@@ -112,13 +73,11 @@ TEST_F(FileRoundTripEndToEndTest, OpenEditSaveAsAndReopen)
     Start(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;"
                          "Warning - Document closing=yes;Warning - Unsaved changes=yes;Warning - File closing=yes;"
                          "Successful=ok"));
-    ASSERT_FALSE(WaitForWindow(QStringLiteral("Talvermind Zavu")).isEmpty()) << editor_->readAll().toStdString();
-    QThread::msleep(1500);
 
     // File > Open, through the dialog.
     ChooseMenuItem(1, 350, 1);
     AnswerFileDialog(QStringLiteral("Open Talvermind book"), QStringLiteral("input.tbx"));
-    ASSERT_TRUE(IsRunning());
+    ASSERT_TRUE(Editor.IsRunning());
 
     // The edit: View > the borders item switches the page's borders.
     ChooseMenuItem(3, 625, 7);
@@ -127,19 +86,15 @@ TEST_F(FileRoundTripEndToEndTest, OpenEditSaveAsAndReopen)
     ChooseMenuItem(1, 350, 3);
     AnswerFileDialog(QStringLiteral("Save Talvermind book as"), QStringLiteral("copy"));
     const QString saved = Path("copy.tbx");
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && !QFileInfo::exists(saved))
-        QThread::msleep(200);
-    ASSERT_TRUE(QFileInfo::exists(saved)) << editor_->readAll().toStdString() << " in "
+    endtoend::WaitFor([&] { return QFileInfo::exists(saved) || !Editor.IsRunning(); });
+    ASSERT_TRUE(QFileInfo::exists(saved)) << Editor.Output() << " in "
                                           << QDir(Path("")).entryList().join(' ').toStdString();
 
     // Reopen the new file in the program: it opens without an error.
     ChooseMenuItem(1, 350, 1);
     AnswerFileDialog(QStringLiteral("Open Talvermind book"), QStringLiteral("copy.tbx"));
-    QThread::msleep(500);
-    EXPECT_TRUE(IsRunning());
-    const QString output = QString::fromLocal8Bit(editor_->readAll());
+    EXPECT_TRUE(Editor.Sync()) << Editor.Describe();
+    const QString output = QString::fromStdString(Editor.Output());
     EXPECT_FALSE(output.contains(QStringLiteral("Error in opening the file"))) << output.toStdString();
 
     // The saved document is the opened one with the edit.

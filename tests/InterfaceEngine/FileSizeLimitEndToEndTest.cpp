@@ -13,16 +13,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
 #include "BaseEngine/BookFile.h"
 #include "InterfaceEngine/Shell/FileCommands.h"
-#include "InterfaceEngine/Shell/PrimaryWindow.h"
 
 #include <memory>
 #include <string>
@@ -69,60 +65,41 @@ protected:
             GTEST_SKIP() << missing;
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("files")));
-        // The program's layout on this screen, as it computes it.
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
     }
 
-    void TearDown() override
+    // Starts the program under the limit with the sample, until it takes input.
+    void Start()
     {
-        if (!editor_)
-            return;
-        editor_->kill();
-        editor_->waitForFinished(5000);
-    }
-
-    // Starts the program under the limit with the sample; the main window's id.
-    QString Start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
         // The error box and the close question are shown, not answered here;
         // a save that wrongly succeeded goes on to the checks.
-        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                           QStringLiteral("Sample Talvermind book=yes;In File menu=ok;Very important warning=ok;"
-                                          "Update available=no;Successful=ok"));
-        editor_ = std::make_unique<QProcess>();
-        editor_->setProcessEnvironment(environment);
-        editor_->setProcessChannelMode(QProcess::MergedChannels);
-        endtoend::LimitFileSize(*editor_, kFileSizeLimit);
-        editor_->start(endtoend::ProgramPath(), {});
-        if (!editor_->waitForStarted(10000))
-            return {};
-        const QString main = endtoend::WaitForWindow(QStringLiteral("Talvermind Zavu"), 120000, editor_.get());
-        // The sample is open once the first frames are drawn.
-        QThread::msleep(3000);
-        return main;
+        const QString answers = QStringLiteral(
+            "Sample Talvermind book=yes;In File menu=ok;Very important warning=ok;Update available=no;Successful=ok");
+        ASSERT_TRUE(Editor.Start(endtoend::Program::Environment(home_.path() + QStringLiteral("/config"), answers),
+                                 kFileSizeLimit));
+        ASSERT_TRUE(Editor.WaitUntilReady());
     }
 
     // The text of the shown box, as its Ctrl+C copies it.
-    static QString CopiedText(const QString& box)
+    QString CopiedText(std::uint32_t box) const
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear(QClipboard::Clipboard);
         QCoreApplication::processEvents();
-        endtoend::Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        endtoend::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-        QThread::msleep(500);
-        QCoreApplication::processEvents();
-        return clipboard->text(QClipboard::Clipboard);
+        if (!Editor.Key(box, QStringLiteral("ctrl+c")))
+            return {};
+        QString text;
+        endtoend::WaitFor([&] {
+            QCoreApplication::processEvents();
+            text = clipboard->text(QClipboard::Clipboard);
+            return !text.isEmpty() || !Editor.IsRunning();
+        });
+        return text;
     }
 
     // Where the files go.
     QString Folder() const { return home_.path() + QStringLiteral("/files"); }
-    std::string Output() const { return editor_ ? editor_->readAll().toStdString() : std::string(); }
 
-    std::unique_ptr<QProcess> editor_;
+    endtoend::Program Editor;
 
 private:
     QTemporaryDir home_;
@@ -140,39 +117,39 @@ TEST_P(FileSizeLimitEndToEndTest, AWritePastTheLimitFailsAndTheProgramGoesOn)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.Kept);
     }
-    const QString main = Start();
-    ASSERT_FALSE(main.isEmpty()) << endtoend::Describe(*editor_) << "\n" << Output();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::uint32_t main = Editor.Main();
 
     // An edit (View > the borders item), so that the book has changes to save.
-    ASSERT_TRUE(endtoend::ChooseMenuItem(*editor_, 3, 625, 7)) << endtoend::Describe(*editor_);
+    ASSERT_TRUE(Editor.ChooseMenuItem(3, 625, 7)) << Editor.Describe();
 
-    QString dialog;
+    std::string dialog;
     if (c.IsExport)
     {
-        const QString options =
-            endtoend::PressUntilShown(main, QStringLiteral("F6"), QStringLiteral("Export to image options"));
-        ASSERT_FALSE(options.isEmpty()) << "F6 did not open the export options; " << endtoend::Describe(*editor_);
-        endtoend::ClickInWindow(options, 400, 225); // Ok
-        dialog = QStringLiteral("Export to image");
+        ASSERT_TRUE(Editor.Key(main, QStringLiteral("F6")));
+        const std::uint32_t options = Editor.WaitForWindow("Export to image options");
+        ASSERT_NE(options, 0u) << "F6 did not open the export options; " << Editor.Describe();
+        Editor.Click(Editor.Area(options).topLeft() + QPoint(400, 225)); // Ok
+        dialog = "Export to image";
     }
     else
     {
         // The sample has no file yet: Ctrl+S asks for one.
-        dialog = QString::fromLatin1(FileCommandTexts::SaveTitle);
-        ASSERT_FALSE(endtoend::PressUntilShown(main, QStringLiteral("ctrl+s"), dialog).isEmpty())
-            << "Ctrl+S did not open the save dialog; " << endtoend::Describe(*editor_);
+        dialog = FileCommandTexts::SaveTitle;
+        ASSERT_TRUE(Editor.Key(main, QStringLiteral("ctrl+s")));
+        ASSERT_NE(Editor.WaitForWindow(dialog), 0u) << "Ctrl+S did not open the save dialog; " << Editor.Describe();
     }
-    ASSERT_TRUE(endtoend::AnswerFileDialog(*editor_, dialog, folder, QString::fromLatin1(c.Typed), c.Kept))
-        << "the dialog did not take the name; " << endtoend::Describe(*editor_);
+    ASSERT_TRUE(endtoend::AnswerFileDialog(Editor, QString::fromStdString(dialog), folder,
+                                           QString::fromLatin1(c.Typed), c.Kept))
+        << "the dialog did not take the name; " << Editor.Describe();
 
-    const QString box = endtoend::WaitForWindow(QStringLiteral("Error"), 120000, editor_.get());
-    ASSERT_FALSE(box.isEmpty()) << "no error box; " << endtoend::Describe(*editor_) << "\n" << Output();
+    const std::uint32_t box = Editor.WaitForWindow("Error");
+    ASSERT_NE(box, 0u) << "no error box; " << Editor.Describe() << "\n" << Editor.Output();
     const QString text = CopiedText(box);
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.Message))) << text.toStdString();
-    endtoend::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(endtoend::WaitUntilGone(QStringLiteral("Error"), 20000)) << "the error box stayed";
-    QThread::msleep(1000);
-    ASSERT_TRUE(endtoend::IsRunning(*editor_)) << endtoend::Describe(*editor_) << "\n" << Output();
+    ASSERT_TRUE(Editor.Key(box, QStringLiteral("Return")));
+    EXPECT_TRUE(Editor.WaitUntilGone("Error")) << "the error box stayed";
+    ASSERT_TRUE(Editor.Sync()) << Editor.Describe() << "\n" << Editor.Output();
 
     // Nothing beside the target; a file of the user's as it was.
     const QStringList left =
@@ -187,11 +164,12 @@ TEST_P(FileSizeLimitEndToEndTest, AWritePastTheLimitFailsAndTheProgramGoesOn)
 
     // The book is still open with its changes unsaved: closing asks, and Yes
     // ends the program.
-    const QString question = QString::fromLatin1(FileCommandTexts::UnsavedCaption);
-    ASSERT_FALSE(endtoend::PressUntilShown(main, QStringLiteral("alt+F4"), question).isEmpty())
-        << "closing did not ask about unsaved changes; " << endtoend::Describe(*editor_);
-    endtoend::Xdotool({QStringLiteral("key"), QStringLiteral("y")});
-    EXPECT_TRUE(editor_->waitForFinished(40000)) << "Yes did not end the program";
+    const std::string question = FileCommandTexts::UnsavedCaption;
+    ASSERT_TRUE(Editor.Key(main, QStringLiteral("alt+F4")));
+    const std::uint32_t asking = Editor.WaitForWindow(question);
+    ASSERT_NE(asking, 0u) << "closing did not ask about unsaved changes; " << Editor.Describe();
+    ASSERT_TRUE(Editor.Key(asking, QStringLiteral("y")));
+    EXPECT_TRUE(Editor.Ends()) << "Yes did not end the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimitEndToEndTest, ::testing::ValuesIn(kCases),

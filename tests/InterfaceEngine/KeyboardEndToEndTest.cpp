@@ -12,13 +12,8 @@
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtGui/QClipboard>
 #include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
@@ -46,94 +41,51 @@ class KeyboardEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const std::string missing = endtoend::Missing({"xdotool", "import"}); !missing.empty())
+        if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
             GTEST_SKIP() << missing;
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        import_ = QStandardPaths::findExecutable(QStringLiteral("import"));
         ASSERT_TRUE(home_.isValid());
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
-        const int viewTop = PrimaryWindow::GetTitlebarHeight() + PrimaryWindow::GetToolbarHeight() +
-                            PrimaryWindow::GetRenderVerticalMargin();
+        const int viewTop = endtoend::ViewTop();
         const int viewHeight = PrimaryWindow::GetRenderHeightPixels();
         Canvas = QPoint(PrimaryWindow::GetWidth() * 3 / 4, viewTop + viewHeight / 2);
         EmptyCanvas = QPoint(PrimaryWindow::GetWidth() / 4, viewTop + viewHeight / 4);
     }
 
-    void TearDown() override
-    {
-        if (!editor_)
-            return;
-        editor_->kill();
-        editor_->waitForFinished(5000);
-    }
-
     // Starts the program on an empty book; answers: more message-box answers
-    // by caption. Returns once the empty page is in the view.
+    // by caption. Returns once the program takes input and the empty page is
+    // in the view.
     void Start(const QString& answers)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                           QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;"
-                                          "SHIFT key=no;") +
-                               answers);
+        QProcessEnvironment environment = endtoend::Program::Environment(
+            home_.path() + QStringLiteral("/config"),
+            QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;SHIFT key=no;") +
+                answers);
         environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_BOOK_ON_EXIT"), BookFile());
         QFile::remove(BookFile());
-        editor_ = std::make_unique<QProcess>();
-        editor_->setProcessEnvironment(environment);
-        editor_->setProcessChannelMode(QProcess::MergedChannels);
-        editor_->start(endtoend::ProgramPath(), {});
-        ASSERT_TRUE(editor_->waitForStarted(10000));
-        ASSERT_TRUE(ShowsPageAt(EmptyCanvas, true, 60000) && ShowsPageAt(Canvas, true, 0))
-            << "the empty page did not appear: " << editor_->readAll().toStdString();
-        QThread::msleep(1000);
+        ASSERT_TRUE(Editor.Start(environment));
+        ASSERT_TRUE(Editor.WaitUntilReady());
+        ASSERT_TRUE(ShowsPageAt(EmptyCanvas, true) && ShowsPageAt(Canvas, true, 0))
+            << "the empty page did not appear: " << Editor.Output();
     }
 
     // Whether the view shows the page's background there (or, with
     // background false, something on it), within the time given.
-    bool ShowsPageAt(const QPoint& point, bool background, int milliseconds)
+    bool ShowsPageAt(const QPoint& point, bool background, int milliseconds = endtoend::kLimit) const
+    {
+        const auto shows = [&](const QImage& screen) { return IsPageAt(screen, point) == background; };
+        return shows(Editor.ScreenshotWhen(shows, milliseconds));
+    }
+    // Whether the screen shows the page's background there.
+    static bool IsPageAt(const QImage& screen, const QPoint& point)
     {
         const std::unique_ptr<TalvermindColor> colour = RenderEngine::CreateDefaultBackgroundColor();
-        const QColor page(colour->R, colour->G, colour->B);
-        QElapsedTimer timer;
-        timer.start();
-        do
-        {
-            const QImage screen = Screenshot();
-            if (!screen.isNull() && Near(screen.pixelColor(point), page) == background)
-                return true;
-            QThread::msleep(300);
-        } while (timer.elapsed() < milliseconds && IsRunning());
-        return false;
+        return !screen.isNull() && Near(screen.pixelColor(point), QColor(colour->R, colour->G, colour->B));
     }
 
-    bool Xdotool(const QStringList& arguments, QByteArray* output = nullptr)
-    {
-        QProcess process;
-        process.start(xdotool_, arguments);
-        const bool done = process.waitForFinished(20000) && process.exitCode() == 0;
-        if (output)
-            *output = process.readAllStandardOutput();
-        QThread::msleep(150); // the program's loop takes the events in
-        return done;
-    }
-
-    void MoveTo(const QPoint& point)
-    {
-        ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
-    }
-    void Click(const QPoint& point)
-    {
-        MoveTo(point);
-        ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QThread::msleep(250);
-    }
-    void Key(const QString& keys) { ASSERT_TRUE(Xdotool({QStringLiteral("key"), keys})); }
-    void Type(const QString& text)
-    {
-        ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text}));
-    }
+    void MoveTo(const QPoint& point) const { Editor.MoveTo(point); }
+    void Click(const QPoint& point) const { Editor.Click(point); }
+    // Keys and text for the main window, once it takes them.
+    void Key(const QString& keys) const { ASSERT_TRUE(Editor.Key(Editor.Main(), keys)); }
+    void Type(const QString& text) const { ASSERT_TRUE(Editor.Type(Editor.Main(), text, 60)); }
 
     // The Add tool (Ctrl+4, typed over the view) and a click there.
     void AddWithTheAddTool(const QPoint& point)
@@ -142,26 +94,19 @@ protected:
         Key(QStringLiteral("ctrl+4"));
         Click(point);
         // The program has taken the click in before anything is typed.
-        ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element added";
+        ASSERT_TRUE(ShowsPageAt(point, false)) << "no element added";
     }
 
     // A drag with the left button, in steps as a hand makes it.
-    void Drag(const QPoint& from, const QPoint& to)
-    {
-        MoveTo(from);
-        ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        for (int step = 1; step <= 10; ++step)
-            MoveTo(from + (to - from) * step / 10);
-        ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    }
+    void Drag(const QPoint& from, const QPoint& to) const { Editor.Drag(from, to); }
 
     // The palette's first tile dragged and dropped there.
     void DropAPaletteTile(const QPoint& point)
     {
-        ASSERT_NO_FATAL_FAILURE(Drag(endtoend::FirstPaletteTile(), point));
+        Drag(endtoend::FirstPaletteTile(), point);
         // The floating button follows the pointer away until the drop is taken in.
         MoveTo(EmptyCanvas);
-        ASSERT_TRUE(ShowsPageAt(point, false, 20000)) << "no element dropped";
+        ASSERT_TRUE(ShowsPageAt(point, false)) << "no element dropped";
     }
 
     // The middle of the General panel's text box.
@@ -188,24 +133,6 @@ protected:
         return QPoint(left + part(0.24) / 2, top + part(0.24) / 2);
     }
 
-    // Whether a window of that name is shown (or, with shown false, none
-    // is) within the time given.
-    bool WindowIs(const QString& name, bool shown, int milliseconds)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        do
-        {
-            QByteArray found;
-            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^") + name + QStringLiteral("$")},
-                    &found);
-            if (found.trimmed().isEmpty() != shown)
-                return true;
-        } while (timer.elapsed() < milliseconds);
-        return false;
-    }
-
     // The title bar's close button; the program ends (the unsaved-changes
     // question answered Yes by the start's answers).
     void CloseWithTheCloseButton()
@@ -228,21 +155,11 @@ protected:
         return texts;
     }
 
-    QImage Screenshot()
+    // Kept beside the tests for a look, once the program has drawn what it
+    // was given.
+    void KeepScreenshot(const char* name) const
     {
-        const QString file = home_.path() + QStringLiteral("/screen.png");
-        QProcess process;
-        process.start(import_, {QStringLiteral("-window"), QStringLiteral("root"), file});
-        if (!process.waitForFinished(20000) || process.exitCode() != 0)
-            return {};
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
-    }
-    // Kept beside the tests for a look, once the program has had time to
-    // draw what it was given.
-    void KeepScreenshot(const char* name)
-    {
-        QThread::msleep(1500);
-        const QImage screen = Screenshot();
+        const QImage screen = Editor.SettledScreenshot();
         if (!screen.isNull())
             screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + QString::fromLatin1(name));
     }
@@ -254,14 +171,12 @@ protected:
     }
 
     QString BookFile() const { return home_.path() + QStringLiteral("/left.tbx"); }
-    bool IsRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
-    bool EndsWithin(int milliseconds) { return editor_ && editor_->waitForFinished(milliseconds); }
-    std::string Output() const { return editor_ ? editor_->readAll().toStdString() : std::string(); }
+    std::string Output() const { return Editor.Output(); }
     // The program ends (within a generous time: it runs slowly under the
     // sanitizers on a busy machine); a screenshot shows why it did not.
     bool Ends()
     {
-        if (editor_->waitForFinished(40000))
+        if (Editor.Ends())
             return true;
         KeepScreenshot("end-to-end-keyboard-still-running.png");
         return false;
@@ -269,12 +184,10 @@ protected:
 
     QPoint Canvas;      // where elements are added
     QPoint EmptyCanvas; // far from them
+    endtoend::Program Editor;
 
 private:
-    QString xdotool_;
-    QString import_;
     QTemporaryDir home_;
-    std::unique_ptr<QProcess> editor_;
 };
 } // namespace
 
@@ -294,7 +207,7 @@ TEST_F(KeyboardEndToEndTest, KeysTypedIntoTheTextBoxStayInTheBox)
     // tool change would add an element at the next click on the canvas.
     for (const char* keys : {"Delete", "ctrl+1", "ctrl+2", "ctrl+3", "ctrl+5", "ctrl+e", "ctrl+q", "ctrl+r", "ctrl+w",
                              "ctrl+4"})
-        Key(QString::fromLatin1(keys));
+        ASSERT_NO_FATAL_FAILURE(Key(QString::fromLatin1(keys)));
     Type(QStringLiteral("c"));
     KeepScreenshot("end-to-end-keys-in-text-box.png");
     Click(EmptyCanvas);
@@ -344,7 +257,7 @@ TEST_F(KeyboardEndToEndTest, TextTypedRightAfterAddingBecomesTheNewElementsText)
 // movement's animation settings).
 TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
 {
-    const QString question = QString::fromLatin1(kUnsavedCaption);
+    const std::string question = kUnsavedCaption;
     Start({});
     AddWithTheAddTool(Canvas);
     // First with the keyboard in the new element's text box: No keeps the
@@ -353,12 +266,15 @@ TEST_F(KeyboardEndToEndTest, AltF4AsksTheCloseQuestionAndRunsNoF4Command)
     {
         SCOPED_TRACE(answer);
         Key(QStringLiteral("alt+F4"));
-        ASSERT_TRUE(WindowIs(question, true, 10000)) << "no close question";
-        EXPECT_FALSE(WindowIs(QStringLiteral("Animation settings"), true, 0));
+        const std::uint32_t box = Editor.WaitForWindow(question);
+        ASSERT_NE(box, 0u) << "no close question";
+        // Once the keys are handled, no F4 command ran.
+        ASSERT_TRUE(Editor.Sync());
+        EXPECT_FALSE(Editor.IsShown("Animation settings"));
         if (std::string(answer) == "n")
             KeepScreenshot("end-to-end-alt-f4.png");
-        Key(QString::fromLatin1(answer));
-        EXPECT_TRUE(WindowIs(question, false, 10000));
+        ASSERT_TRUE(Editor.Key(box, QString::fromLatin1(answer)));
+        EXPECT_TRUE(Editor.WaitUntilGone(question));
         MoveTo(EmptyCanvas);
     }
     ASSERT_TRUE(Ends()) << "Yes did not end the program";
@@ -401,9 +317,8 @@ TEST_F(KeyboardEndToEndTest, PastingAnEmptyClipboardInsertsNothing)
     Type(QStringLiteral("Temp"));
     Key(QStringLiteral("End"));
     Key(QStringLiteral("ctrl+v"));
-    MoveTo(TextBox());
-    ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("2")}));
-    ASSERT_FALSE(EndsWithin(5000)) << "the program ended: " << Output();
+    Editor.Click(TextBox(), 2);
+    ASSERT_TRUE(Editor.Sync()) << "the program did not go on: " << Editor.Describe() << "\n" << Output();
     Type(QStringLiteral("X"));
     MoveTo(EmptyCanvas);
     CloseWithTheCloseButton();
@@ -418,7 +333,7 @@ TEST_F(KeyboardEndToEndTest, PastingAnEmptyClipboardInsertsNothing)
 // closes the page, and the title bar's close button still ends the program.
 TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageReachesTheBook)
 {
-    const QString fullScreen = QStringLiteral("Talvermind Zavu full screen window");
+    const std::string fullScreen = "Talvermind Zavu full screen window";
     // Anything that got through runs to its end.
     Start(QString::fromLatin1(kUnsavedCaption) +
           QStringLiteral("=yes;Attention=ok;Warning - Document closing=yes;No element selected=ok"));
@@ -431,14 +346,24 @@ TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageR
     // The keyboard leaves the text box at a click on the page.
     Click(defaultToolButton);
     Click(EmptyCanvas);
-    const QString main = endtoend::WaitForWindow(QStringLiteral("Talvermind Zavu"), 0);
-    ASSERT_FALSE(main.isEmpty());
+    const std::uint32_t main = Editor.Main();
+    std::uint32_t page = 0;
     auto openInFront = [&] {
         Key(QStringLiteral("F5"));
-        ASSERT_TRUE(WindowIs(fullScreen, true, 20000)) << "no full-screen page";
-        QThread::msleep(800);
-        ASSERT_TRUE(Xdotool({QStringLiteral("windowraise"), main}));
-        QThread::msleep(500);
+        page = Editor.WaitForKeyboardWindow(fullScreen);
+        ASSERT_NE(page, 0u) << "no full-screen page with the keyboard";
+        ASSERT_TRUE(Editor.Sync());
+        Editor.Raise(main);
+        ASSERT_TRUE(endtoend::WaitFor([&] { return Editor.X().Top() == main; })) << "the main window is not in front";
+    };
+    // Keys for the window of the program that has the keyboard (a click on
+    // the main window gives it back to the full-screen page), once the
+    // program has handled what came before.
+    auto keyToTheProgram = [&](const QString& keys) {
+        ASSERT_TRUE(Editor.Sync());
+        ASSERT_TRUE(endtoend::WaitFor([&] { return Editor.TakesKeys(main) || Editor.TakesKeys(page); }))
+            << "no window of the program has the keyboard";
+        ASSERT_TRUE(Editor.Key(Editor.TakesKeys(page) ? page : main, keys));
     };
     const QPoint away = Canvas - QPoint(PrimaryWindow::GetWidth() / 4, 0);
 
@@ -446,25 +371,27 @@ TEST_F(KeyboardEndToEndTest, NothingDoneToTheMainWindowInFrontOfAFullScreenPageR
     // The element selected and deleted, dragged away, a tile dropped, the
     // wheel, the Add tool with a click, then the toolbar's New.
     Click(Canvas);
-    Key(QStringLiteral("Delete"));
+    ASSERT_NO_FATAL_FAILURE(keyToTheProgram(QStringLiteral("Delete")));
     Drag(Canvas, away);
     Drag(endtoend::FirstPaletteTile(), EmptyCanvas);
     MoveTo(EmptyCanvas);
     for (int step = 0; step < 3; ++step)
-        ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("4")}));
-    Key(QStringLiteral("ctrl+4"));
+        Editor.Click(EmptyCanvas, 4);
+    ASSERT_NO_FATAL_FAILURE(keyToTheProgram(QStringLiteral("ctrl+4")));
     Click(away);
     Click(newButton);
-    ASSERT_FALSE(EndsWithin(2000)) << "the program ended: " << Output();
-    EXPECT_TRUE(WindowIs(fullScreen, true, 0));
+    ASSERT_TRUE(Editor.Sync()) << "the program did not go on: " << Editor.Describe() << "\n" << Output();
+    EXPECT_TRUE(Editor.IsShown(fullScreen));
 
     // Esc, typed to the full-screen page, gives the editor back as it was.
-    Key(QStringLiteral("Escape"));
-    ASSERT_TRUE(WindowIs(fullScreen, false, 10000)) << "Esc did not close the full-screen page";
-    EXPECT_TRUE(ShowsPageAt(Canvas, false, 10000)) << "the element moved or went";
-    EXPECT_TRUE(ShowsPageAt(away, true, 0)) << "something came where the element was dragged";
-    EXPECT_TRUE(ShowsPageAt(EmptyCanvas, true, 0)) << "a tile was dropped";
-    KeepScreenshot("end-to-end-behind-full-screen.png");
+    ASSERT_TRUE(Editor.Key(page, QStringLiteral("Escape")));
+    ASSERT_TRUE(Editor.WaitUntilGone(fullScreen)) << "Esc did not close the full-screen page";
+    EXPECT_TRUE(ShowsPageAt(Canvas, false)) << "the element moved or went";
+    const QImage settled = Editor.SettledScreenshot();
+    EXPECT_FALSE(IsPageAt(settled, Canvas)) << "the element moved or went";
+    EXPECT_TRUE(IsPageAt(settled, away)) << "something came where the element was dragged";
+    EXPECT_TRUE(IsPageAt(settled, EmptyCanvas)) << "a tile was dropped";
+    settled.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-behind-full-screen.png"));
 
     // Closed with the title bar's button while the page is open again.
     ASSERT_NO_FATAL_FAILURE(openInFront());

@@ -7,16 +7,10 @@
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPoint>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -202,15 +196,6 @@ Verdict judge(const QImage& screen, const ExpectedFrame& frame)
     return verdict;
 }
 
-QImage takeScreenshot(const QString& importProgram, const QString& file)
-{
-    QProcess import;
-    import.start(importProgram, {QStringLiteral("-window"), QStringLiteral("root"), file});
-    if (!import.waitForFinished(20000) || import.exitCode() != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
-
 std::unique_ptr<Book> readSample()
 {
     std::unique_ptr<Book> sample;
@@ -224,20 +209,17 @@ std::unique_ptr<Book> readSample()
     return sample;
 }
 
-// Finds the program, the screenshot tool and the sample, and starts the
-// program with its settings in a folder of the test's own.
+// Finds the program and the sample, and starts the program with its
+// settings in a folder of the test's own.
 class ProgramEndToEndTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (const std::string missing = endtoend::Missing({"import"}); !missing.empty())
+        if (const std::string missing = endtoend::Missing({"xdotool"}); !missing.empty())
             GTEST_SKIP() << missing;
-        program_ = endtoend::ProgramPath();
-        importProgram_ = QStandardPaths::findExecutable(QStringLiteral("import"));
-        // Sizes in documents are points: read the sample at the program's DPI.
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
+        // Sizes in documents are points: read the sample at the program's DPI
+        // (the program object has laid the parts out as the program does).
         std::unique_ptr<Book> sample = readSample();
         if (!sample || sample->GetPages().empty())
             GTEST_SKIP() << "the sample book is not built into the program yet";
@@ -245,69 +227,43 @@ protected:
         ASSERT_TRUE(home_.isValid());
     }
 
-    void TearDown() override { Stop(); }
-
     // Starts the program; answers: its message-box answers by caption.
     void Start(const QString& answers)
     {
-        Stop();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"), answers);
-        Editor = std::make_unique<QProcess>();
-        Editor->setProcessEnvironment(environment);
-        Editor->setProcessChannelMode(QProcess::MergedChannels);
-        Editor->start(program_, {});
-        ASSERT_TRUE(Editor->waitForStarted(10000));
+        ASSERT_TRUE(Editor.Start(endtoend::Program::Environment(home_.path() + QStringLiteral("/config"), answers)));
     }
-
-    void Stop()
+    // The same, until the program takes input.
+    void StartReady(const QString& answers)
     {
-        if (!Editor)
-            return;
-        Editor->terminate();
-        if (!Editor->waitForFinished(5000))
-        {
-            Editor->kill();
-            Editor->waitForFinished(5000);
-        }
-        Editor.reset();
+        ASSERT_NO_FATAL_FAILURE(Start(answers));
+        ASSERT_TRUE(Editor.WaitUntilReady());
     }
 
-    bool IsRunning() const { return Editor && Editor->state() == QProcess::Running; }
-
-    QImage Screenshot() { return takeScreenshot(importProgram_, home_.path() + QStringLiteral("/screen.png")); }
+    bool IsRunning() const { return Editor.IsRunning(); }
 
     // Screenshots until one satisfies the condition (or the time is up); the last one.
-    QImage ScreenshotWhen(const std::function<bool(const QImage&)>& condition, int milliseconds)
+    QImage ScreenshotWhen(const std::function<bool(const QImage&)>& condition) const
     {
-        QImage screen;
-        QElapsedTimer timer;
-        timer.start();
-        do
-        {
-            QThread::msleep(300);
-            screen = Screenshot();
-            if (!screen.isNull() && condition(screen))
-                break;
-        } while (timer.elapsed() < milliseconds && IsRunning());
-        return screen;
+        return Editor.ScreenshotWhen(condition);
     }
-
-    // Real input through the X server (xdotool); false without the tool.
-    bool Xdotool(const QStringList& arguments)
+    // Once the program takes input: screenshots until the sample's first
+    // page is drawn in the view; the last one.
+    QImage WhenDrawn() const
     {
-        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty())
-            return false;
-        QProcess process;
-        process.start(xdotool, arguments);
-        return process.waitForFinished(10000) && process.exitCode() == 0;
+        return ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).drawn; });
+    }
+    // Keeps the screen as it is once the program has drawn what it was
+    // given, beside the tests under that name, for a look.
+    void KeepScreenshot(const char* name) const
+    {
+        const QImage screen = Editor.SettledScreenshot();
+        if (!screen.isNull())
+            screen.save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(name));
     }
 
     // Starts the program on the sample, with Yes to the unsaved-changes
-    // question unless other answers are given; the book is written at exit
-    // to the file named in return.
+    // question unless other answers are given, until it takes input; the
+    // book is written at exit to the file named in return.
     QString StartWritingBookOnExit(const QString& answers = QStringLiteral(
                                        "Sample Talvermind book=yes;Very important warning=ok;Error=ok;"
                                        "Warning - Unsaved changes=yes"))
@@ -324,13 +280,8 @@ protected:
     BookFile::ReadResult CloseAndReadBook(const QString& bookFile)
     {
         const int th = PrimaryWindow::GetTitlebarHeight();
-        if (!Xdotool({QStringLiteral("mousemove"), QString::number(PrimaryWindow::GetWidth() - th / 2),
-                      QString::number(th / 2), QStringLiteral("click"), QStringLiteral("1")}))
-            return {};
-        QThread::msleep(300);
-        const bool ended = Editor->waitForFinished(20000);
-        Editor.reset();
-        if (!ended)
+        Editor.Click(QPoint(PrimaryWindow::GetWidth() - th / 2, th / 2));
+        if (!Editor.Ends())
         {
             BookFile::ReadResult result;
             result.Message = "the program kept running after Yes";
@@ -344,12 +295,10 @@ protected:
         return home_.path() + QStringLiteral("/config/Talvermind Zavu/Talvermind Zavu.conf");
     }
 
+    endtoend::Program Editor;
     ExpectedFrame Frame;
-    std::unique_ptr<QProcess> Editor;
 
 private:
-    QString program_;
-    QString importProgram_;
     QTemporaryDir home_;
 };
 }
@@ -358,22 +307,12 @@ TEST_F(ProgramEndToEndTest, TheAcceptedSampleIsDrawnInTheEditorView)
 {
     ASSERT_FALSE(Frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
     Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
-    Verdict verdict;
-    QImage screen;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 40000)
-    {
-        QThread::msleep(500);
-        ASSERT_TRUE(IsRunning()) << Editor->readAll().toStdString();
-        screen = Screenshot();
-        verdict = judge(screen, Frame);
-        if (verdict.drawn)
-            break;
-    }
+    const QImage screen = WhenDrawn();
+    ASSERT_TRUE(IsRunning()) << Editor.Output();
     // Kept beside the tests for a look.
     if (!screen.isNull())
         screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-screen.png"));
+    const Verdict verdict = judge(screen, Frame);
     EXPECT_TRUE(verdict.drawn) << verdict.detail;
 }
 
@@ -381,30 +320,20 @@ TEST_F(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
 {
     // First start: the sample is declined, which is stored at once.
     Start(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok"));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000 && !QFileInfo::exists(SettingsFile()))
-        QThread::msleep(200);
+    endtoend::WaitFor([this] { return QFileInfo::exists(SettingsFile()) || !IsRunning(); });
     EXPECT_TRUE(IsRunning());
-    Stop();
+    Editor.Stop();
     QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("no-sample-ask=1"));
     file.close();
 
     // Second start: a sample question would now be answered Yes, so the
-    // sample would be drawn; it is not asked, and the empty page shows.
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
-    Verdict verdict;
-    timer.restart();
-    // Until the empty first page is on screen, then a little longer.
-    while (timer.elapsed() < 30000 && !verdict.backgroundShown)
-    {
-        QThread::msleep(500);
-        verdict = judge(Screenshot(), Frame);
-    }
-    QThread::msleep(1500);
-    verdict = judge(Screenshot(), Frame);
+    // sample would be drawn; it is not asked, and once the program takes
+    // input (the start is over) the empty page shows.
+    StartReady(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
+    ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).backgroundShown; });
+    const Verdict verdict = judge(Editor.SettledScreenshot(), Frame);
     EXPECT_TRUE(IsRunning());
     EXPECT_TRUE(verdict.backgroundShown) << verdict.detail;
     EXPECT_EQ(verdict.elementsShown, 0) << verdict.detail;
@@ -412,9 +341,7 @@ TEST_F(ProgramEndToEndTest, DecliningTheSampleIsRememberedForTheNextStart)
 
 TEST_F(ProgramEndToEndTest, F5ShowsThePageFullScreenUntilEsc)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;Attention=ok"));
+    StartReady(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok;Attention=ok"));
     const auto editorDrawn = [this](const QImage& screen) { return judge(screen, Frame).drawn; };
     // The full-screen window: the page on its grey from the very top of the screen.
     const QColor grey(73, 73, 73);
@@ -424,7 +351,7 @@ TEST_F(ProgramEndToEndTest, F5ShowsThePageFullScreenUntilEsc)
             greyPoints += isColour(screen.pixelColor(x, 3), grey) ? 1 : 0;
         return greyPoints >= 14 && !judge(screen, Frame).drawn;
     };
-    QImage screen = ScreenshotWhen(editorDrawn, 40000);
+    QImage screen = ScreenshotWhen(editorDrawn);
     ASSERT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
 
     const int middleX = Frame.viewRight / 2;
@@ -432,16 +359,17 @@ TEST_F(ProgramEndToEndTest, F5ShowsThePageFullScreenUntilEsc)
     for (const char* keys : {"F5", "ctrl+F5"})
     {
         SCOPED_TRACE(keys);
-        // The pointer over the view gives it the keys where no window manager does.
-        ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(middleX), QString::number(middleY)}));
-        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}));
-        screen = ScreenshotWhen(fullScreen, 20000);
+        Editor.MoveTo(QPoint(middleX, middleY));
+        ASSERT_TRUE(Editor.Key(Editor.Main(), QString::fromLatin1(keys)));
+        const std::uint32_t page = Editor.WaitForKeyboardWindow("Talvermind Zavu full screen window");
+        ASSERT_NE(page, 0u) << "no full-screen page with the keyboard";
+        screen = ScreenshotWhen(fullScreen);
         EXPECT_TRUE(fullScreen(screen));
         if (!screen.isNull() && std::string(keys) == "F5")
             screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/full-screen-page.png"));
 
-        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        screen = ScreenshotWhen(editorDrawn, 20000);
+        ASSERT_TRUE(Editor.Key(page, QStringLiteral("Escape")));
+        screen = ScreenshotWhen(editorDrawn);
         EXPECT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
         ASSERT_TRUE(IsRunning());
     }
@@ -494,18 +422,9 @@ const PageElement* findByText(const Page& page, const std::string& text)
     return nullptr;
 }
 
-bool runXdotool(const QString& xdotool, const QStringList& arguments)
+QPoint centre(const ScreenBox& box)
 {
-    QProcess process;
-    process.start(xdotool, arguments);
-    const bool done = process.waitForFinished(10000) && process.exitCode() == 0;
-    QThread::msleep(300); // the program's loop takes the events in
-    return done;
-}
-
-QString number(int value)
-{
-    return QString::number(value);
+    return QPoint(box.CentreX(), box.CentreY());
 }
 }
 
@@ -516,9 +435,6 @@ QString number(int value)
 // shows each.
 TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
     std::unique_ptr<Book> sample = readSample();
     const Page& page = *sample->GetPages().front();
 
@@ -602,38 +518,28 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
     const ScreenBox b = screenBox(page, into);
 
     const QString bookFile = StartWritingBookOnExit();
-    Verdict verdict;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 40000 && !verdict.drawn)
-    {
-        QThread::msleep(500);
-        ASSERT_TRUE(IsRunning()) << Editor->readAll().toStdString();
-        verdict = judge(Screenshot(), Frame);
-    }
+    ASSERT_TRUE(Editor.WaitUntilReady());
+    const Verdict verdict = judge(WhenDrawn(), Frame);
+    ASSERT_TRUE(IsRunning()) << Editor.Output();
     ASSERT_TRUE(verdict.drawn) << verdict.detail;
+    const std::uint32_t main = Editor.Main();
 
     // Select and drag 120 pixels to the right, then undo the move.
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX()), number(a.CentreY()), "click", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mousedown", "1"}));
-    for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX() + 20 * step), number(a.CentreY())}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mouseup", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"key", "ctrl+z"}));
+    Editor.Click(centre(a));
+    Editor.Drag(centre(a), centre(a) + QPoint(120, 0), 6);
+    ASSERT_TRUE(Editor.Key(main, QStringLiteral("ctrl+z")));
 
     // Select it again and Shift+click the second: a connection into it.
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(a.CentreX()), number(a.CentreY()), "click", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(b.CentreX()), number(b.CentreY())}));
-    ASSERT_TRUE(runXdotool(xdotool, {"keydown", "shift"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"click", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"keyup", "shift"}));
+    Editor.Click(centre(a));
+    Editor.MoveTo(centre(b));
+    ASSERT_TRUE(Editor.PressKey(main, QStringLiteral("shift")));
+    Editor.Click(centre(b));
+    Editor.ReleaseKey(QStringLiteral("shift"));
 
     // Click the branch and press Delete.
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(branchPoint.left), number(branchPoint.top), "click", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"key", "Delete"}));
-    const QImage edited = Screenshot();
-    if (!edited.isNull())
-        edited.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-edited.png"));
+    Editor.Click(QPoint(branchPoint.left, branchPoint.top));
+    ASSERT_TRUE(Editor.Key(main, QStringLiteral("Delete")));
+    KeepScreenshot("end-to-end-edited.png");
 
     // The close button asks (answered Yes) and the program ends.
     BookFile::ReadResult left = CloseAndReadBook(bookFile);
@@ -663,75 +569,35 @@ TEST_F(ProgramEndToEndTest, MouseAndKeysEditTheSample)
     EXPECT_TRUE(connected);
 }
 
-namespace
-{
-bool runXdotool(const QStringList& arguments)
-{
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty())
-        return false;
-    QProcess process;
-    process.start(xdotool, arguments);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
-}
-} // namespace
-
 TEST_F(ProgramEndToEndTest, APaletteTileDraggedOntoThePageAddsAnElementWhereDropped)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
-    Start(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;SHIFT key=no"));
+    StartReady(QStringLiteral("Sample Talvermind book=no;In File menu=ok;Very important warning=ok;SHIFT key=no"));
     // Until the empty first page is on screen.
-    Verdict verdict;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && !verdict.backgroundShown)
-    {
-        QThread::msleep(500);
-        verdict = judge(Screenshot(), Frame);
-    }
+    ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).backgroundShown; });
+    const QImage before = Editor.SettledScreenshot();
+    const Verdict verdict = judge(before, Frame);
     ASSERT_TRUE(verdict.backgroundShown) << verdict.detail;
-    QThread::msleep(1000);
 
     // The palette's first tile (the Elements panel is up at start) and a drop
     // point on empty canvas.
-    const ListSelectorGeometry palette(ListItemType::Small, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
-                                       PrimaryWindow::GetHeight(), 0, -1);
-    const int tileX = palette.SlotX(0) + palette.TileWidth / 2;
-    const int tileY = palette.SlotY(0) + palette.TileHeight / 2;
+    const QPoint tile = endtoend::FirstPaletteTile();
     const int dropX = Frame.viewRight * 3 / 4;
     const int dropY = (Frame.viewTop + Frame.viewBottom) / 2;
-    const QImage before = Screenshot();
     ASSERT_TRUE(isColour(before.pixelColor(dropX, dropY), Frame.background));
 
-    auto move = [](int x, int y) {
-        return runXdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    };
-    ASSERT_TRUE(move(tileX, tileY));
-    QThread::msleep(300);
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    QThread::msleep(300);
+    Editor.MoveTo(tile);
+    Editor.PressButton();
     for (int step = 1; step <= 10; ++step)
-    {
-        move(tileX + (dropX - tileX) * step / 10, tileY + (dropY - tileY) * step / 10);
-        QThread::msleep(100);
-    }
-    QThread::msleep(500);
+        Editor.MoveTo(tile + (QPoint(dropX, dropY) - tile) * step / 10);
     // The floating button follows the cursor over the view.
-    const QImage dragging = Screenshot();
+    const QImage dragging = ScreenshotWhen(
+        [&](const QImage& screen) { return !isColour(screen.pixelColor(dropX, dropY), Frame.background); });
     EXPECT_FALSE(isColour(dragging.pixelColor(dropX, dropY), Frame.background)) << "no floating button at the cursor";
-    ASSERT_TRUE(runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    Editor.ReleaseButton();
 
     // The new element covers the drop point; the view elsewhere is unchanged.
-    QImage after;
-    timer.restart();
-    while (timer.elapsed() < 10000)
-    {
-        QThread::msleep(500);
-        after = Screenshot();
-        if (!after.isNull() && !isColour(after.pixelColor(dropX, dropY), Frame.background))
-            break;
-    }
+    ScreenshotWhen([&](const QImage& screen) { return !isColour(screen.pixelColor(dropX, dropY), Frame.background); });
+    const QImage after = Editor.SettledScreenshot();
     if (!after.isNull())
         after.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-drop.png"));
     ASSERT_FALSE(after.isNull());
@@ -748,9 +614,6 @@ TEST_F(ProgramEndToEndTest, APaletteTileDraggedOntoThePageAddsAnElementWhereDrop
 // ends with has every element of the page where the sample has it.
 TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
     std::unique_ptr<Book> sample = readSample();
     int pageIndex = -1;
     for (std::size_t i = 0; i < sample->GetPages().size(); ++i)
@@ -803,37 +666,33 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
     ASSERT_TRUE(inView(press) && inView(drop) && inView(teamMiddle));
 
     const QString bookFile = StartWritingBookOnExit();
-    QImage screen = ScreenshotWhen([this](const QImage& shot) { return judge(shot, Frame).drawn; }, 40000);
+    ASSERT_TRUE(Editor.WaitUntilReady());
+    QImage screen = WhenDrawn();
     ASSERT_TRUE(judge(screen, Frame).drawn) << judge(screen, Frame).detail;
 
     // The Pages panel (the third selector at the bottom left) and its tile of the page.
     const int height = PrimaryWindow::GetHeight();
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", "115", number(height - 26), "click", "1"}));
+    Editor.Click(QPoint(115, height - 26));
     const ListSelectorGeometry pages(ListItemType::Narrow, PrimaryWindow::GetWidgetHeight(), PrimaryWindow::GetWidth(),
                                      height, 14, -1);
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(pages.SlotX(pageIndex) + pages.TileWidth / 2),
-                                     number(pages.SlotY(pageIndex) + pages.TileHeight / 2), "click", "1"}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(Frame.viewRight / 2),
-                                     number((Frame.viewTop + Frame.viewBottom) / 2)}));
+    Editor.Click(QPoint(pages.SlotX(pageIndex) + pages.TileWidth / 2, pages.SlotY(pageIndex) + pages.TileHeight / 2));
+    const QPoint middle(Frame.viewRight / 2, (Frame.viewTop + Frame.viewBottom) / 2);
+    Editor.MoveTo(middle);
     for (int step = 0; step < kWheelSteps; ++step)
-        ASSERT_TRUE(runXdotool(xdotool, {"click", "5"}));
-    QThread::msleep(500);
-    const QImage before = Screenshot();
+        Editor.Click(middle, 5);
+    const QImage before = Editor.SettledScreenshot();
     ASSERT_FALSE(before.isNull());
     const QColor teamColour = before.pixelColor(teamMiddle);
 
-    ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(press.x()), number(press.y())}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mousedown", "1"}));
-    for (int step = 1; step <= 10; ++step)
-        ASSERT_TRUE(runXdotool(xdotool, {"mousemove", number(press.x() + (drop.x() - press.x()) * step / 10),
-                                         number(press.y() + (drop.y() - press.y()) * step / 10)}));
-    ASSERT_TRUE(runXdotool(xdotool, {"mouseup", "1"}));
-    const QImage dropped = Screenshot();
+    Editor.Drag(press, drop);
+    const QImage dropped =
+        ScreenshotWhen([&](const QImage& shot) { return !isColour(shot.pixelColor(teamMiddle), teamColour); });
     ASSERT_FALSE(dropped.isNull());
     EXPECT_FALSE(isColour(dropped.pixelColor(teamMiddle), teamColour)) << "Team was not dragged away";
 
-    ASSERT_TRUE(runXdotool(xdotool, {"key", "ctrl+z"}));
-    const QImage undone = Screenshot();
+    ASSERT_TRUE(Editor.Key(Editor.Main(), QStringLiteral("ctrl+z")));
+    const QImage undone =
+        ScreenshotWhen([&](const QImage& shot) { return isColour(shot.pixelColor(teamMiddle), teamColour); });
     if (!undone.isNull())
         undone.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-folder-undo.png"));
     EXPECT_TRUE(isColour(undone.pixelColor(teamMiddle), teamColour)) << "Team is not back";
@@ -862,9 +721,6 @@ TEST_F(ProgramEndToEndTest, UndoOfAFolderDropLeavesTheElementItWasDroppedOn)
 // the other element keeps its text.
 TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChangesTheSelectedElement)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xdotool.isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
     std::unique_ptr<Book> sample = readSample();
     const Page& page = *sample->GetPages().front();
     const PageElement* sunny = findByText(page, "Is it sunny?");
@@ -875,26 +731,24 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
 
     const QString bookFile = StartWritingBookOnExit(QStringLiteral(
         "Sample Talvermind book=yes;Very important warning=ok;Error=ok;SHIFT key=no;Warning - Unsaved changes=yes"));
-    const QImage drawn = ScreenshotWhen([this](const QImage& screen) { return judge(screen, Frame).drawn; }, 40000);
+    ASSERT_TRUE(Editor.WaitUntilReady());
+    const QImage drawn = WhenDrawn();
     ASSERT_TRUE(judge(drawn, Frame).drawn) << judge(drawn, Frame).detail;
+    const std::uint32_t main = Editor.Main();
 
-    auto run = [&xdotool](const QStringList& arguments) { return runXdotool(xdotool, arguments); };
-    auto click = [&run](const ScreenBox& box) {
-        return run({"mousemove", number(box.CentreX()), number(box.CentreY()), "click", "1"});
+    auto shiftClick = [&](const ScreenBox& box) {
+        Editor.MoveTo(centre(box));
+        ASSERT_TRUE(Editor.PressKey(main, QStringLiteral("shift")));
+        Editor.Click(centre(box));
+        Editor.ReleaseKey(QStringLiteral("shift"));
     };
-    auto shiftClick = [&run](const ScreenBox& box) {
-        return run({"mousemove", number(box.CentreX()), number(box.CentreY())}) && run({"keydown", "shift"}) &&
-               run({"click", "1"}) && run({"keyup", "shift"});
-    };
-    ASSERT_TRUE(run({"mousemove", number(Frame.viewRight - 40), number(Frame.viewTop + 40)}));
-    ASSERT_TRUE(run({"key", "ctrl+2"}));
-    ASSERT_TRUE(click(a));
-    ASSERT_TRUE(shiftClick(b));
-    ASSERT_TRUE(click(a));
-    ASSERT_TRUE(shiftClick(b));
-    const QImage selected = Screenshot();
-    if (!selected.isNull())
-        selected.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-panel-text.png"));
+    Editor.MoveTo(QPoint(Frame.viewRight - 40, Frame.viewTop + 40));
+    ASSERT_TRUE(Editor.Key(main, QStringLiteral("ctrl+2")));
+    Editor.Click(centre(a));
+    ASSERT_NO_FATAL_FAILURE(shiftClick(b));
+    Editor.Click(centre(a));
+    ASSERT_NO_FATAL_FAILURE(shiftClick(b));
+    KeepScreenshot("end-to-end-panel-text.png");
 
     // Into the General panel's text box, right of its first line's text, and
     // "!" typed at the end.
@@ -902,10 +756,9 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
     const int boxLeft = static_cast<int>(1.32 * wh);
     const int boxWidth = static_cast<int>(1.92 * wh);
     const int boxTop = PrimaryWindow::GetHeight() - static_cast<int>(0.21 * wh) - static_cast<int>(0.58 * wh);
-    ASSERT_TRUE(run({"mousemove", number(boxLeft + boxWidth * 9 / 10), number(boxTop + static_cast<int>(0.12 * wh)),
-                     "click", "1"}));
-    ASSERT_TRUE(run({"key", "End"}));
-    ASSERT_TRUE(run({"type", "!"}));
+    Editor.Click(QPoint(boxLeft + boxWidth * 9 / 10, boxTop + static_cast<int>(0.12 * wh)));
+    ASSERT_TRUE(Editor.Key(main, QStringLiteral("End")));
+    ASSERT_TRUE(Editor.Type(main, QStringLiteral("!")));
 
     BookFile::ReadResult left = CloseAndReadBook(bookFile);
     ASSERT_TRUE(left) << left.Message << " " << left.Detail;
@@ -918,15 +771,6 @@ TEST_F(ProgramEndToEndTest, TypingAfterTheAddAndConnectToolMovedTheSelectionChan
 
 namespace
 {
-// The buffer swaps the program logged so far (one line each).
-int loggedFrames(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<int>(file.readAll().count('\n'));
-}
-
 // Pixels of the box (grown by the hover mark's width) that differ by more
 // than the colour tolerance.
 int changedPixels(const QImage& a, const QImage& b, const ExpectedElement& box)
@@ -944,44 +788,37 @@ int changedPixels(const QImage& a, const QImage& b, const ExpectedElement& box)
 // mark at once, and a move away takes it off again.
 TEST_F(ProgramEndToEndTest, AStillEditorDrawsNothingUntilTheMouseMovesOverAnElement)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
     ASSERT_FALSE(Frame.elements.empty()) << "the sample's first page has no plainly filled element in view";
     QTemporaryDir output;
     ASSERT_TRUE(output.isValid());
-    const QString log = output.path() + QStringLiteral("/frames.log");
-    qputenv("TALVERMIND_ZAVU_FRAME_LOG", log.toUtf8());
-    Start(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
-    qunsetenv("TALVERMIND_ZAVU_FRAME_LOG");
+    const endtoend::FrameLog log(output.path() + QStringLiteral("/frames.log"));
+    StartReady(QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Error=ok"));
     const auto editorDrawn = [this](const QImage& screen) { return judge(screen, Frame).drawn; };
-    QImage screen = ScreenshotWhen(editorDrawn, 40000);
+    QImage screen = ScreenshotWhen(editorDrawn);
     ASSERT_TRUE(editorDrawn(screen)) << judge(screen, Frame).detail;
 
-    // The mouse on empty canvas at the view's right, then still.
-    const int emptyX = Frame.viewRight - 40;
-    const int emptyY = (Frame.viewTop + Frame.viewBottom) / 2;
-    ASSERT_TRUE(isColour(screen.pixelColor(emptyX, emptyY), Frame.background));
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(emptyX), QString::number(emptyY)}));
-    QThread::msleep(1500);
-    const int settled = loggedFrames(log);
+    // The mouse on empty canvas at the view's right, then still: once the
+    // program has handled the move, the frames stop.
+    const QPoint empty(Frame.viewRight - 40, (Frame.viewTop + Frame.viewBottom) / 2);
+    ASSERT_TRUE(isColour(screen.pixelColor(empty), Frame.background));
+    Editor.MoveTo(empty);
+    ASSERT_TRUE(Editor.Sync());
+    EXPECT_TRUE(log.WaitUntilStill(2000)) << "frames presented while nothing changed";
+    const int settled = log.Frames();
     EXPECT_GT(settled, 0) << "no frame log";
-    QThread::msleep(2000);
-    EXPECT_LE(loggedFrames(log) - settled, 2) << "frames presented while nothing changed";
-    const QImage still = Screenshot();
+    const QImage still = Editor.SettledScreenshot();
 
     // Over an element: its hover mark.
     const ExpectedElement& element = Frame.elements.front();
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number((element.left + element.right) / 2),
-                            QString::number((element.top + element.bottom) / 2)}));
-    const QImage hovered = ScreenshotWhen(
-        [&](const QImage& shot) { return changedPixels(still, shot, element) > 20; }, 5000);
+    Editor.MoveTo(QPoint((element.left + element.right) / 2, (element.top + element.bottom) / 2));
+    const QImage hovered =
+        ScreenshotWhen([&](const QImage& shot) { return changedPixels(still, shot, element) > 20; });
     EXPECT_GT(changedPixels(still, hovered, element), 20) << "no hover mark";
-    EXPECT_GT(loggedFrames(log), settled);
+    EXPECT_GT(log.Frames(), settled);
 
     // Away again: the element as it was.
-    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(emptyX), QString::number(emptyY)}));
-    const QImage left = ScreenshotWhen(
-        [&](const QImage& shot) { return changedPixels(still, shot, element) == 0; }, 5000);
+    Editor.MoveTo(empty);
+    const QImage left = ScreenshotWhen([&](const QImage& shot) { return changedPixels(still, shot, element) == 0; });
     EXPECT_EQ(changedPixels(still, left, element), 0) << "the hover mark stayed";
 }
 
@@ -995,60 +832,58 @@ TEST_F(ProgramEndToEndTest, AStillEditorDrawsNothingUntilTheMouseMovesOverAnElem
 // the program ends with is the sample as it is.
 TEST_F(ProgramEndToEndTest, NoKeyOrClickActsBeforeTheSampleQuestionIsAnswered)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed (tools/setup.sh installs it)";
     std::unique_ptr<Book> sample = readSample();
-    const QString question = QStringLiteral("Sample Talvermind book");
-    const QString settings = QStringLiteral("Animation settings");
+    const std::string question = "Sample Talvermind book";
+    const std::string settings = "Animation settings";
     const QPoint view((Frame.viewLeft + Frame.viewRight) / 2, (Frame.viewTop + Frame.viewBottom) / 2);
     const QPoint emptyCanvas(Frame.viewRight - 40, view.y());
-    auto moveTo = [this](const QPoint& point) {
-        return Xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-    };
-    auto clickAt = [this, &moveTo](const QPoint& point) {
-        const bool clicked = moveTo(point) && Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300); // the program's loop takes the click in
-        return clicked;
-    };
+    const QStringList keys{QStringLiteral("ctrl+4"), QStringLiteral("F2")};
 
     // The pointer over the view gives it the keys where no window manager does.
-    ASSERT_TRUE(moveTo(view));
+    Editor.MoveTo(view);
     const QString bookFile = StartWritingBookOnExit(
         QStringLiteral("Very important warning=ok;Error=ok;SHIFT key=no;Warning - Unsaved changes=yes"));
     int pressedOverMainWindow = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (endtoend::WaitForWindow(question, 0).isEmpty() && timer.elapsed() < 60000 && IsRunning())
-    {
-        const bool mainWindowShown = !endtoend::WaitForWindow(QStringLiteral("Talvermind Zavu"), 0).isEmpty();
-        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+4"), QStringLiteral("F2")}));
-        pressedOverMainWindow += mainWindowShown ? 1 : 0;
-    }
-    const QString box = endtoend::WaitForWindow(question, 0);
-    ASSERT_FALSE(box.isEmpty()) << "no sample question; " << endtoend::Describe(*Editor);
+    std::uint32_t box = 0;
+    endtoend::WaitFor([&] {
+        if ((box = Editor.WaitForWindow(question, 0)) != 0 || !IsRunning())
+            return true;
+        const std::uint32_t main = Editor.WaitForWindow(endtoend::kMainTitle, 0);
+        if (main != 0 && Editor.KeysIfTaken(main, keys))
+            ++pressedOverMainWindow;
+        return false;
+    });
+    ASSERT_NE(box, 0u) << "no sample question; " << Editor.Describe();
     EXPECT_GT(pressedOverMainWindow, 0) << "the main window showed together with the question";
+    ASSERT_TRUE(Editor.WaitForMainWindow());
 
-    ASSERT_TRUE(moveTo(view));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F2"), QStringLiteral("ctrl+4")}));
-    ASSERT_TRUE(clickAt(endtoend::ToolbarButton(7, 1)));  // the Add tool
-    ASSERT_TRUE(clickAt(endtoend::ToolbarButton(11, 3))); // play in 2D
-    ASSERT_TRUE(clickAt(emptyCanvas));
-    QThread::msleep(1000);
-    EXPECT_TRUE(endtoend::WaitForWindow(settings, 0).isEmpty()) << "the animation settings opened under the question";
-    ASSERT_FALSE(endtoend::WaitForWindow(question, 0).isEmpty()) << "the question went without an answer";
+    // While the question asks: the keys over the view, the main window given
+    // the keyboard (as a window manager that lets it follow the pointer
+    // does; the program gives it to the box at a click), then the clicks.
+    Editor.MoveTo(view);
+    Editor.Focus(Editor.Main());
+    ASSERT_TRUE(Editor.Keys(Editor.Main(), {QStringLiteral("F2"), QStringLiteral("ctrl+4")}));
+    Editor.Click(endtoend::ToolbarButton(7, 1));  // the Add tool
+    Editor.Click(endtoend::ToolbarButton(11, 3)); // play in 2D
+    Editor.Click(emptyCanvas);
+    ASSERT_TRUE(Editor.Sync());
+    EXPECT_FALSE(Editor.IsShown(settings)) << "the animation settings opened under the question";
+    ASSERT_TRUE(Editor.IsShown(question)) << "the question went without an answer";
 
-    // Yes, typed into the box.
-    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("y")}));
-    ASSERT_TRUE(endtoend::WaitUntilGone(question, 20000)) << "Yes did not answer the question";
-    const QImage screen = ScreenshotWhen([this](const QImage& shot) { return judge(shot, Frame).drawn; }, 40000);
+    // Yes, typed into the box, once it has the keyboard again.
+    Editor.Focus(box);
+    ASSERT_TRUE(Editor.Key(box, QStringLiteral("y")));
+    ASSERT_TRUE(Editor.WaitUntilGone(question)) << "Yes did not answer the question";
+    // Once the start is over (the program takes input), the sample and nothing over it.
+    ASSERT_TRUE(Editor.WaitUntilReady());
+    const QImage screen = WhenDrawn();
     if (!screen.isNull())
         screen.save(QCoreApplication::applicationDirPath() + QStringLiteral("/end-to-end-start-keys.png"));
     EXPECT_TRUE(judge(screen, Frame).drawn) << judge(screen, Frame).detail;
-    EXPECT_TRUE(endtoend::WaitForWindow(settings, 0).isEmpty()) << "the animation settings opened over the sample";
+    ASSERT_TRUE(Editor.Sync());
+    EXPECT_FALSE(Editor.IsShown(settings)) << "the animation settings opened over the sample";
 
-    ASSERT_TRUE(clickAt(emptyCanvas));
-    QThread::msleep(500);
+    Editor.Click(emptyCanvas);
     BookFile::ReadResult left = CloseAndReadBook(bookFile);
     ASSERT_TRUE(left) << left.Message << " " << left.Detail;
     ASSERT_EQ(left.TheBook->GetPages().size(), sample->GetPages().size());

@@ -10,17 +10,12 @@
 
 #include "tests/InterfaceEngine/EndToEndSupport.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QRect>
-#include <QtCore/QThread>
+#include <QtCore/QTemporaryDir>
 
 #include "BaseEngine/Book.h"
 #include "BaseEngine/BookFile.h"
@@ -38,6 +33,11 @@ namespace
 {
 // The sample's page with a single element (a pie chart).
 constexpr int kPieChartPage = 2;
+// How long the making of a video may take, from the start to the finished
+// file or the error.
+constexpr int kGenerationLimit = 240000;
+
+const char* const kSaveTitle = "Generate video file";
 
 class VideoEndToEndTest : public ::testing::Test
 {
@@ -46,115 +46,51 @@ protected:
     {
         if (const std::string missing = endtoend::Missing({"xdotool", "ffprobe"}); !missing.empty())
             GTEST_SKIP() << missing;
-        program_ = endtoend::ProgramPath();
-        // The dialog's layout follows the program's DPI, the same as here.
-        PrimaryWindow::SetPixelScale();
-        PrimaryWindow::SetLayoutMetrics();
         ASSERT_TRUE(home_.isValid());
     }
-    void TearDown() override
-    {
-        if (!editor_)
-            return;
-        editor_->terminate();
-        if (!editor_->waitForFinished(5000))
-        {
-            editor_->kill();
-            editor_->waitForFinished(5000);
-        }
-    }
 
-    // fileSizeLimit: when not 0, no file of the program may grow past that
-    // many bytes, as on a disk that is nearly full (a write past it fails).
+    // Starts the program on the sample, until it takes input; fileSizeLimit:
+    // when not 0, no file of the program may grow past that many bytes, as
+    // on a disk that is nearly full (a write past it fails).
     void start(rlim_t fileSizeLimit = 0)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("TALVERMIND_ZAVU_TEST_ANSWERS"),
-                           QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;Attention=ok"));
-        editor_ = std::make_unique<QProcess>();
-        editor_->setProcessEnvironment(environment);
-        editor_->setProcessChannelMode(QProcess::MergedChannels);
-        if (fileSizeLimit != 0)
-            endtoend::LimitFileSize(*editor_, fileSizeLimit);
-        editor_->start(program_, {});
-        ASSERT_TRUE(editor_->waitForStarted(10000));
+        ASSERT_TRUE(editor_.Start(
+            endtoend::Program::Environment(home_.path() + QStringLiteral("/config"),
+                                           QStringLiteral("Sample Talvermind book=yes;Very important warning=ok;"
+                                                          "Attention=ok")),
+            fileSizeLimit));
+        ASSERT_TRUE(editor_.WaitUntilReady());
     }
-    bool isRunning() const { return editor_ && endtoend::IsRunning(*editor_); }
 
-    static void xdotool(const QStringList& arguments)
-    {
-        QProcess::execute(QStringLiteral("xdotool"), arguments);
-        QThread::msleep(400);
-    }
     // A click at a point of the dialog's client area.
-    void click(int x, int y) const
-    {
-        xdotool({QStringLiteral("mousemove"), QString::number(dialogLeft_ + x), QString::number(dialogTop_ + y),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-    static void keys(const QStringList& names) { xdotool(QStringList{QStringLiteral("key")} + names); }
-    // The shown window of that name (its position and size), or an empty
-    // rectangle.
-    static QRect shownWindow(const QString& name)
-    {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), QStringLiteral("^") + name + QStringLiteral("$")});
-        search.waitForFinished(20000);
-        const QString window = QString::fromLatin1(search.readAllStandardOutput()).split('\n').value(0).trimmed();
-        if (window.isEmpty())
-            return {};
-        QProcess geometry;
-        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-        geometry.waitForFinished(20000);
-        std::map<QString, int> values;
-        for (const QString& line : QString::fromLatin1(geometry.readAllStandardOutput()).split('\n'))
-            if (const int equals = static_cast<int>(line.indexOf('=')); equals > 0)
-                values[line.left(equals)] = line.mid(equals + 1).toInt();
-        return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
-    }
-    QRect waitForWindow(const QString& name, int milliseconds) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QRect found;
-        while (found.isEmpty() && timer.elapsed() < milliseconds && isRunning())
-        {
-            found = shownWindow(name);
-            if (found.isEmpty())
-                QThread::msleep(500);
-        }
-        return found;
-    }
-    // Opens the animation settings (the toolbar's button or F2).
-    void openAnimationSettings() const
+    void click(int x, int y) const { editor_.Click(QPoint(dialogLeft_ + x, dialogTop_ + y)); }
+    // Keys for the animation settings (or the list it opened).
+    void keys(const QStringList& names) const { ASSERT_TRUE(editor_.Keys(settings_, names)); }
+    // Opens the animation settings (the toolbar's button or F2) and waits
+    // until they have the keyboard.
+    void openAnimationSettings()
     {
         if (PrimaryWindow::GetTitlebarHeight() == 37)
         {
             // The toolbar's "Auto animate in 2D" button where the toolbar puts
             // it on the test command's screen (96 DPI).
-            xdotool({QStringLiteral("mousemove"), QStringLiteral("690"), QStringLiteral("64"), QStringLiteral("click"),
-                     QStringLiteral("1")});
+            editor_.Click(QPoint(690, 64));
         }
         else
         {
-            xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600")});
-            keys({QStringLiteral("F2")});
+            editor_.MoveTo(QPoint(900, 600));
+            ASSERT_TRUE(editor_.Key(editor_.Main(), QStringLiteral("F2")));
         }
+        settings_ = editor_.WaitForKeyboardWindow("Animation settings");
+        ASSERT_NE(settings_, 0u) << "the animation settings did not open with the keyboard; " << editor_.Describe();
     }
     static int pick(int normal, int small) { return PrimaryWindow::UseSmallFontForForms() ? small : normal; }
 
-    // Starts the editor (see start) and opens the animation settings once
-    // the sample is on screen.
+    // Starts the editor (see start) and opens the animation settings.
     void startWithSettingsOpen(rlim_t fileSizeLimit = 0)
     {
-        start(fileSizeLimit);
-        ASSERT_FALSE(waitForWindow(QStringLiteral("Talvermind Zavu"), 120000).isEmpty())
-            << editor_->readAll().toStdString();
-        QThread::msleep(4000);
-        openAnimationSettings();
-        ASSERT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(start(fileSizeLimit));
+        ASSERT_NO_FATAL_FAILURE(openAnimationSettings());
     }
 
     // In the open settings: the current page (the sample's first, with its
@@ -171,52 +107,30 @@ protected:
     // Waits for the "Error" box of a failed generation and clicks its OK.
     void closeTheError() const
     {
-        const QRect box = waitForWindow(QStringLiteral("Error"), 240000);
-        ASSERT_FALSE(box.isEmpty()) << "no error was shown; " << endtoend::Describe(*editor_) << "\n"
-                                    << editor_->readAll().toStdString();
+        const std::uint32_t box = editor_.WaitForWindow("Error", kGenerationLimit);
+        ASSERT_NE(box, 0u) << "no error was shown; " << editor_.Describe() << "\n" << editor_.Output();
         // OK: right-aligned in the box's band of buttons along its bottom.
-        xdotool({QStringLiteral("mousemove"), QString::number(box.right() - 74), QString::number(box.bottom() - 50),
-                 QStringLiteral("click"), QStringLiteral("1")});
-        QElapsedTimer timer;
-        timer.start();
-        while (isRunning() && !shownWindow(QStringLiteral("Error")).isEmpty() && timer.elapsed() < 20000)
-            QThread::msleep(250);
+        const QRect area = editor_.Area(box);
+        editor_.Click(QPoint(area.right() - 74, area.bottom() - 50));
+        ASSERT_TRUE(editor_.WaitUntilGone("Error")) << "the error is still shown";
     }
 
-    // Types the path into the save dialog once it is shown; false when the
-    // dialog never took it.
-    bool saveAs(const QString& path) const
+    // Types the path into the save dialog once it has the keyboard, and
+    // Return; with replacing, Yes to the question whether to replace the
+    // file. False when the dialog did not close.
+    bool saveAs(const QString& path, bool replacing = false) const
     {
-        // The save dialog takes the name once its name box has the focus.
-        for (int attempt = 0; attempt < 3 && !waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty();
-             ++attempt)
-        {
-            QThread::msleep(1500);
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-            keys({QStringLiteral("Return")});
-            QThread::msleep(2000);
-            if (shownWindow(QStringLiteral("Generate video file")).isEmpty())
-                return true;
-            keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-        }
-        return shownWindow(QStringLiteral("Generate video file")).isEmpty();
-    }
-
-    // Types the path of a file that exists into the save dialog and answers
-    // Yes to the question whether to replace it; false when the dialog did
-    // not close.
-    bool saveReplacing(const QString& path) const
-    {
-        if (waitForWindow(QStringLiteral("Generate video file"), 20000).isEmpty())
+        const std::uint32_t dialog = editor_.WaitForKeyboardWindow(kSaveTitle);
+        if (dialog == 0 || !editor_.Type(dialog, path) || !editor_.Key(dialog, QStringLiteral("Return")))
             return false;
-        QThread::msleep(1500);
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-        keys({QStringLiteral("Return")});
-        // The question has the dialog's title and the keyboard.
-        QThread::msleep(2000);
-        keys({QStringLiteral("alt+y")});
-        QThread::msleep(2000);
-        return shownWindow(QStringLiteral("Generate video file")).isEmpty();
+        if (replacing)
+        {
+            // The question has the dialog's title.
+            const std::uint32_t question = editor_.WaitForOtherWindow(kSaveTitle, dialog);
+            if (question == 0 || !editor_.Key(question, QStringLiteral("alt+y")))
+                return false;
+        }
+        return editor_.WaitUntilGone(kSaveTitle);
     }
 
     // What ffprobe reads of the file's video stream; empty while the file
@@ -230,7 +144,8 @@ protected:
                        QStringLiteral("stream=codec_name,profile,width,height,r_frame_rate,nb_read_frames"),
                        QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
         std::map<std::string, std::string> fields;
-        if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0 || !ffprobe.readAllStandardError().isEmpty())
+        if (!ffprobe.waitForFinished(endtoend::kLimit) || ffprobe.exitCode() != 0 ||
+            !ffprobe.readAllStandardError().isEmpty())
             return fields;
         for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n'))
         {
@@ -241,9 +156,10 @@ protected:
         return fields;
     }
 
-    std::unique_ptr<QProcess> editor_;
+    endtoend::Program editor_;
     QTemporaryDir home_;
-    QString program_;
+    // The animation settings, once open.
+    std::uint32_t settings_ = 0;
     // The settings dialog: 1200 wide, centred on the 1920-pixel main window, top 100.
     int dialogLeft_ = (1920 - 1200) / 2;
     int dialogTop_ = 100;
@@ -294,16 +210,16 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     const QString path = home_.path() + QStringLiteral("/made.webm");
     ASSERT_TRUE(saveAs(path)) << "the file name was not taken";
 
+    // The file is put in place once it is finished.
     std::map<std::string, std::string> fields;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 240000 && fields.empty())
-    {
-        QThread::msleep(1000);
-        ASSERT_TRUE(isRunning()) << endtoend::Describe(*editor_) << "\n" << editor_->readAll().toStdString();
-        if (QFileInfo::exists(path))
-            fields = probe(path);
-    }
+    endtoend::WaitFor(
+        [&] {
+            if (QFileInfo::exists(path))
+                fields = probe(path);
+            return !fields.empty() || !editor_.IsRunning();
+        },
+        kGenerationLimit);
+    ASSERT_TRUE(editor_.IsRunning()) << editor_.Describe() << "\n" << editor_.Output();
     ASSERT_FALSE(fields.empty()) << "no finished file at " << path.toStdString();
     EXPECT_EQ(fields["codec_name"], "vp9");
     EXPECT_EQ(fields["profile"], "Profile 1");
@@ -312,8 +228,7 @@ TEST_F(VideoEndToEndTest, AVideoIsMadeFromTheSettingsWithRealClicks)
     EXPECT_EQ(fields["r_frame_rate"], "60/1");
     EXPECT_EQ(fields["nb_read_frames"], std::to_string(frames));
     // The editor goes on after the success message.
-    QThread::msleep(1000);
-    EXPECT_TRUE(isRunning());
+    EXPECT_TRUE(editor_.Sync()) << editor_.Describe();
 }
 
 // The disk fills up while the video is written: the error is shown, its OK
@@ -328,16 +243,13 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayIsReportedAndLeavesNoFile)
     ASSERT_TRUE(saveAs(path)) << "the file name was not taken";
 
     ASSERT_NO_FATAL_FAILURE(closeTheError());
-    EXPECT_TRUE(shownWindow(QStringLiteral("Error")).isEmpty()) << "the error is still shown";
-    QThread::msleep(3000);
-    ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
-    EXPECT_TRUE(shownWindow(QStringLiteral("Please wait...")).isEmpty()) << "the wait window is still shown";
+    ASSERT_TRUE(editor_.Sync()) << "the program ended after the error\n" << editor_.Output();
+    EXPECT_TRUE(editor_.WaitUntilGone("Please wait...")) << "the wait window is still shown";
     EXPECT_FALSE(QFileInfo::exists(path)) << "the unfinished file was left";
 
     // The editor takes input again.
-    openAnimationSettings();
-    EXPECT_FALSE(waitForWindow(QStringLiteral("Animation settings"), 20000).isEmpty());
-    EXPECT_TRUE(isRunning());
+    ASSERT_NO_FATAL_FAILURE(openAnimationSettings());
+    EXPECT_TRUE(editor_.IsRunning());
 }
 
 // The user chooses to replace a video of theirs, and the disk fills up while
@@ -357,11 +269,10 @@ TEST_F(VideoEndToEndTest, AWriteThatFailsPartWayLeavesTheFileTheUserChoseToRepla
     ASSERT_NO_FATAL_FAILURE(startWithSettingsOpen(64 * 1024));
 
     chooseCurrentPageIn720p();
-    ASSERT_TRUE(saveReplacing(path)) << "the file name was not taken";
+    ASSERT_TRUE(saveAs(path, true)) << "the file name was not taken";
 
     ASSERT_NO_FATAL_FAILURE(closeTheError());
-    QThread::msleep(2000);
-    ASSERT_TRUE(isRunning()) << "the program ended after the error\n" << editor_->readAll().toStdString();
+    ASSERT_TRUE(editor_.Sync()) << "the program ended after the error\n" << editor_.Output();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the user's file is gone";
     EXPECT_EQ(file.readAll(), kept);
