@@ -27,14 +27,7 @@ constexpr std::uint32_t kMotifFunctionClose = 1u << 5;
 
 xcb_atom_t atom(xcb_connection_t* x, const char* name)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, cookie, nullptr);
-    xcb_atom_t result = XCB_ATOM_NONE;
-    if (reply)
-        result = reply->atom;
-    std::free(reply);
-    return result;
+    return X11Atom(x, name);
 }
 
 std::vector<xcb_atom_t> readAtoms(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property)

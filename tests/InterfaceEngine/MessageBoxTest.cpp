@@ -20,6 +20,7 @@
 #include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 #include "MessageBoxTestSupport.h"
+#include "Platform/X11Connection.h"
 
 #include <xcb/xcb.h>
 
@@ -244,21 +245,15 @@ TEST_F(MessageBoxTest, TheCaptionIsTheTitleAndTheTextIsPlainText)
 // _NET_WM_NAME that managers show, else WM_NAME), read from the X server.
 std::string titleOnTheServer(QWidget* window)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return "(no X server)";
     std::string title;
     for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
     {
-        const auto atomCookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
-        xcb_atom_t property = XCB_ATOM_NONE;
-        if (atom)
-            property = atom->atom;
+        const xcb_atom_t property = X11Atom(connection, name);
         const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), property,
                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-        std::free(atom);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
         const bool found = reply && reply->type != XCB_ATOM_NONE;
         if (found)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/WindowManagerHints.h"
+#include "Platform/X11Connection.h"
 
 #include <QtCore/QRect>
 
@@ -120,13 +121,7 @@ private:
 
     xcb_atom_t atom(const char* name) const
     {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            x_.get(), xcb_intern_atom(x_.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        xcb_atom_t result = XCB_ATOM_NONE;
-        if (reply)
-            result = reply->atom;
-        std::free(reply);
-        return result;
+        return X11Atom(x_.get(), name);
     }
 
     // The server has carried out every request so far: the program's own

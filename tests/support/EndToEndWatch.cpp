@@ -1,4 +1,5 @@
 #include "tests/support/EndToEndWatch.h"
+#include "Platform/X11Connection.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -38,13 +39,7 @@ XServer::~XServer()
 
 xcb_atom_t XServer::Atom(const char* name) const
 {
-    const auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (reply)
-        atom = reply->atom;
-    std::free(reply);
-    return atom;
+    return X11Atom(connection_, name);
 }
 
 std::string XServer::AtomName(xcb_atom_t atom) const
