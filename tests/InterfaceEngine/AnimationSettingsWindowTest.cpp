@@ -19,6 +19,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -388,6 +389,12 @@ TEST_F(AnimationSettingsWindowTest, TabReachesOkAndAHeldReturnOrSpaceClicksItOnc
         dialog->GetPageFromComboBox()->setCurrentIndex(1);
         QWidget* window = dialog->GetHwnd();
         QWidget* ok = dialog->GetOkButton()->Hwnd;
+        // Keys go once the window has the keyboard and the X server's focus
+        // events up to now (also those of the dialog closed before) are in:
+        // a focus change between the press and the release rightly clicks nothing.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
+        QGuiApplication::sync();
+        ASSERT_TRUE(window->isActiveWindow());
         for (int tab = 0; tab < 30 && window->focusWidget() != ok; ++tab)
             QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
         ASSERT_EQ(window->focusWidget(), ok) << "Tab never reached Ok";
