@@ -4,6 +4,7 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <cstdio>
 #include <limits>
 
 namespace endtoend
@@ -129,26 +130,31 @@ void Program::Stop()
 
 std::uint32_t Program::WaitForWindow(const std::string& title, int milliseconds) const
 {
+    // The window as it was seen: what holds after that is for the test to look at.
     std::uint32_t window = 0;
+    bool isSeen = false;
     WaitFor(
         [&] {
             window = x_.Find(title);
-            return (window != 0 && x_.IsShown(window)) || !IsRunning();
+            isSeen = window != 0 && x_.IsShown(window);
+            return isSeen || !IsRunning();
         },
         milliseconds);
-    return window != 0 && x_.IsShown(window) ? window : 0;
+    return isSeen ? window : 0;
 }
 
 std::uint32_t Program::WaitForKeyboardWindow(const std::string& title, int milliseconds) const
 {
     std::uint32_t window = 0;
+    bool isSeen = false;
     WaitFor(
         [&] {
             window = x_.Find(title);
-            return (window != 0 && x_.IsShown(window) && x_.TakesKeys(window)) || !IsRunning();
+            isSeen = window != 0 && x_.IsShown(window) && x_.TakesKeys(window);
+            return isSeen || !IsRunning();
         },
         milliseconds);
-    return window != 0 && x_.IsShown(window) && x_.TakesKeys(window) ? window : 0;
+    return isSeen ? window : 0;
 }
 
 std::uint32_t Program::WaitForOtherWindow(const std::string& title, std::uint32_t other, int milliseconds) const
@@ -281,8 +287,21 @@ void Program::Raise(std::uint32_t window) const
 
 bool Program::ChooseMenuItem(int id, QPoint item) const
 {
-    Click(MenuTitle(id - 1));
-    if (WaitForWindow("ExpandedMenuWindow" + std::to_string(id)) == 0)
+    // A click of the title, and again once the program has handled the one
+    // before without opening the drop-down: under load a click that comes
+    // right after a dialog closed was seen to open nothing (once in many
+    // runs), as a user would click again.
+    const std::string dropDown = "ExpandedMenuWindow" + std::to_string(id);
+    int clicks = 0;
+    WaitFor([&] {
+        if (!IsRunning() || IsShown(dropDown))
+            return true;
+        if (clicks++ == 1)
+            std::fprintf(stderr, "A click of menu %d's title opened nothing; clicking again.\n", id);
+        Click(MenuTitle(id - 1));
+        return Sync() && IsShown(dropDown);
+    });
+    if (WaitForWindow(dropDown) == 0)
     {
         ADD_FAILURE() << "the drop-down of menu " << id << " did not open; " << Describe();
         return false;

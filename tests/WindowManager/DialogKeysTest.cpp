@@ -72,6 +72,12 @@ protected:
         const QRect area = x_->ClientArea(window);
         // The middle of the button's top edge: its frame.
         const QPoint frame = area.topLeft() + corner + QPoint(100, 0);
+        // The pointer, where a test before this one clicked, may rest on the
+        // button, which then shows the same frame: it goes to an empty corner
+        // of the same window (so no manager moves the keyboard with it).
+        MoveTo(area.topLeft() + QPoint(4, 4));
+        if (!Sync())
+            return false;
         for (int tab = 0; tab < 20; ++tab)
         {
             if (!Keys(window, {QStringLiteral("Tab")}) || !Sync())

@@ -453,16 +453,19 @@ bool WindowManagerEndToEndTest::HoldKey(std::uint32_t window, const QString& key
 std::uint32_t WindowManagerEndToEndTest::WaitForWindow(const std::string& title, int milliseconds) const
 {
     std::uint32_t window = 0;
-    WaitFor([&] { return (window = x_->Find(title)) != 0 && x_->IsShown(window); }, milliseconds);
-    return window != 0 && x_->IsShown(window) ? window : 0;
+    return WaitFor([&] { return (window = x_->Find(title)) != 0 && x_->IsShown(window); }, milliseconds) ? window
+                                                                                                            : 0;
 }
 
 std::uint32_t WindowManagerEndToEndTest::WaitForActiveWindow(const std::string& title, int milliseconds) const
 {
+    // The window as it was seen with the keyboard: what holds after that is
+    // for the test to look at once the program has settled.
     std::uint32_t window = 0;
-    WaitFor([&] { return (window = x_->Find(title)) != 0 && x_->IsShown(window) && HasTheKeyboard(window); },
-            milliseconds);
-    return window != 0 && x_->IsShown(window) && HasTheKeyboard(window) ? window : 0;
+    return WaitFor([&] { return (window = x_->Find(title)) != 0 && x_->IsShown(window) && HasTheKeyboard(window); },
+                   milliseconds)
+               ? window
+               : 0;
 }
 
 bool WindowManagerEndToEndTest::WaitUntilGone(const std::string& title, int milliseconds) const
