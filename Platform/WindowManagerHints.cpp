@@ -24,12 +24,6 @@ constexpr std::uint32_t kMotifFlagDecorations = 1u << 1;
 constexpr std::uint32_t kMotifFunctionMinimize = 1u << 3;
 constexpr std::uint32_t kMotifFunctionClose = 1u << 5;
 
-
-xcb_atom_t atom(xcb_connection_t* x, const char* name)
-{
-    return X11Atom(x, name);
-}
-
 std::vector<xcb_atom_t> readAtoms(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property)
 {
     std::vector<xcb_atom_t> atoms;
@@ -168,10 +162,10 @@ private:
     // Adds the states (at most two at a time once the window is shown).
     static void writeStates(xcb_connection_t* x, xcb_window_t id, bool isMapped, const std::vector<const char*>& names)
     {
-        const xcb_atom_t state = atom(x, "_NET_WM_STATE");
+        const xcb_atom_t state = X11Atom(x, "_NET_WM_STATE");
         std::vector<xcb_atom_t> wanted;
         for (const char* name : names)
-            wanted.push_back(atom(x, name));
+            wanted.push_back(X11Atom(x, name));
         if (isMapped)
         {
             // A shown window's state belongs to the manager: ask it.
@@ -203,7 +197,7 @@ private:
 
     static void writeFixedPlace(xcb_connection_t* x, xcb_window_t id)
     {
-        const xcb_atom_t motif = atom(x, "_MOTIF_WM_HINTS");
+        const xcb_atom_t motif = X11Atom(x, "_MOTIF_WM_HINTS");
         // Flags, functions, decorations (none: the window draws its own),
         // input mode, status.
         const std::uint32_t hints[5] = {kMotifFlagFunctions | kMotifFlagDecorations,
@@ -213,7 +207,7 @@ private:
 
     static void writeEmptyTitle(xcb_connection_t* x, xcb_window_t id)
     {
-        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, atom(x, "_NET_WM_NAME"), atom(x, "UTF8_STRING"), 8, 0,
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, X11Atom(x, "_NET_WM_NAME"), X11Atom(x, "UTF8_STRING"), 8, 0,
                             nullptr);
         xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     }
@@ -271,7 +265,7 @@ bool WindowManagerHints::IsManagerRunning()
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const xcb_get_property_cookie_t cookie =
-        xcb_get_property(x, 0, root, atom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+        xcb_get_property(x, 0, root, X11Atom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(x, cookie, nullptr);
     const bool isRunning = reply && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) == 4;
     std::free(reply);
@@ -286,7 +280,7 @@ QRect WindowManagerHints::UnpublishedWorkArea(const QRect& screen)
     const xcb_screen_t* display = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const xcb_window_t root = display->root;
     const xcb_get_property_cookie_t workArea =
-        xcb_get_property(x, 0, root, atom(x, "_NET_WORKAREA"), XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+        xcb_get_property(x, 0, root, X11Atom(x, "_NET_WORKAREA"), XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
     xcb_get_property_reply_t* published = xcb_get_property_reply(x, workArea, nullptr);
     const bool isPublished = published && published->type != XCB_ATOM_NONE;
     std::free(published);
@@ -298,8 +292,8 @@ QRect WindowManagerHints::UnpublishedWorkArea(const QRect& screen)
     std::vector<xcb_window_t> windows = childrenOf(x, {root});
     const std::vector<xcb_window_t> framed = childrenOf(x, windows);
     windows.insert(windows.end(), framed.begin(), framed.end());
-    const xcb_atom_t partial = atom(x, "_NET_WM_STRUT_PARTIAL");
-    const xcb_atom_t plain = atom(x, "_NET_WM_STRUT");
+    const xcb_atom_t partial = X11Atom(x, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t plain = X11Atom(x, "_NET_WM_STRUT");
     std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
     for (const xcb_window_t window : windows)
         cookies.emplace_back(xcb_get_property(x, 0, window, partial, XCB_ATOM_CARDINAL, 0, 12),

@@ -130,27 +130,23 @@ void Program::Stop()
 
 std::uint32_t Program::WaitForWindow(const std::string& title, int milliseconds) const
 {
+    return waitForShown(title, false, milliseconds);
+}
+
+std::uint32_t Program::WaitForKeyboardWindow(const std::string& title, int milliseconds) const
+{
+    return waitForShown(title, true, milliseconds);
+}
+
+std::uint32_t Program::waitForShown(const std::string& title, bool withKeys, int milliseconds) const
+{
     // The window as it was seen: what holds after that is for the test to look at.
     std::uint32_t window = 0;
     bool isSeen = false;
     WaitFor(
         [&] {
             window = x_.Find(title);
-            isSeen = window != 0 && x_.IsShown(window);
-            return isSeen || !IsRunning();
-        },
-        milliseconds);
-    return isSeen ? window : 0;
-}
-
-std::uint32_t Program::WaitForKeyboardWindow(const std::string& title, int milliseconds) const
-{
-    std::uint32_t window = 0;
-    bool isSeen = false;
-    WaitFor(
-        [&] {
-            window = x_.Find(title);
-            isSeen = window != 0 && x_.IsShown(window) && x_.TakesKeys(window);
+            isSeen = window != 0 && x_.IsShown(window) && (!withKeys || x_.TakesKeys(window));
             return isSeen || !IsRunning();
         },
         milliseconds);

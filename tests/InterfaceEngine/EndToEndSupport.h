@@ -258,6 +258,9 @@ private:
     // Waits until the window takes the keys and the program has handled the
     // input sent before; false (and a failure) when it never does.
     bool readyForKeys(std::uint32_t window, const QString& what) const;
+    // The window of this title once it is shown (and, withKeys, takes the
+    // keys), or 0 when it is not by then or the program ended.
+    std::uint32_t waitForShown(const std::string& title, bool withKeys, int milliseconds) const;
 
     XServer x_;
     std::unique_ptr<QProcess> process_;
