@@ -6,14 +6,13 @@
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/InterfaceToolbox.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
+#include "Platform/UserFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/qglobal.h>
 #include <QtCore/QString>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <rapidxml/rapidxml.hpp>
@@ -89,27 +88,6 @@ private:
     bool mapped_ = false;
 };
 
-// A descriptor open for reading on the named file, or -1 when it cannot be
-// opened or is not a regular file. Opened without waiting: opening a named
-// pipe for reading would otherwise wait until something writes to it.
-int openRegularFile(const std::string& fileName)
-{
-    const QByteArray name = QFile::encodeName(QString::fromStdString(fileName));
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return -1;
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-    {
-        ::close(descriptor);
-        return -1;
-    }
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags != -1)
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    return descriptor;
-}
-
 // Refreshes the title bar's file-name caption (the shell's hook).
 void refreshCaption()
 {
@@ -124,7 +102,7 @@ BookFile::ReadResult BookFile::ReadFile(const std::string& fileName, std::size_t
     {
         // Only a regular file is read: a pipe or a device is refused before
         // anything waits on it.
-        const int descriptor = fileName.empty() ? -1 : openRegularFile(fileName);
+        const int descriptor = UserFile::OpenForReading(fileName);
         if (descriptor < 0)
             return failure(ErrorOpeningFile, "The file cannot be opened or is not a regular file");
         QFile file;

@@ -1,13 +1,15 @@
 #include "Platform/FileReplacement.h"
 
+#include "Platform/UserFile.h"
+
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QString>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,16 +19,6 @@ namespace
 {
 // Names tried for the temporary file before giving up.
 constexpr int kNameAttempts = 64;
-
-// The file a write to name changes: name itself, or where its chain of
-// symbolic links ends (also when that file does not exist yet).
-std::string resolveLinks(const std::string& name)
-{
-    QFileInfo info(QString::fromStdString(name));
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? name : info.filePath().toStdString();
-}
 
 // The folder a file is in ("." for a bare name, "/" for one at the top).
 std::string folderOf(const std::string& name)
@@ -138,7 +130,12 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
 {
     if (fileName.empty())
         return;
-    finalName_ = resolveLinks(fileName);
+    // The file a write changes: where the name's links lead. A link the
+    // user may not follow refuses the target before anything is made.
+    const std::optional<std::string> finalName = UserFile::FollowLinks(fileName);
+    if (!finalName)
+        return;
+    finalName_ = *finalName;
     struct stat status;
     const bool existing = ::stat(finalName_.c_str(), &status) == 0;
     if (existing)

@@ -25,9 +25,12 @@
 // The target itself is never opened: until Commit it keeps what it held.
 // A target that exists and is not a regular file (a folder, a device, a
 // pipe) or that the user may not write to is refused, and so is a target in
-// a folder where no file can be made. A symbolic link is followed: the file
-// it points to is replaced, the link stays; a hard link is not: the other
-// names keep the old file.
+// a folder where no file can be made. A symbolic link is followed where
+// the protected-symlinks rule lets an open follow it (Platform/UserFile): the
+// file it points to is replaced, the link stays. Another user's link in a
+// sticky folder everyone may write to (/tmp) refuses the target, before
+// anything is made. A hard link is not followed: the other names keep the
+// old file.
 //
 // The new file takes the place of the old one with its group, its owner
 // where the process may set it (root may; anyone else becomes the owner) and

@@ -15,6 +15,7 @@
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
 #include "Platform/FileDialog.h"
+#include "Platform/UserFile.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QFileDialog>
@@ -24,6 +25,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -211,9 +214,18 @@ void OnSelectImageButtonClicked(ButtonInfo*)
     const std::string fileName = chooseImageFile();
     if (fileName.empty())
         return;
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe, a socket or a device named in
+    // the dialog is refused before anything waits on it.
+    const int descriptor = UserFile::OpenForReading(fileName);
+    if (descriptor < 0)
     {
+        message("Error in reading the image file", "Error");
+        return;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        ::close(descriptor);
         message("Error in reading the image file", "Error");
         return;
     }

@@ -22,6 +22,7 @@
 #include "BaseEngine/VideoTestFrames.h"
 #include "support/FatMount.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlantedLink.h"
 #include "support/StandardErrorCapture.h"
 #include "support/SystemCallTrace.h"
 
@@ -736,6 +737,30 @@ TEST_F(VideoWriterTest, ALinkPutAtTheNameOfTheFileBeingWrittenIsNeverFollowed)
         EXPECT_EQ(contents(file), QByteArray("the team's video"));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList{"notes.txt", name}));
+    }
+}
+
+// The user names a link another user put in a shared folder everyone may
+// write to and that is sticky (/tmp), pointing to one of the user's files:
+// the writer fails before the first frame (the generation reports it) and
+// writes nothing anywhere, the user's file and the link as they were.
+TEST_F(VideoWriterTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
+{
+    for (const Kind& kind : {kWebm, kWmv}) {
+        SCOPED_TRACE(kind.Name);
+        const PlantedLink planted(QString("report") + kind.Extension, "secret.txt", "secret", PlantedLink::Other);
+        if (!planted.Missing().empty()) {
+            GTEST_SKIP() << planted.Missing();
+        }
+        const QStringList before = planted.Listing();
+        auto* writer = new VideoWriter(planted.Link(), kWidth, kHeight, kind.IsWmv, false);
+        EXPECT_TRUE(writer->IsFailed());
+        const Frame frame = videotest::NaturalFrame(kWidth, kHeight, 0);
+        EXPECT_NO_THROW(writer->AddArgbFrame(frame.data(), true));
+        EXPECT_THROW(writer->WritePackets(), std::runtime_error);
+        EXPECT_THROW(writer->Finalize(true), std::runtime_error);
+        EXPECT_EQ(planted.FileBytes(), QByteArray("secret"));
+        EXPECT_EQ(planted.Listing(), before) << "the link stays, and nothing else is left anywhere";
     }
 }
 

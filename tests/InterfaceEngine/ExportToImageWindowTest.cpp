@@ -1,10 +1,12 @@
 // The image export options: the dialog opened by the View menu command (and
 // F6), its background choice, the save dialog it asks, the export it starts
-// with the chosen name, and a cancelled save dialog that leaves it open.
+// with the chosen name (also a link in a shared folder), and a cancelled save
+// dialog that leaves it open.
 #include <GL/glew.h>
 
 #include "tests/InterfaceEngine/DialogTestSupport.h"
 #include "support/GlTestContext.h"
+#include "support/PlantedLink.h"
 
 #include "InterfaceEngine/Dialogs/DialogLookup.h"
 #include "InterfaceEngine/Dialogs/ExportToImageWindow.h"
@@ -142,5 +144,45 @@ TEST_F(ExportToImageWindowTest, AChosenNameClosesTheOptionsAndExportsWithTheChos
             EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(73, 73, 73));
         }
         EXPECT_EQ(qAlpha(image.pixel(70, 70)), 255) << "the element is opaque";
+    }
+}
+
+// The chosen name is a link in a shared folder everyone may write to and that
+// is sticky (/tmp): another user's link to one of the user's files is not
+// followed, the export says its save failed and writes nothing anywhere;
+// the user's own link is followed, the file it points to becomes the picture
+// and the link stays.
+TEST_F(ExportToImageWindowTest, AnExportFollowsALinkInASharedStickyFolderOnlyWhenItIsTheUsersOwn)
+{
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        bool exported;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another_users_link", PlantedLink::Other, false, "Error in saving the exported image"},
+        {"the_users_own_link", ::geteuid(), true, "Exported to image successfully"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlantedLink planted(QStringLiteral("report.png"), QStringLiteral("secret.txt"), "secret", c.linkOwner);
+        if (!planted.Missing().empty())
+            GTEST_SKIP() << planted.Missing();
+        const QStringList before = planted.Listing();
+        Boxes.clear();
+        answer_ = planted.Link();
+        auto* dialog = new ExportToImageWindow();
+        dialog->Show();
+        Click(FindButton(dialog, "Ok"));
+        Flush();
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes.front().Text, c.message);
+        EXPECT_EQ(planted.Listing(), before) << "the link stays, and nothing else is left anywhere";
+        if (c.exported) {
+            EXPECT_EQ(QImage(QString::fromStdString(planted.File()), "PNG").width(), 141);
+        } else {
+            EXPECT_EQ(planted.FileBytes(), QByteArray("secret"));
+        }
     }
 }

@@ -1,7 +1,8 @@
 // The File commands through the real main window: the question asked before
 // the current book is closed, for each command, clean or dirty book and each
-// answer; Save with and without a file name; Summary; a failed Open; Exit,
-// the close button and a close request from the system.
+// answer; Save with and without a file name; Save as through a link in a
+// shared folder; Summary; a failed Open; Exit, the close button and a close
+// request from the system.
 #include "ShellTestSupport.h"
 
 #include <QtCore/QFile>
@@ -21,6 +22,7 @@
 #include "InterfaceEngine/Shell/FileCommands.h"
 #include "InterfaceEngine/Shell/MainWindow.h"
 #include "InterfaceEngine/Shell/TheToolbar.h"
+#include "support/PlantedLink.h"
 
 using shelltest::ShellTest;
 using namespace FileCommandTexts;
@@ -296,5 +298,58 @@ TEST_F(FileCommandsTest, CloseRequestFromTheSystemAsksLikeTheCloseButton)
     QApplication::sendEvent(PrimaryWindow::GetHwnd(), &again);
     EXPECT_TRUE(PrimaryWindow::IsQuitPosted());
     EXPECT_EQ(PrimaryWindow::GetQuitCode(), 0);
+}
+
+// A user saves as a file of a shared folder everyone may write to and that is
+// sticky (/tmp), where another user put a link to one of the user's files:
+// the save is refused with its usual message and writes nothing anywhere
+// (the user's file, the link and the folders as they were; the book keeps
+// its name and its unsaved changes). A link of the user's own there is
+// followed: the file it points to is saved over and the link stays.
+TEST_F(FileCommandsTest, SaveAsFollowsALinkInASharedStickyFolderOnlyWhenItIsTheUsersOwn)
+{
+    struct Case
+    {
+        const char* name;
+        uid_t linkOwner;
+        bool saved;
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another_users_link", PlantedLink::Other, false, "Error", "Error in saving the file"},
+        {"the_users_own_link", ::geteuid(), true, "Successful", "Saved successfully"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PlantedLink planted(QStringLiteral("report.tbx"), QStringLiteral("secret.tbx"), "secret", c.linkOwner);
+        if (!planted.Missing().empty())
+            GTEST_SKIP() << planted.Missing();
+        const QStringList before = planted.Listing();
+        const std::string name = CurrentBook()->GetFileName();
+        MakeDirty();
+        Boxes.clear();
+        Answer = MessageBox::ID_YES;
+        DialogAnswer = planted.Link();
+        OnSaveAsMenuClick(nullptr);
+
+        ASSERT_FALSE(Boxes.empty());
+        EXPECT_EQ(Boxes.back().Caption, c.caption);
+        EXPECT_EQ(Boxes.back().Text, c.message);
+        EXPECT_EQ(planted.Listing(), before) << "the link stays, and nothing else is left anywhere";
+        if (c.saved)
+        {
+            EXPECT_TRUE(planted.FileBytes().startsWith("<?xml")) << planted.FileBytes().left(64).toStdString();
+            EXPECT_EQ(CurrentBook()->GetFileName(), planted.Link());
+            EXPECT_FALSE(CurrentBook()->GetIsDirty());
+        }
+        else
+        {
+            EXPECT_EQ(planted.FileBytes(), QByteArray("secret"));
+            EXPECT_EQ(CurrentBook()->GetFileName(), name);
+            EXPECT_TRUE(CurrentBook()->GetIsDirty());
+        }
+    }
 }
 } // namespace
