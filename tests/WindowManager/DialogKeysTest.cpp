@@ -6,13 +6,18 @@
 // before an output window (it closes the question only), Tab reaches the
 // buttons that end "Animation settings" and a video's generation and Return
 // or Space clicks them once however long it is held, a Return held on a
-// file dialog answers no box the dialog leads to, and a window that goes
-// gives the keyboard back to the window that opened it.
+// file dialog answers no box the dialog leads to, a window that goes gives
+// the keyboard back to the window that opened it, and a key whose press
+// went to a dialog does nothing in the main window when it comes up there.
 #include "tests/WindowManager/WindowManagerFixture.h"
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
 
 #include <QtCore/QFileInfo>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -396,6 +401,64 @@ TYPED_TEST(DialogKeysTest, AltF4HeldOnTheQuestionBeforeAnOutputWindowClosesOnlyT
             ASSERT_TRUE(this->WaitUntilGone(c.Output)) << "Esc did not end the output window";
             ASSERT_NO_FATAL_FAILURE(this->ExpectOnlyTheMainWindowWithTheKeyboard());
         }
+}
+
+namespace
+{
+struct DeleteCase
+{
+    // How long Delete is held in the dialog before Alt+F4 closes it, and in
+    // the main window before it comes up (it repeats from 660 ms on).
+    int HeldInDialog;
+    int HeldInMainWindow;
+};
+} // namespace
+
+// An element pasted and selected, then "Show element ID" from the General
+// panel; Delete goes down in the dialog, Alt+F4 closes the dialog, and
+// Delete comes up once the main window has the keyboard again: the main
+// window had neither its press nor the presses it repeated, so the element
+// stays. The book the program ends with has every pasted element.
+TYPED_TEST(DialogKeysTest, DeleteHeldWhileADialogClosesDeletesNothingInTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Start(true, QStringLiteral("Warning - Unsaved changes=yes")));
+    const QRect area = this->x_->ClientArea(this->main_);
+    // The sample's "Tired?", copied, then the General panel's tab at the
+    // bottom left.
+    this->Click(area.left() + 1029, area.top() + 749);
+    ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("ctrl+c")}));
+    this->Click(area.left() + 24, area.bottom() + 1 - 25);
+    const DeleteCase cases[] = {{150, 0}, {1000, 1000}, {150, 3000}};
+    for (const DeleteCase& c : cases)
+    {
+        SCOPED_TRACE("Delete held " + std::to_string(c.HeldInDialog) + " ms in the dialog and " +
+                     std::to_string(c.HeldInMainWindow) + " ms in the main window");
+        // A copy, selected.
+        ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("ctrl+v")}));
+        this->Click(area.left() + 964, area.bottom() + 1 - 46); // "Show element ID"
+        const std::uint32_t dialog = this->WaitForActiveWindow("Element ID");
+        ASSERT_NE(dialog, 0u) << "\"Show element ID\" opened no dialog with the keyboard";
+        ASSERT_TRUE(this->PressKey(dialog, QStringLiteral("Delete")));
+        QThread::msleep(static_cast<unsigned long>(c.HeldInDialog));
+        ASSERT_TRUE(this->Keys(dialog, {QStringLiteral("alt+F4")}));
+        ASSERT_TRUE(this->WaitUntilGone("Element ID")) << "Alt+F4 did not close the dialog";
+        EXPECT_TRUE(this->WaitForKeyboard(this->main_)) << "the main window did not get the keyboard back";
+        QThread::msleep(static_cast<unsigned long>(c.HeldInMainWindow));
+        this->ReleaseKey(QStringLiteral("Delete"));
+        ASSERT_TRUE(this->Sync());
+    }
+    // Alt+F4 ends the program, with or without a manager (the unsaved
+    // changes are left).
+    ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(this->editor_->waitForFinished(wm::kLimit)) << "the program did not end";
+
+    BookFile::ReadResult book = BookFile::ReadFile(this->LeftBookFile().toStdString());
+    BookFile::ReadResult sample = BookFile::ReadBuffer(BookFile::SampleBuffer().get(), true);
+    ASSERT_TRUE(book) << "the program wrote no book at its end: " << book.Message;
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(book.TheBook->GetAllPageElementsCount(),
+              sample.TheBook->GetAllPageElementsCount() + static_cast<int>(std::size(cases)))
+        << "a Delete whose press went to a dialog deleted an element in the main window";
 }
 
 // Ctrl+S, a name in a folder where nothing can be written, and Return held
