@@ -395,7 +395,7 @@ TYPED_TEST(DialogKeysTest, AltF4HeldOnTheQuestionBeforeAnOutputWindowClosesOnlyT
             ASSERT_NE(output, 0u) << "the question's Ok opened no output window with the keyboard";
             ASSERT_TRUE(this->WaitUntilGone("Attention")) << "Alt+F4 did not close the question";
             ASSERT_TRUE(this->Sync() && this->Settle());
-            EXPECT_TRUE(this->x_->IsShown(output)) << "the held Alt+F4 closed the output window too";
+            ASSERT_TRUE(this->x_->IsShown(output)) << "the held Alt+F4 closed the output window too";
             EXPECT_TRUE(log.WaitForFrames(log.Frames())) << "the output window draws nothing";
             ASSERT_TRUE(this->Keys(output, {QStringLiteral("Escape")}));
             ASSERT_TRUE(this->WaitUntilGone(c.Output)) << "Esc did not end the output window";
@@ -481,7 +481,7 @@ TYPED_TEST(DialogKeysTest, ReturnHeldOnTheFileDialogLeavesTheErrorItLeadsToOpen)
         this->ReleaseKey(QStringLiteral("Return"));
         ASSERT_NE(box, 0u) << "the failed save said nothing";
         ASSERT_TRUE(this->Sync() && this->Settle());
-        EXPECT_TRUE(this->x_->IsShown(box) && this->HasTheKeyboard(box))
+        ASSERT_TRUE(this->x_->IsShown(box) && this->HasTheKeyboard(box))
             << "the held Return answered the error before it could be read";
         ASSERT_TRUE(this->Keys(box, {QStringLiteral("Return")}));
         ASSERT_TRUE(this->WaitUntilGone("Error")) << "Return did not answer the error";
