@@ -1,4 +1,5 @@
 #include "Platform/HeldKeys.h"
+#include "Platform/ApplicationFilters.h"
 #include "Platform/X11Connection.h"
 
 #include <QtCore/QAbstractNativeEventFilter>
@@ -91,6 +92,8 @@ class RepeatMarker : public QObject
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride)
+            return takeFromShortcuts(receiver, static_cast<QKeyEvent*>(event));
         // Once per key event: as Qt gives it to the window it came to.
         if (event->type() != QEvent::KeyPress || !receiver->isWindowType() || !event->spontaneous())
             return false;
@@ -104,6 +107,23 @@ protected:
         repeat.setTimestamp(key->timestamp());
         QCoreApplication::sendEvent(receiver, &repeat);
         key->setAccepted(repeat.isAccepted());
+        return true;
+    }
+
+private:
+    // Before a press reaches its window, and again before a press sent on
+    // (the marked one below) reaches a widget, Qt offers the key to its
+    // shortcuts (a button's underlined letter with Alt), which act on
+    // repeats too. A repeat is taken from them: accepted here, it goes on
+    // as a plain press, and no shortcut sees it.
+    static bool takeFromShortcuts(const QObject* receiver, QKeyEvent* key)
+    {
+        const bool isRepeat = key->isAutoRepeat() ||
+                              (receiver->isWindowType() && key->spontaneous() &&
+                               tracker().IsRepeat(key->nativeScanCode(), static_cast<std::uint32_t>(key->timestamp())));
+        if (!isRepeat)
+            return false;
+        key->accept();
         return true;
     }
 };
@@ -134,6 +154,11 @@ void HeldKeys::Tracker::Release(std::uint32_t keyCode)
     down_.erase(keyCode);
 }
 
+bool HeldKeys::Tracker::IsRepeat(std::uint32_t keyCode, std::uint32_t time) const
+{
+    return std::find(repeats_.begin(), repeats_.end(), std::make_pair(keyCode, time)) != repeats_.end();
+}
+
 bool HeldKeys::Tracker::TakeRepeat(std::uint32_t keyCode, std::uint32_t time)
 {
     const auto found = std::find(repeats_.begin(), repeats_.end(), std::make_pair(keyCode, time));
@@ -158,8 +183,10 @@ void HeldKeys::Install()
         return;
     static ServerKeys serverKeys;
     application->installNativeEventFilter(&serverKeys);
+    // Asked before every other filter of the program's, which then see
+    // the marks.
     static RepeatMarker marker;
-    application->installEventFilter(&marker);
+    ApplicationFilters::Add(ApplicationFilters::HELD_KEYS, &marker);
 }
 
 bool HeldKeys::IsDetectable()

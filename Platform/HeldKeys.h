@@ -15,7 +15,10 @@
 // the key is up, watches every key event the server sends the program, and
 // hands a press of a key that is already down to its window as an
 // auto-repeat. Every handler that acts on a release, or on a first press
-// only, then acts once however long the key is held.
+// only, then acts once however long the key is held. Qt's shortcuts (a
+// button's underlined letter with Alt) never see a repeat: they would act on
+// every one. Its filter is asked before every other filter of the program's
+// (ApplicationFilters), so they all see the marks.
 //
 //   QApplication application(argc, argv);
 //   HeldKeys::Install();
@@ -52,6 +55,9 @@ public:
         // Whether the press of this key at this time was a repeat; each is
         // answered once.
         bool TakeRepeat(std::uint32_t keyCode, std::uint32_t time);
+        // The same, without taking the answer (asked before the press is
+        // delivered).
+        bool IsRepeat(std::uint32_t keyCode, std::uint32_t time) const;
 
     private:
         // How many repeats are remembered until their press is delivered

@@ -4,17 +4,15 @@
 #include "BaseEngine/QuietPictureDecode.h"
 #include "BaseEngine/UpdateManager.h"
 #include "InteractionEngine/InteractionEngine.h"
-#include "InterfaceEngine/Toolkit/CloseKey.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "InterfaceEngine/Toolkit/KeyboardRules.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
-#include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/OutputWindows/HiddenRenderWindow.h"
 #include "InterfaceEngine/Shell/ExportToImageCommand.h"
 #include "InterfaceEngine/Shell/MainLoop.h"
 #include "InterfaceEngine/Shell/StartupRequirements.h"
 #include "InterfaceEngine/Shell/UpdateNotice.h"
-#include "Platform/HeldKeys.h"
 #include "Platform/ProcessSignals.h"
 
 #include <QtWidgets/QApplication>
@@ -124,14 +122,12 @@ int run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
-    // A held key acts once, as one press and one release.
-    HeldKeys::Install();
+    // Every window of the program, from the first box on: a held key acts
+    // once, Alt+F4 closes the one that has the keyboard as its close box
+    // does, and a window that goes gives the keyboard back to the one that
+    // opened it.
+    KeyboardRules::Install();
     readTestAnswers();
-    // Every window of the program, from the first box on: Alt+F4 closes the
-    // one that has the keyboard as its close box does, and a window that
-    // goes gives the keyboard back to the one that opened it.
-    CloseKey::Install();
-    ModalFocus::Install();
 
     if (const auto failure = StartupRequirements::Check(StartupRequirements::ReadFacts()))
     {

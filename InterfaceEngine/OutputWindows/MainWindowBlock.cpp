@@ -4,6 +4,7 @@
 #include "InterfaceEngine/Shell/DisabledMainWindowControls.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 #include "InterfaceEngine/Toolkit/UserInput.h"
+#include "Platform/ApplicationFilters.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -52,16 +53,14 @@ bool isOpenToInput(const QWindow* window)
 MainWindowBlock::MainWindowBlock(QWindow* front)
     : front_(front), controls_(std::make_unique<DisabledMainWindowControls>())
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(this);
+    ApplicationFilters::Add(ApplicationFilters::MAIN_WINDOW_BLOCK, this);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::focusWindowChanged, this, &MainWindowBlock::onFocusWindowChanged);
 }
 
 MainWindowBlock::~MainWindowBlock()
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
+    ApplicationFilters::Remove(this);
 }
 
 bool MainWindowBlock::isBlockedInput(QObject* receiver, const QEvent* event)

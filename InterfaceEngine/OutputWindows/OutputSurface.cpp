@@ -23,14 +23,6 @@ namespace
 {
 const char* const kErrorCaption = "Error";
 
-// The same physical key in its press and its release: the scan code (which
-// modifiers do not change), else the key.
-std::int64_t keyIdentity(const QKeyEvent& event)
-{
-    if (event.nativeScanCode() != 0)
-        return (std::int64_t{1} << 32) | event.nativeScanCode();
-    return event.key();
-}
 }
 
 std::string OutputSurface::FailingStepForTesting;
@@ -163,19 +155,16 @@ void OutputSurface::guarded(const std::function<void()>& handler)
 void OutputSurface::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    if (!event->isAutoRepeat())
-        pressedKeys_.insert(keyIdentity(*event));
+    pressedKeys_.Press(*event);
 }
 
 void OutputSurface::keyReleaseEvent(QKeyEvent* event)
 {
     const HandlerScope scope(*this);
     event->accept();
-    if (event->isAutoRepeat())
-        return;
     // A release whose press went to another window (a question answered on
     // the press, which then opened this one) is not this window's key.
-    if (pressedKeys_.erase(keyIdentity(*event)) == 0)
+    if (!pressedKeys_.Release(*event))
         return;
     const int key = event->key();
     // A copy: the handler may close the window, which clears the handlers.
@@ -189,7 +178,7 @@ void OutputSurface::keyReleaseEvent(QKeyEvent* event)
 void OutputSurface::focusOutEvent(QFocusEvent* event)
 {
     // Keys held now are released where the focus went.
-    pressedKeys_.clear();
+    pressedKeys_.Clear();
     QWindow::focusOutEvent(event);
 }
 

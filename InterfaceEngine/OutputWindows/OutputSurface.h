@@ -28,13 +28,13 @@
 //
 // Also the shared steps of both windows: finding the monitor and giving the
 // editor its context back.
+#include "Platform/PressedKeys.h"
+
 #include <QtCore/QRect>
 #include <QtGui/QWindow>
 
-#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
 
 class OpenGlContext;
 
@@ -91,9 +91,8 @@ private:
     void onStateChanged(Qt::WindowState state);
     // Runs a handler; a failure closes the window and is then reported.
     void guarded(const std::function<void()>& handler);
-    // Keys pressed in this window and not released yet (by scan code, or by
-    // Qt::Key for a key without one).
-    std::unordered_set<std::int64_t> pressedKeys_;
+    // Keys pressed in this window and not released yet.
+    PressedKeys pressedKeys_;
     bool isClosing_ = false;
     // It was full screen once: it asks for it whenever it loses it.
     bool keepsFullScreen_ = false;

@@ -9,6 +9,7 @@
 #include "InterfaceEngine/Shell/TheToolbar.h"
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
+#include "Platform/PressedKeys.h"
 
 #include <QtCore/Qt>
 #include <QtGui/QGuiApplication>
@@ -32,6 +33,14 @@ struct KeyState
     bool IsLeftButtonDown = false;
 };
 KeyState current;
+
+// The keys whose press the main window (or its editor view) had: only their
+// releases act, and only their repeats.
+PressedKeys& mainWindowKeys()
+{
+    static PressedKeys keys;
+    return keys;
+}
 
 Row press(int key, bool needsControl, bool actsOnRepeat, std::function<void()> action)
 {
@@ -148,6 +157,11 @@ bool KeyboardShortcuts::OnKeyUp(int key, bool isAutoRepeat, bool isControl, bool
     return dispatch(key, true, isAutoRepeat, KeyState{isControl, isShift, false});
 }
 
+void KeyboardShortcuts::OnKeyboardLost()
+{
+    mainWindowKeys().Clear();
+}
+
 bool KeyboardShortcuts::IsTextControl(const QWidget* widget)
 {
     // A text box's viewport or a combo box's edit field counts as its box.
@@ -167,6 +181,10 @@ bool KeyboardShortcuts::OnKeyEvent(const QKeyEvent& event, const QWidget* receiv
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const bool isControl = modifiers.testFlag(Qt::ControlModifier);
     const bool isRelease = event.type() == QEvent::KeyRelease;
+    // A key whose press went to another window (a dialog that closed while
+    // it was held) does nothing here.
+    if (isRelease ? !mainWindowKeys().Release(event) : !mainWindowKeys().Press(event))
+        return false;
     if (modifiers.testFlag(Qt::AltModifier) && !isControl)
     {
         // Alt+F4 closes the main window through its close request (which asks

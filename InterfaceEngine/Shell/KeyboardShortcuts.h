@@ -11,7 +11,11 @@
 // Qt key events come in through OnKeyEvent: keys typed into a text control
 // belong to the control and reach no row; a key pressed with Alt (and without
 // Ctrl) is a system key that reaches no row either, and Alt+F4 asks the main
-// window to close, as a close request from the system does.
+// window to close, as a close request from the system does. A key whose
+// press went to another window (Delete held in a dialog that closed, then
+// released here) reaches no row with its release or its repeats: the main
+// window acts only on the keys it had the press of since it last had the
+// keyboard.
 #include <functional>
 #include <vector>
 
@@ -45,6 +49,8 @@ public:
     // view; receiver: the control that had the keyboard focus (null: the
     // window itself). True when a row acted or the window was asked to close.
     static bool OnKeyEvent(const QKeyEvent& event, const QWidget* receiver);
+    // The main window lost the keyboard: the keys held now come up elsewhere.
+    static void OnKeyboardLost();
     // Whether typing into this control belongs to it: text boxes, editable
     // combo boxes and spin boxes, and whatever such a control is made of.
     static bool IsTextControl(const QWidget* widget);

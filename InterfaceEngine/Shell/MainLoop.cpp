@@ -1,5 +1,7 @@
 #include "InterfaceEngine/Shell/MainLoop.h"
 
+#include "Platform/ApplicationFilters.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
@@ -41,13 +43,10 @@ struct MainLoop::Impl
     {
         wakeTimer.setSingleShot(true);
         wakeTimer.setTimerType(Qt::PreciseTimer);
-        QCoreApplication::instance()->installEventFilter(&counter);
+        // Asked last: what a filter before it drops is not counted.
+        ApplicationFilters::Add(ApplicationFilters::EVENT_COUNTER, &counter);
     }
-    ~Impl()
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(&counter);
-    }
+    ~Impl() { ApplicationFilters::Remove(&counter); }
 
     void drawFrame(Clock::time_point now)
     {

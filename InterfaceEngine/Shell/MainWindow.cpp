@@ -167,6 +167,15 @@ void MainWindow::paintEvent(QPaintEvent*)
     painter.fillRect(width - 20, height - panel, 20, panel, *Brushes::Brush6);
 }
 
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Another window has the keyboard (its editor view keeps it here): the
+    // keys held now come up there.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        KeyboardShortcuts::OnKeyboardLost();
+    QWidget::changeEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The window stays until the main loop ends; a close request (Alt+F4)

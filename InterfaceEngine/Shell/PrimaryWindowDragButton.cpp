@@ -24,8 +24,8 @@
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "Platform/ApplicationFilters.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -122,11 +122,8 @@ void PrimaryWindow::createDragAndDropElementButton()
     ButtonCreator::IsDraggingElementButton = [] { return InteractionEngine::GetIsDraggingElementButton(); };
     InterfaceHooks::HideDragAndDropElementButton = [] { HideDragAndDropElementButton(); };
     InterfaceHooks::GetDragAndDropElement = [] { return GetDragAndDropElement(); };
-    if (QCoreApplication* application = QCoreApplication::instance())
-    {
-        dragsEndFilter() = new DragsEndOnModalWindow();
-        application->installEventFilter(dragsEndFilter());
-    }
+    dragsEndFilter() = new DragsEndOnModalWindow();
+    ApplicationFilters::Add(ApplicationFilters::DRAG_END, dragsEndFilter());
 }
 
 void PrimaryWindow::destroyDragAndDropElementButton()

@@ -1,22 +1,20 @@
 #include "InterfaceEngine/Shell/StartupInputBlock.h"
 
 #include "InterfaceEngine/Toolkit/UserInput.h"
+#include "Platform/ApplicationFilters.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 StartupInputBlock::StartupInputBlock()
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(this);
+    ApplicationFilters::Add(ApplicationFilters::STARTUP_INPUT_BLOCK, this);
 }
 
 StartupInputBlock::~StartupInputBlock()
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
+    ApplicationFilters::Remove(this);
 }
 
 bool StartupInputBlock::isBlockedInput(QObject* receiver, const QEvent* event)

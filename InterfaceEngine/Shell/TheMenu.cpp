@@ -10,9 +10,9 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/Fonts.h"
 #include "InterfaceEngine/Toolkit/Images.h"
+#include "Platform/ApplicationFilters.h"
 #include "Platform/WindowManagerHints.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
@@ -209,11 +209,8 @@ void TheMenu::Initialize(QWidget* titleBar, QWidget* owner)
     for (int id = FILE_MENU; id <= HELP_MENU; ++id)
         fitExpandedMenuWidth(id);
 
-    if (QCoreApplication* application = QCoreApplication::instance())
-    {
-        releaseFilter() = new ReleaseFilter();
-        application->installEventFilter(releaseFilter());
-    }
+    releaseFilter() = new ReleaseFilter();
+    ApplicationFilters::Add(ApplicationFilters::MENU_RELEASE, releaseFilter());
     InteractionEngine::SetFileNameLabelWidth(labelWidth);
     InterfaceHooks::OnFileNameTextChanged = [](const std::string& text) { SetFileNameText(text); };
     InterfaceHooks::SetBlackOrWhiteBordersAndConnections = [](bool isBlack) {

@@ -1,5 +1,6 @@
 #include "InterfaceEngine/Toolkit/ButtonCreator.h"
 
+#include "Platform/PressedKeys.h"
 #include "Platform/WindowManagerHints.h"
 
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
@@ -18,7 +19,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 int ButtonCreator::numberOfButtons_ = 0;
 std::unique_ptr<std::vector<std::vector<ButtonInfo*>>> ButtonCreator::groups_;
@@ -35,12 +36,12 @@ bool isClickKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-// Buttons that had the press of a click key and not yet its release. A
+// The click keys each button had the press of and not yet the release. A
 // release alone (its press closed a box, and the focus came back here) is
 // not a click.
-std::unordered_set<const ButtonInfo*>& clickKeyDown()
+std::unordered_map<const ButtonInfo*, PressedKeys>& clickKeyDown()
 {
-    static std::unordered_set<const ButtonInfo*> buttons;
+    static std::unordered_map<const ButtonInfo*, PressedKeys> buttons;
     return buttons;
 }
 
@@ -405,17 +406,18 @@ bool ButtonCreator::ButtonWindowProcedure(QWidget* hwnd, QEvent* event)
     case QEvent::KeyPress:
     {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isClickKey(key->key()) && !key->isAutoRepeat())
-            clickKeyDown().insert(button);
+        if (isClickKey(key->key()))
+            clickKeyDown()[button].Press(*key);
         return false;
     }
 
     case QEvent::KeyRelease:
     {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!isClickKey(key->key()) || key->isAutoRepeat())
+        if (!isClickKey(key->key()))
             return false;
-        const bool wasPressedHere = clickKeyDown().erase(button) != 0;
+        const auto pressed = clickKeyDown().find(button);
+        const bool wasPressedHere = pressed != clickKeyDown().end() && pressed->second.Release(*key);
         if (wasPressedHere && button->IsHovered)
         {
             callClickCallBack(button);

@@ -1,6 +1,7 @@
 #include "InterfaceEngine/Toolkit/CloseKey.h"
 
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
+#include "Platform/ApplicationFilters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -10,10 +11,11 @@
 
 namespace
 {
-// Takes the close key on its way to the window that has the keyboard. The
-// filter comes after the program's input blocks (installed later, asked
-// first) only for the main window, which it leaves alone: dialogs and boxes
-// are modal, and no block holds their input.
+// Takes the close key on its way to the window that has the keyboard. It is
+// asked after HeldKeys, so the presses a held key repeats come marked, and
+// after the program's input blocks, which matters only for the main window,
+// which it leaves alone: dialogs and boxes are modal, and no block holds
+// their input.
 class CloseKeyFilter : public QObject
 {
 public:
@@ -52,7 +54,7 @@ void CloseKey::Install()
     if (isInstalled || !application)
         return;
     isInstalled = true;
-    application->installEventFilter(new CloseKeyFilter(application));
+    ApplicationFilters::Add(ApplicationFilters::CLOSE_KEY, new CloseKeyFilter(application));
 }
 
 bool CloseKey::IsCloseKey(const QKeyEvent& event)

@@ -7,7 +7,6 @@
 #include "InterfaceEngine/Toolkit/Colors.h"
 #include "InterfaceEngine/Toolkit/CommandGuard.h"
 #include "InterfaceEngine/Toolkit/Images.h"
-#include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QThread>
@@ -190,8 +189,8 @@ void InterfaceWindow::Show(int width, int height, const std::string& className, 
         // for the room above the panel: at the top of the main window).
         window->move(geometry.topLeft());
     }
-    // The keyboard comes to the dialog and stays with it while it is open.
-    ModalFocus::Install();
+    // The keyboard comes to the dialog and stays with it while it is open
+    // (ModalFocus, installed at start-up).
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,5 +1,7 @@
 #include "InterfaceEngine/Toolkit/ModalFocus.h"
 
+#include "Platform/ApplicationFilters.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -91,7 +93,7 @@ void ModalFocus::Install()
         return;
     isInstalled = true;
     QObject::connect(application, &QGuiApplication::focusWindowChanged, application, onFocusWindowChanged);
-    application->installEventFilter(new ClosingWindows(application));
+    ApplicationFilters::Add(ApplicationFilters::MODAL_FOCUS, new ClosingWindows(application));
 }
 
 QWindow* ModalFocus::NextWithTheKeyboard(const QWindow* window)

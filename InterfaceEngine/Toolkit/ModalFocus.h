@@ -20,7 +20,7 @@
 // screen's root window, and no window of the program would take keys until
 // clicked.
 //
-//   ModalFocus::Install();   // at start-up, and once a modal window is about to be shown
+//   ModalFocus::Install();   // once, at start-up (KeyboardRules)
 class QWindow;
 
 class ModalFocus

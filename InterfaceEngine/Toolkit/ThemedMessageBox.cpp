@@ -24,7 +24,6 @@
 #include "InterfaceEngine/Toolkit/Images.h"
 #include "InterfaceEngine/Toolkit/InterfaceWindow.h"
 #include "InterfaceEngine/Toolkit/MessageBox.h"
-#include "InterfaceEngine/Toolkit/ModalFocus.h"
 #include "Platform/WindowManagerHints.h"
 
 namespace
@@ -252,6 +251,8 @@ void ThemedMessageBox::addButton(const QString& label, int answer, const char* n
     button->setMinimumWidth(kMinButtonWidth);
     button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
+    // A button clicks on Return before the box sees the key.
+    button->installEventFilter(this);
     buttons_.push_back(button);
 }
 
@@ -281,7 +282,6 @@ int ThemedMessageBox::Run()
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
     setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    ModalFocus::Install();
     return exec();
 }
 
@@ -297,8 +297,41 @@ void ThemedMessageBox::paintEvent(QPaintEvent*)
     }
 }
 
+bool ThemedMessageBox::isRepeatedAnswer(const QKeyEvent& event)
+{
+    if (!event.isAutoRepeat())
+        return false;
+    switch (event.key())
+    {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ThemedMessageBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isRepeatedAnswer(*static_cast<QKeyEvent*>(event)))
+    {
+        event->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void ThemedMessageBox::keyPressEvent(QKeyEvent* event)
 {
+    if (isRepeatedAnswer(*event))
+    {
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Copy))
     {
         copyToClipboard();

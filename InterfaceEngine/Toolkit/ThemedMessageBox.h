@@ -5,6 +5,11 @@
 // the program's icon. The buttons keep the platform's look. The dialog's
 // result (exec() or result()) is the MessageBox id of the pressed button.
 //
+// A box answers only keys pressed while it is up: the presses a held key
+// repeats (the Return that accepted a file dialog, whose failure this box
+// then tells) answer nothing, however long the key is held; Tab and the
+// arrows still move between the buttons.
+//
 // Everything else calls it through MessageBox::FancyMessageBox.
 #include <QtWidgets/QDialog>
 
@@ -35,6 +40,7 @@ public:
     int Run();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +48,8 @@ protected:
     void done(int answer) override;
 
 private:
+    // Whether the key press is one a held key repeats that would answer.
+    static bool isRepeatedAnswer(const QKeyEvent& event);
     void addButton(const QString& label, int answer, const char* name);
     void copyToClipboard() const;
 

@@ -7,6 +7,9 @@
 #include "InterfaceEngine/Shell/OpenGlView.h"
 
 #include <QtCore/Qt>
+#include <QtGui/QKeyEvent>
+
+#include <vector>
 
 using enginetest::EngineTest;
 
@@ -88,6 +91,75 @@ TEST_F(KeyboardTest, DeleteActsOnARealReleaseOnly)
     EXPECT_EQ(CurrentPage()->PageElements.size(), 1u);
     EXPECT_TRUE(KeyboardShortcuts::OnKeyUp(Qt::Key_Delete, false, false, false));
     EXPECT_TRUE(CurrentPage()->PageElements.empty());
+}
+
+namespace
+{
+enum class KeyStep
+{
+    PRESS,
+    REPEAT,
+    RELEASE,
+    KEYBOARD_LOST,
+};
+
+struct MainWindowKeyCase
+{
+    const char* Name;
+    int Key;
+    std::vector<KeyStep> Steps;
+    // Whether the selected element went (Delete) or how far it moved (Left).
+    bool IsDeleted;
+    double Moved;
+};
+} // namespace
+
+// Keys as Qt hands them to the main window: only a key whose press the
+// main window had acts with its release or its repeats; a key pressed in a
+// dialog that closed meanwhile, or held while another window took the
+// keyboard, does nothing here.
+TEST_F(KeyboardTest, OnlyAKeyPressedInTheMainWindowActsThereWithItsReleaseOrItsRepeats)
+{
+    const double step = KeyboardShortcuts::ArrowStep;
+    using S = KeyStep;
+    const MainWindowKeyCase cases[] = {
+        {"Delete pressed and released", Qt::Key_Delete, {S::PRESS, S::RELEASE}, true, 0},
+        {"Delete released, its press in a dialog", Qt::Key_Delete, {S::RELEASE}, false, 0},
+        {"Delete repeating, then released", Qt::Key_Delete, {S::REPEAT, S::REPEAT, S::RELEASE}, false, 0},
+        {"Delete pressed, the keyboard lost, released",
+         Qt::Key_Delete,
+         {S::PRESS, S::KEYBOARD_LOST, S::RELEASE},
+         false,
+         0},
+        {"a lone release, then a whole Delete", Qt::Key_Delete, {S::RELEASE, S::PRESS, S::RELEASE}, true, 0},
+        {"Left held", Qt::Key_Left, {S::PRESS, S::REPEAT, S::REPEAT, S::RELEASE}, false, -3 * step},
+        {"Left repeating, its press in a dialog", Qt::Key_Left, {S::REPEAT, S::REPEAT, S::RELEASE}, false, 0},
+    };
+    for (const MainWindowKeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        KeyboardShortcuts::OnKeyboardLost();
+        PageElement* a = AddCounted(100, 100);
+        a->SetIsSelected(true);
+        const std::size_t elements = CurrentPage()->PageElements.size();
+        for (const KeyStep s : c.Steps)
+        {
+            if (s == S::KEYBOARD_LOST)
+            {
+                KeyboardShortcuts::OnKeyboardLost();
+                continue;
+            }
+            const QKeyEvent event(s == S::RELEASE ? QEvent::KeyRelease : QEvent::KeyPress, c.Key, Qt::NoModifier,
+                                  119, 0, 0, QString(), s == S::REPEAT);
+            KeyboardShortcuts::OnKeyEvent(event, nullptr);
+        }
+        EXPECT_EQ(CurrentPage()->PageElements.size(), c.IsDeleted ? elements - 1 : elements);
+        if (!c.IsDeleted)
+        {
+            EXPECT_DOUBLE_EQ(a->GetX(), 100 + c.Moved);
+            a->SetIsSelected(false);
+        }
+    }
 }
 
 TEST_F(KeyboardTest, CtrlZUndoesAMove)

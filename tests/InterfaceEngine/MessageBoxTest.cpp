@@ -3,6 +3,10 @@
 // and answered by the test (a timer clicks its button inside the modal loop).
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -10,7 +14,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +26,7 @@
 #include "InterfaceEngine/Toolkit/ThemedMessageBox.h"
 
 #include "MessageBoxTestSupport.h"
+#include "Platform/HeldKeys.h"
 #include "Platform/X11Connection.h"
 
 #include <xcb/xcb.h>
@@ -314,4 +321,101 @@ TEST_F(MessageBoxTest, AHugeTextScrollsSoTheButtonsStayOnScreen)
     box.adjustSize();
     EXPECT_NE(box.findChild<QScrollArea*>("messageScroll"), nullptr);
     EXPECT_LE(box.height(), 1080);
+}
+
+namespace
+{
+// Runs xdotool on the test command's display, handling events meanwhile.
+bool runXdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(5000))
+        return false;
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Counts the presses of a key that reach a window (marked as repeats or not).
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(int key) : key_(key) {}
+    int Presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_)
+            ++Presses;
+        return false;
+    }
+
+private:
+    int key_;
+};
+
+struct HeldAnswerCase
+{
+    const char* Key; // as xdotool names it
+    Qt::Key QtKey;
+    int Hold;
+};
+} // namespace
+
+// A key held down on a question, whose press answers it with Yes, and whose
+// answer asks a second question at once: the presses the held key repeats
+// answer nothing there, be it the button's letter, its underlined letter
+// with Alt (a shortcut of Qt's) or Return on the default button. The second
+// question waits for a key of its own. Real keys from the X server, which
+// repeats a held key after 660 ms.
+TEST_F(MessageBoxTest, AKeyHeldOnAQuestionAnswersNotTheQuestionItsAnswerAsks)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() || !HeldKeys::IsDetectable())
+        GTEST_SKIP() << "needs xdotool and the X display of the test command";
+    const HeldAnswerCase cases[] = {
+        {"alt+y", Qt::Key_Y, 1000}, {"y", Qt::Key_Y, 1000}, {"Return", Qt::Key_Return, 1000}, {"alt+y", Qt::Key_Y, 3000}};
+    for (const HeldAnswerCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Key) + " held " + std::to_string(c.Hold) + " ms");
+        QElapsedTimer held;
+        // The key goes down once the first question has the keyboard.
+        WhenBoxShows([&c, &held](ThemedMessageBox* box) {
+            const QPointer<ThemedMessageBox> first(box);
+            EXPECT_TRUE(QTest::qWaitFor([box] { return box->isActiveWindow(); }, 10000));
+            EXPECT_TRUE(runXdotool({QStringLiteral("keydown"), QString::fromLatin1(c.Key)}));
+            held.start();
+            if (!QTest::qWaitFor([&first] { return !first || !first->isVisible(); }, 10000))
+            {
+                ADD_FAILURE() << "the key did not answer the first question";
+                first->ButtonFor(MessageBox::ID_YES)->click();
+            }
+        });
+        EXPECT_EQ(MessageBox::FancyMessageBox(nullptr, "First", "First question", MessageBox::YES_NO),
+                  MessageBox::ID_YES);
+        // Up while the key is held (and for as long again as the case
+        // says): the presses it repeats come, then the key comes up.
+        bool wasAnsweredMeanwhile = true;
+        WhenBoxShows([&c, &held, &wasAnsweredMeanwhile](ThemedMessageBox* box) {
+            const QPointer<ThemedMessageBox> second(box);
+            PressCounter presses(c.QtKey);
+            box->windowHandle()->installEventFilter(&presses);
+            // Its presses stop coming if they answer it.
+            static_cast<void>(
+                QTest::qWaitFor([&] { return !second || !second->isVisible() || presses.Presses >= 3; }, 10000));
+            QTest::qWait(std::max<int>(0, c.Hold - static_cast<int>(held.elapsed())));
+            EXPECT_TRUE(runXdotool({QStringLiteral("keyup"), QString::fromLatin1(c.Key)}));
+            if (second && second->isVisible())
+            {
+                second->windowHandle()->removeEventFilter(&presses);
+                wasAnsweredMeanwhile = false;
+                second->ButtonFor(MessageBox::ID_NO)->click();
+            }
+        });
+        EXPECT_EQ(MessageBox::FancyMessageBox(nullptr, "Second", "Second question", MessageBox::YES_NO),
+                  MessageBox::ID_NO);
+        EXPECT_FALSE(wasAnsweredMeanwhile) << "the held key answered the second question";
+    }
 }

@@ -248,6 +248,9 @@ TEST_F(ShortcutTest, KeysReachingTheMainWindowUseTheTable)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(PrimaryWindow::GetHwnd(), &press);
+    // Delete acts on its release (the window had its press too).
+    QKeyEvent deletePress(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(PrimaryWindow::GetHwnd(), &deletePress);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(PrimaryWindow::GetHwnd(), &release);
     EXPECT_EQ(Calls, (std::vector<std::string>{"copy", "delete"}));

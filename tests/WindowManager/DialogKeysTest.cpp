@@ -2,19 +2,27 @@
 // manager (no title bars, so no close box to click), under i3 as it comes
 // (which binds no Alt+F4) and under openbox (which takes Alt+F4 itself and
 // sends a close request): Alt+F4 closes every kind of dialog as its close box
-// does and leaves a question without one alone, Tab reaches the buttons
-// that end "Animation settings" and a video's generation and Return or Space
-// clicks them once however long it is held, and a window that goes gives
-// the keyboard back to the window that opened it.
+// does and leaves a question without one alone, also held on the question
+// before an output window (it closes the question only), Tab reaches the
+// buttons that end "Animation settings" and a video's generation and Return
+// or Space clicks them once however long it is held, a Return held on a
+// file dialog answers no box the dialog leads to, a window that goes gives
+// the keyboard back to the window that opened it, and a key whose press
+// went to a dialog does nothing in the main window when it comes up there.
 #include "tests/WindowManager/WindowManagerFixture.h"
+
+#include "BaseEngine/Book.h"
+#include "BaseEngine/BookFile.h"
 
 #include <QtCore/QFileInfo>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+using wm::kFullScreenTitle;
 using wm::kPresentationTitle;
 using wm::WaitFor;
 
@@ -145,8 +153,9 @@ struct CloseCase
     std::function<void()> Open;
     // The window that opened it and has the keyboard again.
     const char* Owner;
-    // How long Alt+F4 is held (only briefly under openbox: it closes the
-    // next window with every press it repeats, as Windows does).
+    // How long Alt+F4 is held (only briefly under openbox, which sends a
+    // close request for every press the held key repeats: one window after
+    // another closes).
     int Hold;
 };
 } // namespace
@@ -330,6 +339,152 @@ TYPED_TEST(DialogKeysTest, TheExportOptionsHaveTheKeyboardAgainAfterTheFileDialo
             << this->Name(this->x_->InputFocus());
         ASSERT_TRUE(this->HoldCloseKey(window, 150));
         ASSERT_TRUE(this->WaitUntilGone(options)) << "Alt+F4 did not close the export options";
+        ASSERT_NO_FATAL_FAILURE(this->ExpectOnlyTheMainWindowWithTheKeyboard());
+    }
+}
+
+namespace
+{
+struct AttentionCase
+{
+    const char* Opener;
+    // The output window the question's Ok opens.
+    const char* Output;
+};
+} // namespace
+
+// Alt+F4 held on the "Attention" question before the full-screen page (F5)
+// and before an animation (its settings' Ok) closes the question, as Ok,
+// and nothing else: the output window it opened stays, drawing, however
+// long the key is held on in it, and Esc ends it. The presses the held key
+// repeats reach the output window marked as repeats, so they close nothing
+// there (held only briefly under openbox, which closes one window after
+// another itself).
+TYPED_TEST(DialogKeysTest, AltF4HeldOnTheQuestionBeforeAnOutputWindowClosesOnlyTheQuestion)
+{
+    const wm::FrameLog log(this->home_.path() + QStringLiteral("/frames.log"));
+    this->isAttentionAnswered_ = false;
+    ASSERT_NO_FATAL_FAILURE(this->Start(true));
+    const AttentionCase cases[] = {{"F5", kFullScreenTitle}, {"the animation settings' Ok", kPresentationTitle}};
+    for (const int hold : {1000, 3000})
+        for (const AttentionCase& c : cases)
+        {
+            const int held = this->MANAGER == Manager::OPENBOX ? 150 : hold;
+            SCOPED_TRACE(std::string(c.Opener) + ", Alt+F4 held " + std::to_string(held) + " ms");
+            if (c.Output == kFullScreenTitle)
+                ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("F5")}));
+            else
+                ASSERT_NO_FATAL_FAILURE(this->PlayFromAnimationSettings(2)); // Auto animate in 2D
+            const std::uint32_t box = this->WaitForActiveWindow("Attention");
+            ASSERT_NE(box, 0u) << "the question did not come with the keyboard";
+            std::uint32_t output = 0;
+            if (this->MANAGER == Manager::OPENBOX)
+            {
+                ASSERT_TRUE(this->HoldCloseKey(box, held));
+                output = this->WaitForActiveWindow(c.Output);
+            }
+            else
+            {
+                // Held on until the output window has the keyboard, and as
+                // long again as the case says: it gets the repeats.
+                ASSERT_TRUE(this->PressKey(box, QStringLiteral("alt+F4")));
+                output = this->WaitForActiveWindow(c.Output);
+                QThread::msleep(static_cast<unsigned long>(held));
+                this->ReleaseKey(QStringLiteral("alt+F4"));
+            }
+            ASSERT_NE(output, 0u) << "the question's Ok opened no output window with the keyboard";
+            ASSERT_TRUE(this->WaitUntilGone("Attention")) << "Alt+F4 did not close the question";
+            ASSERT_TRUE(this->Sync() && this->Settle());
+            ASSERT_TRUE(this->x_->IsShown(output)) << "the held Alt+F4 closed the output window too";
+            EXPECT_TRUE(log.WaitForFrames(log.Frames())) << "the output window draws nothing";
+            ASSERT_TRUE(this->Keys(output, {QStringLiteral("Escape")}));
+            ASSERT_TRUE(this->WaitUntilGone(c.Output)) << "Esc did not end the output window";
+            ASSERT_NO_FATAL_FAILURE(this->ExpectOnlyTheMainWindowWithTheKeyboard());
+        }
+}
+
+namespace
+{
+struct DeleteCase
+{
+    // How long Delete is held in the dialog before Alt+F4 closes it, and in
+    // the main window before it comes up (it repeats from 660 ms on).
+    int HeldInDialog;
+    int HeldInMainWindow;
+};
+} // namespace
+
+// An element pasted and selected, then "Show element ID" from the General
+// panel; Delete goes down in the dialog, Alt+F4 closes the dialog, and
+// Delete comes up once the main window has the keyboard again: the main
+// window had neither its press nor the presses it repeated, so the element
+// stays. The book the program ends with has every pasted element.
+TYPED_TEST(DialogKeysTest, DeleteHeldWhileADialogClosesDeletesNothingInTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Start(true, QStringLiteral("Warning - Unsaved changes=yes")));
+    const QRect area = this->x_->ClientArea(this->main_);
+    // The sample's "Tired?", copied, then the General panel's tab at the
+    // bottom left.
+    this->Click(area.left() + 1029, area.top() + 749);
+    ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("ctrl+c")}));
+    this->Click(area.left() + 24, area.bottom() + 1 - 25);
+    const DeleteCase cases[] = {{150, 0}, {1000, 1000}, {150, 3000}};
+    for (const DeleteCase& c : cases)
+    {
+        SCOPED_TRACE("Delete held " + std::to_string(c.HeldInDialog) + " ms in the dialog and " +
+                     std::to_string(c.HeldInMainWindow) + " ms in the main window");
+        // A copy, selected.
+        ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("ctrl+v")}));
+        this->Click(area.left() + 964, area.bottom() + 1 - 46); // "Show element ID"
+        const std::uint32_t dialog = this->WaitForActiveWindow("Element ID");
+        ASSERT_NE(dialog, 0u) << "\"Show element ID\" opened no dialog with the keyboard";
+        ASSERT_TRUE(this->PressKey(dialog, QStringLiteral("Delete")));
+        QThread::msleep(static_cast<unsigned long>(c.HeldInDialog));
+        ASSERT_TRUE(this->Keys(dialog, {QStringLiteral("alt+F4")}));
+        ASSERT_TRUE(this->WaitUntilGone("Element ID")) << "Alt+F4 did not close the dialog";
+        EXPECT_TRUE(this->WaitForKeyboard(this->main_)) << "the main window did not get the keyboard back";
+        QThread::msleep(static_cast<unsigned long>(c.HeldInMainWindow));
+        this->ReleaseKey(QStringLiteral("Delete"));
+        ASSERT_TRUE(this->Sync());
+    }
+    // Alt+F4 ends the program, with or without a manager (the unsaved
+    // changes are left).
+    ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(this->editor_->waitForFinished(wm::kLimit)) << "the program did not end";
+
+    BookFile::ReadResult book = BookFile::ReadFile(this->LeftBookFile().toStdString());
+    BookFile::ReadResult sample = BookFile::ReadBuffer(BookFile::SampleBuffer().get(), true);
+    ASSERT_TRUE(book) << "the program wrote no book at its end: " << book.Message;
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(book.TheBook->GetAllPageElementsCount(),
+              sample.TheBook->GetAllPageElementsCount() + static_cast<int>(std::size(cases)))
+        << "a Delete whose press went to a dialog deleted an element in the main window";
+}
+
+// Ctrl+S, a name in a folder where nothing can be written, and Return held
+// on the file dialog: the save fails and says so, and the presses the held
+// Return repeats leave the "Error" box open with the keyboard, however long
+// it is held; a Return of its own answers it.
+TYPED_TEST(DialogKeysTest, ReturnHeldOnTheFileDialogLeavesTheErrorItLeadsToOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Start(true));
+    for (const int hold : {1000, 3000})
+    {
+        SCOPED_TRACE("Return held " + std::to_string(hold) + " ms");
+        ASSERT_TRUE(this->Keys(this->main_, {QStringLiteral("ctrl+s")}));
+        const std::uint32_t files = this->WaitForActiveWindow("Save Talvermind book");
+        ASSERT_NE(files, 0u) << "Ctrl+S opened no file dialog with the keyboard";
+        ASSERT_TRUE(this->TypeText(files, QStringLiteral("/proc/book-%1.tbx").arg(hold)));
+        ASSERT_TRUE(this->PressKey(files, QStringLiteral("Return")));
+        const std::uint32_t box = this->WaitForActiveWindow("Error");
+        QThread::msleep(static_cast<unsigned long>(hold));
+        this->ReleaseKey(QStringLiteral("Return"));
+        ASSERT_NE(box, 0u) << "the failed save said nothing";
+        ASSERT_TRUE(this->Sync() && this->Settle());
+        ASSERT_TRUE(this->x_->IsShown(box) && this->HasTheKeyboard(box))
+            << "the held Return answered the error before it could be read";
+        ASSERT_TRUE(this->Keys(box, {QStringLiteral("Return")}));
+        ASSERT_TRUE(this->WaitUntilGone("Error")) << "Return did not answer the error";
         ASSERT_NO_FATAL_FAILURE(this->ExpectOnlyTheMainWindowWithTheKeyboard());
     }
 }

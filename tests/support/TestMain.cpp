@@ -5,6 +5,7 @@
 
 #include "BaseEngine/QuietPictureDecode.h"
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
+#include "InterfaceEngine/Toolkit/KeyboardRules.h"
 #include "Platform/ProcessSignals.h"
 
 #include <clocale>
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // Every window a test makes has the keyboard rules of the program's.
+    KeyboardRules::Install();
     std::setlocale(LC_NUMERIC, "C");
     ::testing::UnitTest::GetInstance()->listeners().Append(new ShellStateReset);
     const int result = RUN_ALL_TESTS();
