@@ -176,6 +176,9 @@ int main(int argc, char** argv)
     // First of all: a write past the file-size limit fails (and is reported)
     // instead of ending the program with the user's work.
     ProcessSignals::IgnoreFileSizeLimitSignal();
+    // A logout, kill or Ctrl+C ends the program as before, without leaving
+    // the temporary file of a save, an export or a video beside its target.
+    ProcessSignals::RemoveTemporaryFilesOnTermination();
     // Before any thread decodes a picture: Qt's image readers keep quiet.
     QuietPictureDecode::Install();
     try
