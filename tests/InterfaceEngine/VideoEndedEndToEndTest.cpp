@@ -1,8 +1,9 @@
 // The whole program ended while it writes a video over a file of the user's:
 // by a logout or kill (SIGTERM), its session or terminal gone (SIGHUP), Ctrl+C
 // in the terminal it was started from (SIGINT), or its X server gone (Qt
-// then ends it with exit(1)). The program ends as it did, the user's file
-// keeps its bytes and nothing of the new one is left beside it. Each run has
+// then ends it with exit(1)). The program ends as it did (by the signal; with
+// Qt's exit code, not a crash on the way out), the user's file keeps its
+// bytes and nothing of the new one is left beside it. Each run has
 // an X server of its own (bare, as the test command's), which one case
 // kills.
 #include <gtest/gtest.h>
@@ -200,7 +201,9 @@ TEST_P(VideoEndedEndToEndTest, NothingOfTheVideoIsLeftAndTheUsersFileStays)
     }
     else
     {
+        // Qt's end, without a crash on the way out.
         EXPECT_NE(output.find("The X11 connection broke"), std::string::npos) << output;
+        EXPECT_EQ(editor_->Describe(), "the program ended with code 1") << output;
     }
 
     EXPECT_EQ(listed(folder), "keep.webm");
