@@ -1,5 +1,6 @@
 #include "Platform/FileReplacement.h"
 
+#include "Platform/ProcessSignals.h"
 #include "Platform/UserFile.h"
 
 #include <QtCore/QFile>
@@ -156,8 +157,11 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
         const std::string candidate = temporaryCandidate(finalName_, nameMax);
         // Made new, never an existing file, and readable by the user alone
         // while it is written: a private file's contents never show in a
-        // file others may open. It gets its permissions at Commit.
-        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // file others may open. It gets its permissions at Commit. Kept
+        // among the files removed when the process is ended before it is
+        // put in place.
+        const int descriptor =
+            ProcessSignals::CreateTemporaryFile(candidate.c_str(), O_WRONLY | O_CLOEXEC, 0600, temporaryEntry_);
         if (descriptor >= 0)
         {
             descriptor_ = descriptor;
@@ -191,6 +195,9 @@ void FileReplacement::Discard()
     if (temporaryName_.empty())
         return;
     ::unlink(temporaryName_.c_str());
+    // Forgotten once gone: until then, an end of the process removes it.
+    ProcessSignals::ForgetTemporaryFile(temporaryEntry_);
+    temporaryEntry_ = -1;
     temporaryName_.clear();
 }
 
@@ -227,6 +234,10 @@ bool FileReplacement::Commit()
     ok = ::close(descriptor) == 0 && ok;
     if (ok && ::rename(temporaryName_.c_str(), finalName_.c_str()) == 0)
     {
+        // Forgotten once renamed: an end of the process meanwhile finds the
+        // file no longer at the temporary name and leaves the target.
+        ProcessSignals::ForgetTemporaryFile(temporaryEntry_);
+        temporaryEntry_ = -1;
         temporaryName_.clear();
         return syncFolder(finalName_);
     }

@@ -22,6 +22,14 @@
 // target's name is too long for that (any name the folder takes can be
 // saved to).
 //
+// A process ended before Commit by SIGTERM (a logout, a shutdown, kill),
+// SIGHUP or SIGINT, or by exit (Qt's when the X connection goes), removes the
+// temporary file on its way out and leaves the target as it was
+// (ProcessSignals keeps the file; main takes the signals). Only the
+// temporary name is removed, and only while it still holds the file made: a
+// signal after the rename leaves the new file in place. SIGKILL and a power
+// cut leave the temporary file.
+//
 // The target itself is never opened: until Commit it keeps what it held.
 // A target that exists and is not a regular file (a folder, a device, a
 // pipe) or that the user may not write to is refused, and so is a target in
@@ -129,4 +137,7 @@ private:
     // The temporary file, open from its making to Commit: its permissions
     // and the sync act on this file, whatever is put at its name meanwhile.
     int descriptor_ = -1;
+    // The temporary file among those removed when the process is ended
+    // (ProcessSignals::CreateTemporaryFile), or -1.
+    int temporaryEntry_ = -1;
 };

@@ -17,6 +17,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -107,6 +108,23 @@ void writeBookForTests()
     }
 }
 
+// Whether the main loop runs: an exit meanwhile comes from a library, as Qt's
+// exit(1) when the X connection goes ("The X11 connection broke").
+std::atomic<bool> isMainLoopRunning{false};
+
+// An exit from inside the main loop ends the process there, with the exit's
+// status: the windows, OpenGL contexts and threads of the run are still up,
+// and the statics destroyed under them would crash the program on its way
+// out. The temporary files of saves, exports and videos go first.
+void endExitFromTheMainLoop(int status, void*)
+{
+    if (!isMainLoopRunning)
+        return;
+    ProcessSignals::RemoveTemporaryFiles();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 int run(int argc, char** argv)
 {
     // Without a display the application object cannot be made: the message
@@ -160,7 +178,12 @@ int run(int argc, char** argv)
     };
     hooks.IsAtRest = [] { return InteractionEngine::IsFrameAtRest(); };
     hooks.IsQuitPosted = [] { return PrimaryWindow::IsQuitPosted(); };
+    // Registered after the statics made so far, so that an exit runs it
+    // before their destructors.
+    on_exit(endExitFromTheMainLoop, nullptr);
+    isMainLoopRunning = true;
     MainLoop(std::move(hooks), MainLoop::DisplayPeriod()).Run();
+    isMainLoopRunning = false;
     writeBookForTests();
     PrimaryWindow::Destroy();
     return PrimaryWindow::GetQuitCode();
@@ -172,6 +195,9 @@ int main(int argc, char** argv)
     // First of all: a write past the file-size limit fails (and is reported)
     // instead of ending the program with the user's work.
     ProcessSignals::IgnoreFileSizeLimitSignal();
+    // A logout, kill or Ctrl+C ends the program as before, without leaving
+    // the temporary file of a save, an export or a video beside its target.
+    ProcessSignals::RemoveTemporaryFilesOnTermination();
     // Before any thread decodes a picture: Qt's image readers keep quiet.
     QuietPictureDecode::Install();
     try

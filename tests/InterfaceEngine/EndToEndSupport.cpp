@@ -39,7 +39,11 @@ int differingPixels(const QImage& a, const QImage& b)
 }
 } // namespace
 
-Program::Program() : x_(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+Program::Program() : Program(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+{
+}
+
+Program::Program(const std::string& display) : display_(display), x_(display)
 {
     PrimaryWindow::SetPixelScale();
     PrimaryWindow::SetLayoutMetrics();
@@ -69,8 +73,7 @@ bool Program::Start(const QProcessEnvironment& environment, rlim_t fileSizeLimit
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    if (fileSizeLimit != 0)
-        LimitFileSize(*process_, fileSizeLimit);
+    StartAsFromATerminal(*process_, fileSizeLimit);
     process_->start(ProgramPath(), {});
     if (!process_->waitForStarted(kLimit))
     {
@@ -360,6 +363,9 @@ void Program::KeepScreenshot(const char* name) const
 bool Program::xdotool(const QStringList& arguments) const
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"), arguments);
     return process.waitForFinished(kLimit) && process.exitCode() == 0;
 }

@@ -35,6 +35,8 @@
 #include <memory>
 #include <string>
 
+#include <csignal>
+
 #include <sys/resource.h>
 
 namespace endtoend
@@ -57,17 +59,24 @@ inline std::string Missing(std::initializer_list<const char*> tools)
     return {};
 }
 
-// The program, when it is started, runs under a file-size limit as a shell's
-// `ulimit -f` sets it: no file it writes may grow past that many bytes, and
-// the signal the system sends with a write past the limit is at its default,
-// which ends a process, so the program itself must see to it. (The tests
-// take that signal as the program does, with a handler, which the program
-// does not inherit.)
-inline void LimitFileSize(QProcess& program, rlim_t bytes)
+// The program, when it is started, takes the signals that end it at their
+// defaults, as from a terminal's shell (a test run started in the background
+// may ignore SIGINT, which the program would inherit); with bytes not 0, it
+// runs under a file-size limit as a shell's `ulimit -f` sets it: no file it
+// writes may grow past that many bytes, and the signal the system sends with
+// a write past the limit is at its default, which ends a process, so the
+// program itself must see to it. (The tests take that signal as the program
+// does, with a handler, which the program does not inherit.)
+inline void StartAsFromATerminal(QProcess& program, rlim_t bytes)
 {
     program.setChildProcessModifier([bytes] {
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(signal, SIG_DFL);
+        if (bytes != 0)
+        {
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
     });
 }
 
@@ -143,8 +152,10 @@ const char* const kMainTitle = "Talvermind Zavu";
 class Program
 {
 public:
-    // Lays the program's parts out as the program does on this display.
+    // Lays the program's parts out as the program does on this display (the
+    // test command's, or the one given, where the program must be started).
     Program();
+    explicit Program(const std::string& display);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -153,8 +164,9 @@ public:
     // and these message-box answers by caption.
     static QProcessEnvironment Environment(const QString& configFolder, const QString& answers);
 
-    // Starts the program; with fileSizeLimit not 0 under that file-size
-    // limit (LimitFileSize). False (and a failure) when it did not start.
+    // Starts the program as from a terminal; with fileSizeLimit not 0 under
+    // that file-size limit (StartAsFromATerminal). False (and a failure)
+    // when it did not start.
     bool Start(const QProcessEnvironment& environment, rlim_t fileSizeLimit = 0);
     // Waits until the main window is shown; false (and a failure) when it
     // never is.
@@ -169,6 +181,8 @@ public:
     void Stop();
 
     bool IsRunning() const { return process_ && endtoend::IsRunning(*process_); }
+    // The program's process (0 when not started).
+    qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
     std::string Describe() const { return process_ ? endtoend::Describe(*process_) : "the program was not started"; }
     // What the program wrote so far (standard output and error).
     std::string Output() const { return process_ ? process_->readAll().toStdString() : std::string(); }
@@ -262,6 +276,7 @@ private:
     // keys), or 0 when it is not by then or the program ended.
     std::uint32_t waitForShown(const std::string& title, bool withKeys, int milliseconds) const;
 
+    std::string display_;
     XServer x_;
     std::unique_ptr<QProcess> process_;
     std::uint32_t main_ = 0;

@@ -43,8 +43,10 @@ int keepDriverLoaded(dl_phdr_info* info, size_t, void*)
 int main(int argc, char** argv)
 {
     // The process takes signals as the program does: a write past the
-    // file-size limit fails instead of ending the run.
+    // file-size limit fails instead of ending the run, and a run ended by a
+    // signal leaves no temporary file beside a target.
     ProcessSignals::IgnoreFileSizeLimitSignal();
+    ProcessSignals::RemoveTemporaryFilesOnTermination();
     // Pictures are decoded as in the program: Qt's image readers keep quiet.
     QuietPictureDecode::Install();
     // Without an X display (plain ctest outside the test command) run on the
