@@ -137,8 +137,11 @@ FileReplacement::FileReplacement(const std::string& fileName) : fileName_(fileNa
     if (!finalName)
         return;
     finalName_ = *finalName;
+    // Looked at without following a link: the name has none once its links
+    // are followed, and one put there since is refused as something that
+    // is not a regular file.
     struct stat status;
-    const bool existing = ::stat(finalName_.c_str(), &status) == 0;
+    const bool existing = ::lstat(finalName_.c_str(), &status) == 0;
     if (existing)
     {
         // The temporary file would take the place of a device or a pipe
@@ -212,10 +215,12 @@ bool FileReplacement::Commit()
     struct stat target;
     if (attributesOf(descriptor_, has))
     {
-        if (::stat(finalName_.c_str(), &target) == 0)
+        if (::lstat(finalName_.c_str(), &target) == 0)
         {
-            // Whatever took the target's place meanwhile is refused as at
-            // the start. Only the read, write and execute bits are taken.
+            // Whatever took the target's place meanwhile (a link too, whose
+            // file's owner and permissions are not the target's) is refused
+            // as at the start. Only the read, write and execute bits are
+            // taken.
             ok = S_ISREG(target.st_mode) &&
                  TakeAttributes(has, {target.st_uid, target.st_gid, target.st_mode & 0777},
                                 TAKE_OWNER | TAKE_GROUP | TAKE_MODE, callsOn(descriptor_));

@@ -439,6 +439,36 @@ TEST(FileReplacementTest, ALinkPutAtTheTemporaryNameIsNotFollowedNorPutInPlace)
     }
 }
 
+// A link put at the target's own name while the new file is written (by
+// whoever may write to the folder) is not taken for the target: the new
+// file takes neither the owner nor the permissions of the file the link
+// points to, and the commit is refused as for anything else put there.
+TEST(FileReplacementTest, ALinkPutAtTheTargetsNameWhileItIsWrittenIsRefusedAtCommit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath("report.png");
+    const QString victim = folder.filePath("victim.txt");
+    ASSERT_TRUE(writeFile(target.toStdString(), "old"));
+    ASSERT_TRUE(writeFile(victim.toStdString(), "secret"));
+    ASSERT_EQ(::chmod(victim.toUtf8().constData(), 0604), 0);
+
+    FileReplacement replacement(target.toStdString());
+    ASSERT_TRUE(replacement.IsOpen());
+    ASSERT_TRUE(writeFile(replacement.GetTemporaryName(), "new"));
+    ASSERT_EQ(::unlink(target.toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("victim.txt", target.toUtf8().constData()), 0);
+    EXPECT_FALSE(replacement.Commit());
+
+    EXPECT_TRUE(QFileInfo(target).isSymLink()) << "the link was replaced";
+    EXPECT_EQ(readAll(victim), QByteArray("secret"));
+    struct stat status;
+    ASSERT_EQ(::lstat(victim.toUtf8().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"report.png", "victim.txt"}));
+}
+
 // A memory card or stick (FAT, here mounted through FUSE) keeps no
 // permissions, owners or groups: every file shows as the mounting user's
 // with one mode, and a change of them fails (ENOSYS). A file is saved there,
