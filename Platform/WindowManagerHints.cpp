@@ -38,6 +38,34 @@ std::vector<xcb_atom_t> readAtoms(xcb_connection_t* x, xcb_window_t window, xcb_
     return atoms;
 }
 
+// The one value of a window's property of that type, or 0.
+std::uint32_t readValue(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(x, 0, window, property, type, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x, cookie, nullptr);
+    std::uint32_t value = 0;
+    if (reply && reply->type == type && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// Whether the manager says it takes the request (_NET_SUPPORTED on the root).
+bool isSupported(xcb_connection_t* x, xcb_window_t root, const char* name)
+{
+    const std::vector<xcb_atom_t> supported = readAtoms(x, root, X11Atom(x, "_NET_SUPPORTED"));
+    return std::find(supported.begin(), supported.end(), X11Atom(x, name)) != supported.end();
+}
+
+// The time of the user's last press in the window, as the toolkit notes it
+// for the manager (_NET_WM_USER_TIME, on the window its
+// _NET_WM_USER_TIME_WINDOW names if there is one); 0 when none is noted.
+std::uint32_t userTime(xcb_connection_t* x, xcb_window_t window)
+{
+    const xcb_window_t timeWindow = readValue(x, window, X11Atom(x, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+    return readValue(x, timeWindow != 0 ? timeWindow : window, X11Atom(x, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL);
+}
+
 // The children of each of the windows, bottom first (one round trip for all).
 std::vector<xcb_window_t> childrenOf(xcb_connection_t* x, const std::vector<xcb_window_t>& parents)
 {
@@ -256,6 +284,30 @@ void WindowManagerHints::LetGoOfKeyboard(QWidget* window)
         return;
     xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
     xcb_flush(x);
+}
+
+bool WindowManagerHints::Activate(QWindow* window, const QWindow* from)
+{
+    xcb_connection_t* x = X11Connection();
+    if (!x || !window || !window->handle() || !IsManagerRunning())
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const xcb_atom_t activeWindow = X11Atom(x, "_NET_ACTIVE_WINDOW");
+    if (!isSupported(x, root, "_NET_ACTIVE_WINDOW"))
+        return false;
+    const auto fromId = from && from->handle() ? static_cast<xcb_window_t>(from->winId()) : xcb_window_t{XCB_NONE};
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = activeWindow;
+    message.data.data32[0] = 1; // from an application
+    message.data.data32[1] = fromId != XCB_NONE ? userTime(x, fromId) : 0;
+    message.data.data32[2] = fromId; // the window of the program's that was active
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    return true;
 }
 
 bool WindowManagerHints::IsManagerRunning()

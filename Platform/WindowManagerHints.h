@@ -10,6 +10,7 @@
 //   WindowManagerHints::Modal(outputWindow);     // stays above its owner, takes its focus
 //   WindowManagerHints::KeepTitleAsGiven(box);   // an empty title stays empty
 //   WindowManagerHints::FixPlace(mainWindow);    // the user cannot move or resize it
+//   WindowManagerHints::Activate(owner, closing); // the manager gives owner the keyboard
 #include <QtCore/QRect>
 #include <QtCore/Qt>
 
@@ -50,6 +51,14 @@ public:
     // button) that the manager does not manage: the program places and
     // stacks it itself, it takes no focus and has no taskbar entry.
     static Qt::WindowFlags UnmanagedPopupFlags();
+
+    // Asks the window manager to make window the active one, as the user's
+    // last press in from (the program's window that had the keyboard) asks
+    // it (_NET_ACTIVE_WINDOW from an application, with that press's time):
+    // the manager, not the program, moves the keyboard, so it does not give
+    // it to a window of its own choosing afterwards. False, and nothing
+    // asked, without a manager that takes the request.
+    static bool Activate(QWindow* window, const QWindow* from);
 
     // Whether a window manager runs on the display (one that tells its
     // presence the usual way, _NET_SUPPORTING_WM_CHECK).

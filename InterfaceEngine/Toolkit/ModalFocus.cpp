@@ -1,6 +1,7 @@
 #include "InterfaceEngine/Toolkit/ModalFocus.h"
 
 #include "Platform/ApplicationFilters.h"
+#include "Platform/WindowManagerHints.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -78,7 +79,15 @@ protected:
         if (QWindow* next = ModalFocus::NextWithTheKeyboard(window))
         {
             next->raise();
-            next->requestActivate();
+            // A window manager is asked: it has already handed the keyboard
+            // to a window of its own choosing (under i3 the one it had
+            // focused last, maybe one tiled out of sight behind the main
+            // window). Qt would set the X focus itself, past the manager
+            // (the owner is the going window's transient parent), which
+            // loses to the manager's choice or fails (i3 unmaps what a
+            // full-screen window covers). Without one, the focus is set.
+            if (!WindowManagerHints::Activate(next, window))
+                next->requestActivate();
         }
         return false;
     }

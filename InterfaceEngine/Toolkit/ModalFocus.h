@@ -14,11 +14,13 @@
 // And when a window of the program that has the keyboard goes (a dialog, a
 // message box, a file dialog, an output window), the window that owns it has
 // the keyboard again (or the modal window that blocks that one), unless the
-// program is minimised: a window manager would then bring it back. With a
-// window manager that moves the focus to the owner itself this asks for what
-// it does anyway; with none, the X server would hand the keyboard to the
+// program is minimised: a window manager would then bring it back. A window
+// manager is asked to activate it once the window is gone: the manager hands
+// the keyboard to a window of its own choosing first (i3 to the one it had
+// focused before, which may be another program's, tiled out of sight behind
+// the main window). With none, the X server would hand the keyboard to the
 // screen's root window, and no window of the program would take keys until
-// clicked.
+// clicked: the focus is set.
 //
 //   ModalFocus::Install();   // once, at start-up (KeyboardRules)
 class QWindow;

@@ -3,15 +3,21 @@
 // between the floating and the tiled windows (focus mode_toggle), Alt+Return
 // opens another program's window, as a terminal opens. The main window is
 // never cut off, whatever i3 tiles beside it, an output window stays full
-// screen above the bar whatever i3 is asked, and every box and dialog has
-// the keyboard when it appears.
+// screen above the bar whatever i3 is asked, every box and dialog has the
+// keyboard when it appears, and the window that opened one has it again
+// when it closes, never a window tiled out of sight behind the main window.
 #include "tests/WindowManager/KeyboardFocusTest.h"
 
 #include "InterfaceEngine/Shell/PrimaryWindow.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+
 #include <cstdlib>
 #include <functional>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,12 +49,6 @@ protected:
             << "i3's bar did not appear";
     }
 
-    void TearDown() override
-    {
-        others_.clear();
-        WindowManagerEndToEndTest::TearDown();
-    }
-
     // Gives i3 a command as the user does (i3-msg); whether i3 carried it out.
     bool I3(const QString& command) const
     {
@@ -60,24 +60,68 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("\"success\":true"));
     }
 
+    // The windows of the shown workspace in the order i3 last focused them,
+    // the focused one first: each of the workspace's children in its focus
+    // order, down to the window it last focused. When a window closes, i3
+    // gives the keyboard to the one behind it.
+    std::vector<std::uint32_t> FocusHistory() const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
+        process.start(QStringLiteral("i3-msg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
+        if (!process.waitForFinished(wm::kLimit))
+            return {};
+        const QJsonObject tree = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        // The children of a node by their ids, floating ones included.
+        const auto children = [](const QJsonObject& node) {
+            std::map<qint64, QJsonObject> byId;
+            for (const char* list : {"nodes", "floating_nodes"})
+                for (const QJsonValue child : node.value(QLatin1String(list)).toArray())
+                {
+                    const QJsonObject object = child.toObject();
+                    byId[static_cast<qint64>(object.value(QLatin1String("id")).toDouble())] = object;
+                }
+            return byId;
+        };
+        // Down the focus order from node to the window it last focused.
+        const std::function<std::uint32_t(const QJsonObject&)> lastFocused = [&](const QJsonObject& node) {
+            if (!node.value(QLatin1String("window")).isNull())
+                return static_cast<std::uint32_t>(node.value(QLatin1String("window")).toDouble());
+            const QJsonArray focus = node.value(QLatin1String("focus")).toArray();
+            const std::map<qint64, QJsonObject> byId = children(node);
+            const auto first = focus.isEmpty() ? byId.end() : byId.find(static_cast<qint64>(focus[0].toDouble()));
+            return first == byId.end() ? std::uint32_t{0} : lastFocused(first->second);
+        };
+        std::vector<std::uint32_t> windows;
+        const std::function<void(const QJsonObject&)> find = [&](const QJsonObject& node) {
+            if (node.value(QLatin1String("type")).toString() == QLatin1String("workspace") &&
+                node.value(QLatin1String("name")).toString() == QLatin1String("1"))
+            {
+                const std::map<qint64, QJsonObject> byId = children(node);
+                for (const QJsonValue id : node.value(QLatin1String("focus")).toArray())
+                {
+                    const auto child = byId.find(static_cast<qint64>(id.toDouble()));
+                    if (child != byId.end())
+                        windows.push_back(lastFocused(child->second));
+                }
+                return;
+            }
+            for (const auto& [id, child] : children(node))
+                find(child);
+        };
+        find(tree);
+        return windows;
+    }
+    std::string DescribeHistory(const std::vector<std::uint32_t>& windows) const
+    {
+        std::string names;
+        for (const std::uint32_t window : windows)
+            names += " " + Name(window) + " (" + x_->Title(window) + ")";
+        return names;
+    }
+
     // The criteria of an i3 command that pick this window.
     static QString Criteria(std::uint32_t window) { return QStringLiteral("[id=%1] ").arg(window); }
-
-    // Opens another program's window of that title (xev's: xmessage ends
-    // itself when i3 leaves a new window unplaced beside a full-screen
-    // one), which i3 tiles; it closes at the latest when the test ends.
-    std::uint32_t OpenOtherWindow(const QString& title)
-    {
-        auto process = std::unique_ptr<QProcess, void (*)(QProcess*)>(new QProcess(), [](QProcess* p) {
-            p->kill();
-            p->waitForFinished(5000);
-            delete p;
-        });
-        process->setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
-        process->start(QStringLiteral("xev"), {QStringLiteral("-name"), title});
-        others_.push_back(std::move(process));
-        return WaitForWindow(title.toStdString());
-    }
 
     // The screen, and the part of it that i3's bar leaves to the windows.
     QRect Screen() const
@@ -196,7 +240,6 @@ private:
         return -1;
     }
 
-    std::vector<std::unique_ptr<QProcess, void (*)(QProcess*)>> others_;
 };
 
 // What opens over the main window as part of it, the menu's drop-downs and
@@ -420,4 +463,34 @@ TEST_F(I3EndToEndTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
     isAttentionAnswered_ = false;
     ASSERT_NO_FATAL_FAILURE(Start(true));
     PlayWithTheKeyboard(5);
+}
+
+// Another program's window is tiled behind the main window, which floats
+// over it and hides it, and i3 gave it the keyboard last before the window
+// of the program now open (the user looked at it with Alt+space, i3's focus
+// mode_toggle, and came back): i3's own choice when that window closes.
+// The window closes, by its keys: the main window has the keyboard again,
+// the window that opened it, and no key goes to the hidden window. The
+// pointer rests on the editor, where the user clicked.
+TEST_F(I3EndToEndTest, AClosingWindowGivesTheKeyboardToTheMainWindowNotToTheWindowTiledBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const std::uint32_t other = OpenOtherWindow(QStringLiteral("Other program"));
+    ASSERT_NE(other, 0u) << "the other program's window did not open";
+    ASSERT_TRUE(Sync() && Settle());
+    ASSERT_FALSE(IsAboveTheMainWindow(other)) << "the other program's window shows above the main window";
+    CloseWithAnotherProgramOpen(other, [this, other](std::uint32_t window, const ClosingCase& c) {
+        ASSERT_TRUE(Keys(window, {QStringLiteral("alt+space")}));
+        // An output window takes the keyboard back itself; the user brings
+        // back a dialog or a box with Alt+space again.
+        if (!c.TakesTheKeyboardBack)
+        {
+            ASSERT_TRUE(Keys(other, {QStringLiteral("alt+space")}));
+        }
+        std::vector<std::uint32_t> history;
+        EXPECT_TRUE(WaitFor([&] {
+            history = FocusHistory();
+            return HasTheKeyboard(window) && history.size() >= 2 && history[0] == window && history[1] == other;
+        })) << "i3's last focused windows:" << DescribeHistory(history);
+    });
 }

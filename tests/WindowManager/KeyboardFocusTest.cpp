@@ -1,9 +1,10 @@
 // The keyboard as the user meets it under openbox (and under i3, in
 // I3EndToEndTest.cpp): every box and dialog has it when it appears,
-// whichever window had it before, a program minimised while a window of it
-// was open comes back with one request of its taskbar entry, and a box
-// answered while the program is minimised leaves it for one click of a real
-// taskbar to bring back.
+// whichever window had it before, a window that closes gives it back to the
+// window that opened it though another program had it meanwhile, a program
+// minimised while a window of it was open comes back with one request of
+// its taskbar entry, and a box answered while the program is minimised
+// leaves it for one click of a real taskbar to bring back.
 #include "tests/WindowManager/KeyboardFocusTest.h"
 
 #include <QtCore/QStandardPaths>
@@ -21,6 +22,22 @@ TEST_F(KeyboardFocusTest, EveryBoxAndDialogHasTheKeyboardWhenItAppears)
     isAttentionAnswered_ = false;
     ASSERT_NO_FATAL_FAILURE(Start(true));
     PlayWithTheKeyboard(5);
+}
+
+// Another program's window is open, and the user gave it the keyboard (its
+// taskbar entry) and came back (Alt+Tab) while a window of the program was
+// open: when that window closes, by its keys, the window that opened it
+// has the keyboard again, not the other program's, which the manager had
+// focused last before.
+TEST_F(KeyboardFocusTest, AClosingWindowGivesTheKeyboardToTheMainWindowNotToAnotherProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    const std::uint32_t other = OpenOtherWindow(QStringLiteral("Other program"));
+    ASSERT_NE(other, 0u) << "the other program's window did not open";
+    CloseWithAnotherProgramOpen(other, [this, other](std::uint32_t, const ClosingCase&) {
+        x_->Activate(other);
+        ASSERT_TRUE(Keys(other, {QStringLiteral("alt+Tab")}));
+    });
 }
 
 namespace
